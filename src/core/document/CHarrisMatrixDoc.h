@@ -1,0 +1,168 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/HM_Error.h"
+#include "document/HM_Hint.h"
+#include "model/HMCComposite.h"
+#include "model/HMCConRelation.h"
+#include "model/HMCDummy.h"
+#include "model/HMCObject.h"
+#include "model/HMCRelation.h"
+#include "model/HMCStratum.h"
+#include "model/HMCSubRelation.h"
+#include "platform/Document.h"
+#include "platform/PtrList.h"
+#include "printing/CPrintPageInfo.h"
+#include "settings/CDiagramProperties.h"
+
+class Cmd_BaseCommand;
+class Cmd_Composite;
+class CArchive;
+
+// First and last element of the node list that lie on one level; both null for an empty level.
+struct LevelRange {
+    PtrList<HMCObject>::POSITION first = nullptr;
+    PtrList<HMCObject>::POSITION last = nullptr;
+};
+
+// Relation types of CreateRelation and CheckRelation.
+enum : int {
+    REL_LATER = 0,         // A is later than B
+    REL_EARLIER = 1,       // A is earlier than B
+    REL_CONTEMPORARY = 2,  // A and B are contemporary
+    REL_EQUAL = 3,         // A and B are equal
+};
+
+// Bits of CreateStratumRequest::nFlags.
+enum : int32_t {
+    CSR_LABEL = 1,
+    CSR_COMMENT = 2,
+    CSR_SURFACE = 4,
+};
+
+struct CreateStratumRequest {
+    int32_t nLevel = 0;
+    int32_t nPosition = 0;
+    int32_t nFlags = 0;
+    std::string strLabel;
+    std::string strComment;
+    bool bNotify = true;
+};
+
+// One diagram: its grid, every node, relation, segment and contemporary group, the undo and redo
+// lists, the pending error, the page layout and the diagram settings.
+class CHarrisMatrixDoc : public CDocument {
+    DECLARE_SERIAL(CHarrisMatrixDoc)
+public:
+    CHarrisMatrixDoc();
+    ~CHarrisMatrixDoc() override;
+    CHarrisMatrixDoc(const CHarrisMatrixDoc&) = delete;
+    CHarrisMatrixDoc& operator=(const CHarrisMatrixDoc&) = delete;
+
+    // ---- life cycle ----
+    virtual bool OnNewDocument();
+    // Reads the file; throws CArchiveException or CFileException on failure (the document is
+    // then left empty).
+    virtual bool OnOpenDocument(const std::filesystem::path& path);
+    // Writes the file through the safe output file; throws on failure.
+    virtual bool OnSaveDocument(const std::filesystem::path& path);
+    void DeleteContents() override;
+    void Serialize(CArchive& ar) override;
+    // Sets the list handles, rebuilds the level index and sizes the tracks after loading.
+    void AfterLoad();
+
+    // ---- structure ----
+    bool SetGridSize(int32_t positions, int32_t levels);
+    std::pair<int32_t, int32_t> GetContentExtent() const;
+    void RebuildLevelIndex();
+    bool InsertIntoLevel(HMCObject* node);
+    bool RemoveFromLevel(HMCObject* node);
+    int32_t ShiftInLevel(PtrList<HMCObject>::POSITION element, int32_t distance);
+    std::string NextGroupName();
+    std::pair<std::string, std::string> DescribeDummy(const HMCDummy* dummy) const;
+
+    // ---- relation rules ----
+    bool CheckRelation(int type, HMCStratum* later, HMCStratum* earlier, bool importing = false);
+    bool DetectCycle(HMCStratum* later, HMCStratum* earlier);
+
+    // ---- editing operations ----
+    HMCStratum* CreateStratum(const CreateStratumRequest& request);
+    bool DeleteStratum(HMCStratum* stratum, bool notify);
+    bool ModifyStratum(HMCStratum* stratum, const std::string& label, const std::string& comment, int32_t roundX,
+                       int32_t roundY);
+    bool ModifyMemberLabel(HMCComposite* set, int index, const std::string& label);
+    bool MoveStratum(HMCStratum* stratum, int32_t level, int32_t position, bool notify);
+    HMCDummy* CreateDummy(int32_t level, int32_t position);
+    bool DeleteDummy(HMCDummy* dummy);
+    bool MoveDummy(HMCDummy* dummy, int32_t position, bool notify);
+    CObject* CreateRelation(int type, HMCStratum* a, HMCStratum* b);
+    bool DeleteRelation(HMCRelation* relation);
+    bool DeleteAllRelations(HMCStratum* stratum);
+    bool DeleteGroup(HMCConRelation* group);
+    bool RemoveFromGroup(HMCStratum* stratum);
+    bool ClearRoute(HMCRelation* relation);
+    bool ClearAllRoutes(HMCStratum* stratum);
+    bool FillRoute(HMCRelation* relation);
+    bool FillAllRoutes(HMCStratum* stratum);
+    // Fits the grid to the content and tells the views (redraw, grid resized when it changed).
+    void UpdateStep();
+
+    // ---- hints and errors ----
+    void SetError(HM_Error* error);
+    void SetError(int32_t code, unsigned messageId, std::initializer_list<std::string> args = {});
+    std::pair<HM_Error*, bool> FetchError();
+    int ReportError(bool discard);
+
+    // ---- transactions, undo and redo ----
+    void BeginTransaction(unsigned stringId);
+    void BeginTransaction(const std::string& text);
+    void CommitTransaction();
+    void AbortTransaction();
+    void RecordCommand(Cmd_BaseCommand* command, int direction = 0);
+    bool Undo();
+    bool Redo();
+    void ClearUndo();
+    void ClearRedo();
+
+    // ---- routing tracks ----
+    // Recomputes the routing tracks of one level gap, or of all with -1; nothing while
+    // m_bAutoRoute is off.
+    void UpdateRouting(int32_t level);
+
+    // ---- layout ----
+    bool GenerateDrawing();
+    bool MergeAllRelations();
+
+    // ---- import and export ----
+    // Reads a list file into this (new) document; reports file errors itself.
+    bool ImportDiagram(const std::filesystem::path& path);
+
+    // ---- data ----
+    int32_t m_nPositions = 0;
+    int32_t m_nLevels = 0;
+    std::vector<int32_t> m_levelHeights;
+    std::vector<uint32_t> m_levelTracks;
+    PtrList<HMCObject> m_nodeList;
+    std::vector<LevelRange> m_levelIndex;
+    PtrList<HMCRelation> m_relationList;
+    PtrList<HMCSubRelation> m_segmentList;
+    PtrList<HMCConRelation> m_groupList;
+    int32_t m_nNextGroupNumber = 1;
+    HM_Error* m_pError = nullptr;
+    int32_t m_bErrorFetched = 0;
+    PtrList<Cmd_Composite> m_undoList;
+    PtrList<Cmd_Composite> m_redoList;
+    int32_t m_bRecordUndo = 1;
+    int32_t m_nTransactionDepth = 0;
+    std::string m_strTransactionName;
+    int32_t m_bAutoRoute = 1;
+    CPrintPageInfo m_pageInfo;
+    CDiagramProperties m_properties;
+
+private:
+    void ResizeLevelArrays(int32_t levels);
+};

@@ -1,0 +1,3 @@
+#include "document/HM_Hint.h"
+
+IMPLEMENT_DYNAMIC(HM_Hint, CObject)

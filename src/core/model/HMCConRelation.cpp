@@ -1,0 +1,3 @@
+#include "model/HMCConRelation.h"
+
+IMPLEMENT_SERIAL(HMCConRelation, CObject, 2)

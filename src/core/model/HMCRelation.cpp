@@ -1,0 +1,3 @@
+#include "model/HMCRelation.h"
+
+IMPLEMENT_SERIAL(HMCRelation, CObject, 1)

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/PtrList.h"
+
+class HMCStratum;
+class HMCDummy;
+class HMCSubRelation;
+
+// The statement that m_pLater is later than m_pEarlier, with its route of dummies and segments.
+class HMCRelation : public CObject {
+    DECLARE_SERIAL(HMCRelation)
+public:
+    HMCRelation() = default;
+    HMCRelation(HMCStratum* later, HMCStratum* earlier) : m_pLater(later), m_pEarlier(earlier) {}
+    void Serialize(CArchive& ar) override;
+
+    HMCStratum* m_pLater = nullptr;
+    HMCStratum* m_pEarlier = nullptr;
+    std::vector<HMCDummy*> m_dummies;
+    std::vector<HMCSubRelation*> m_segments;
+    PtrList<HMCRelation>::POSITION m_listPos = nullptr;
+    // Legacy files name segments by identifier until the loader resolves them.
+    std::vector<uint32_t> m_legacySegmentIds;
+};

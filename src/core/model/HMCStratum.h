@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "model/HMCObject.h"
+
+class HMCConRelation;
+class HMCRelation;
+
+// A labelled, commented box (kind 0) or a surface drawn as an ellipse (kind 1).
+class HMCStratum : public HMCObject {
+    DECLARE_SERIAL(HMCStratum)
+public:
+    HMCStratum() = default;
+    HMCStratum(int32_t level, int32_t position);
+    void Serialize(CArchive& ar) override;
+
+    int32_t GetWidth() const override { return m_nWidth; }
+    void ComputeWeight(void* context, uint32_t flags, uint32_t k) override;
+    virtual std::string GetLabel(int index) const;
+    virtual int32_t SetLabel(const std::string& text, int index);
+    virtual std::string GetComment(int index) const;
+    virtual void SetComment(const std::string& text, int index);
+    virtual std::string GetExportLabel(int maxLength, int index) const;
+
+    std::string m_strLabel;
+    std::string m_strComment;
+    int32_t m_nKind = 0;
+    int32_t m_nWidth = 0;
+    int32_t m_nRoundX = 20;
+    int32_t m_nRoundY = 20;
+    HMCConRelation* m_pConRelation = nullptr;
+    std::vector<HMCRelation*> m_laterRelations;
+    std::vector<HMCRelation*> m_earlierRelations;
+
+protected:
+    // Schema-0 body shared with equal sets: payload, texts and ignored legacy values.
+    void SerializeSchema0(CArchive& ar);
+    void SerializeCurrent(CArchive& ar);
+};
+
+// Export name of one label with the suffix number `suffix` (0: no suffix), cut to maxLength.
+std::string HMC_MakeExportName(const std::string& label, int32_t suffix, int maxLength);

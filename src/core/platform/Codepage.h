@@ -1,0 +1,9 @@
+#pragma once
+// The Windows-1252 code page in which labels, comments and titles are held, and conversions to
+// and from Unicode (characters outside the code page become '?').
+#include <string>
+
+std::string Cp1252FromUtf16(const std::u16string& text);
+std::u16string Utf16FromCp1252(const std::string& text);
+std::string Utf8FromCp1252(const std::string& text);
+std::string Cp1252FromUtf8(const std::string& text);

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Object.h"
+
+class CHarrisMatrixDoc;
+
+// Layout and numbering settings of one diagram (and the application's defaults for new ones).
+class CDiagramProperties : public CObject {
+    DECLARE_SERIAL(CDiagramProperties)
+public:
+    CDiagramProperties();
+    CDiagramProperties(const CDiagramProperties& other);
+    CDiagramProperties& operator=(const CDiagramProperties& other);
+    void CopyFrom(const CDiagramProperties& other);
+    void Serialize(CArchive& ar) override;
+
+    virtual bool EditSettings();
+    virtual void SaveToRegistry(const std::string& section) const;
+    virtual bool LoadFromRegistry(const std::string& section);
+    // Builds label and comment of a new stratum from the templates; advances the counter once
+    // when either template uses the number code.
+    void ExpandTemplates(std::string& label, std::string& comment, bool expand, const CHarrisMatrixDoc* doc,
+                         int32_t id);
+
+    bool m_bReduceRelations;
+    int32_t m_nHeuristic[50];
+    int32_t m_nPasses;
+    int32_t m_nHorizontalPlacement;
+    bool m_bMergeRelations;
+    int32_t m_nLevelIncrement;
+    int32_t m_nMinLevelHeight;
+    int32_t m_nMaxLevelHeight;
+    int32_t m_nMinStrataPerLevel;
+    int32_t m_nMaxStrataPerLevel;
+    int32_t m_nConcentrate;
+    bool m_bInsertLevel;
+    int32_t m_nTopCardinality;
+    int32_t m_nBottomCardinality;
+    int32_t m_nConcentrateCardinality;
+    std::string m_strLabelTemplate;
+    std::string m_strCommentTemplate;
+    int32_t m_nNumberValue;
+    int32_t m_nNumberStep;
+};

@@ -1,0 +1,121 @@
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/StringTable.h"
+#include "platform/UserServices.h"
+#include "undo/Cmd_Composite.h"
+#include "undo/Cmd_Label.h"
+
+void CHarrisMatrixDoc::BeginTransaction(unsigned stringId) { BeginTransaction(HM_LoadString(stringId)); }
+
+void CHarrisMatrixDoc::BeginTransaction(const std::string& text)
+{
+    if (m_nTransactionDepth > 0 && !m_undoList.IsEmpty()) {
+        m_undoList.GetHead()->m_commands.AddHead(new Cmd_Label(text, m_nTransactionDepth + 1));
+    } else {
+        m_strTransactionName = text;
+        m_undoList.AddHead(new Cmd_Composite(text));
+    }
+    ++m_nTransactionDepth;
+}
+
+void CHarrisMatrixDoc::CommitTransaction()
+{
+    if (m_nTransactionDepth == 0)
+        return;
+    --m_nTransactionDepth;
+    if (m_undoList.IsEmpty())
+        return;
+    Cmd_Composite* head = m_undoList.GetHead();
+    if (m_nTransactionDepth == 0) {
+        if (head->IsEmptyOfChanges()) {
+            m_undoList.RemoveHead();
+            head->Discard(this, DISCARD_FROM_UNDO);
+        }
+    } else {
+        head->m_commands.AddHead(new Cmd_Label("End of transaction", -1));
+    }
+}
+
+void CHarrisMatrixDoc::AbortTransaction()
+{
+    if (m_nTransactionDepth == 0)
+        return;
+    --m_nTransactionDepth;
+    if (m_undoList.IsEmpty())
+        return;
+    if (m_nTransactionDepth == 0) {
+        m_undoList.RemoveHead()->Discard(this, DISCARD_ROLL_BACK);
+        return;
+    }
+    PtrList<Cmd_BaseCommand>& list = m_undoList.GetHead()->m_commands;
+    while (!list.IsEmpty()) {
+        Cmd_BaseCommand* cmd = list.RemoveHead();
+        Cmd_Label* label = dynamic_cast<Cmd_Label*>(cmd);
+        bool began = label && label->m_nNumber == m_nTransactionDepth + 1;
+        cmd->Discard(this, DISCARD_ROLL_BACK);
+        if (began)
+            break;
+    }
+}
+
+void CHarrisMatrixDoc::RecordCommand(Cmd_BaseCommand* command, int direction)
+{
+    if (direction == 0)
+        ClearRedo();
+    PtrList<Cmd_Composite>& list = direction == CMD_UNDO ? m_redoList : m_undoList;
+    if (m_bRecordUndo && !list.IsEmpty())
+        list.GetHead()->m_commands.AddHead(command);
+    else
+        command->Discard(this, DISCARD_RECORDING_OFF);
+}
+
+void CHarrisMatrixDoc::ClearUndo()
+{
+    while (!m_undoList.IsEmpty())
+        m_undoList.RemoveHead()->Discard(this, DISCARD_FROM_UNDO);
+}
+
+void CHarrisMatrixDoc::ClearRedo()
+{
+    while (!m_redoList.IsEmpty())
+        m_redoList.RemoveHead()->Discard(this, DISCARD_FROM_REDO);
+}
+
+namespace {
+bool ReplayHead(CHarrisMatrixDoc* doc, PtrList<Cmd_Composite>& from, int direction)
+{
+    if (from.IsEmpty())
+        return false;
+    Cmd_Composite* t = from.RemoveHead();
+    if (!t->Execute(doc, direction)) {
+        bool undoing = direction == CMD_UNDO;
+        HM_GetUserServices().MessageBox(HM_LoadString(undoing ? 2401 : 2402), MB_OK | MB_ICONWARNING, 2400);
+        int reason = undoing ? DISCARD_FROM_UNDO : DISCARD_FROM_REDO;
+        t->Discard(doc, reason);
+        PtrList<Cmd_Composite>& list = undoing ? doc->m_undoList : doc->m_redoList;
+        while (!list.IsEmpty())
+            list.RemoveHead()->Discard(doc, reason);
+        return false;
+    }
+    delete t;
+    auto [positions, levels] = doc->GetContentExtent();
+    HM_Hint hint;
+    hint.m_nHintFlags = HINT_REDRAW | HINT_SELECT_STRATUM | HINT_SELECT_RELATION;
+    if (positions != doc->m_nPositions || levels != doc->m_nLevels) {
+        doc->SetGridSize(positions, levels);
+        hint.m_nHintFlags |= HINT_GRID_RESIZED;
+        hint.m_nNewPositions = doc->m_nPositions;
+        hint.m_nNewLevels = doc->m_nLevels;
+    }
+    doc->RebuildLevelIndex();
+    doc->UpdateRouting(-1);
+    hint.m_hintObjects.push_back(nullptr);
+    hint.m_hintRelations.push_back(nullptr);
+    doc->UpdateAllViews(nullptr, 0, &hint);
+    doc->SetModifiedFlag(true);
+    return true;
+}
+}  // namespace
+
+bool CHarrisMatrixDoc::Undo() { return ReplayHead(this, m_undoList, CMD_UNDO); }
+
+bool CHarrisMatrixDoc::Redo() { return ReplayHead(this, m_redoList, CMD_REDO); }
