@@ -94,7 +94,7 @@ TEST_F(ViewFixture, SplitBoxOfAGroupMember)
     // Round corners wider than 2W: the separator ends on the corner arc, 3 units inside.
     G->m_nRoundX = G->m_nRoundY = 100;
     Paint();
-    EXPECT_EQ(Lines(*dc, {{420, -542}, {420, -756}}).size(), 1u);
+    EXPECT_EQ(Lines(*dc, {{420, -548}, {420, -750}}).size(), 1u);
 
     // Without group names the label uses the whole box.
     view->m_bShowRelationNumbers = false;
