@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "settings/FontString.h"
 
 namespace {
 // The value names are the colours' display names, except the background's.
@@ -89,6 +90,12 @@ void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor)
     app.m_bGridDefault = store.GetProfileInt(layout, S(IDS_VALUE_GRID), 1);
     app.m_bDirectionDefault = store.GetProfileInt(layout, S(IDS_VALUE_DIRECTION), 1);
     app.m_b3dLook = store.GetProfileInt(layout, S(IDS_VALUE_3DLOOK), 1);
+
+    ParseFontString(app.m_diagramFont, store.GetProfileString(layout, S(IDS_VALUE_FONT), "Arial,-10"));
+    if (app.m_diagramFont.lfHeight == 0)
+        app.m_diagramFont.lfHeight = -10;
+    if (app.m_diagramFont.lfWeight == 0)
+        app.m_diagramFont.lfWeight = 400;
 }
 
 void HM_SaveAppSettings(const HM_AppContext& app)
@@ -103,6 +110,7 @@ void HM_SaveAppSettings(const HM_AppContext& app)
     store.WriteProfileInt(layout, S(IDS_VALUE_GRID), app.m_bGridDefault);
     store.WriteProfileInt(layout, S(IDS_VALUE_DIRECTION), app.m_bDirectionDefault);
     store.WriteProfileInt(layout, S(IDS_VALUE_3DLOOK), app.m_b3dLook);
+    store.WriteProfileString(layout, S(IDS_VALUE_FONT), FormatFontString(app.m_diagramFont));
 }
 
 HM_FramePlacement HM_ParseFramePlacement(const std::string& pos, int iconic, int maximized)
