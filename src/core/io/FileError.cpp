@@ -138,7 +138,8 @@ std::string HM_FileErrorText(const std::filesystem::path& path, const std::excep
 void ReportFileError(const std::filesystem::path& path, const std::exception& error, bool writing,
                      unsigned messageId)
 {
-    std::string text = HM_FileErrorText(path, error, writing, messageId);
-    if (!text.empty())
-        HM_GetUserServices().MessageBox(text, MB_OK | MB_ICONWARNING, messageId);
+    if (dynamic_cast<const CUserException*>(&error))
+        return;
+    HM_GetUserServices().MessageBox(HM_FileErrorText(path, error, writing, messageId), MB_OK | MB_ICONWARNING,
+                                    messageId);
 }
