@@ -1,12 +1,19 @@
 #pragma once
-// Placeholder until the diagram view lands: a scrolling widget attached to its document that
-// paints the background and handles no commands.
+// The diagram window: a scrolling widget that turns Qt's events into calls on the view core,
+// paints through an off-screen image, edits the diagram with the mouse and answers the view
+// commands of the menus, the context menus and the Delete key.
 #include <QAbstractScrollArea>
+#include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
+#include "view/CHarrisMatrixViewCore.h"
+#include "view/CQtDrawingContext.h"
 
 class CHarrisMatrixDoc;
+class QMenu;
 
 class CHarrisMatrixView : public QAbstractScrollArea, public CViewBase, public CCmdTarget {
     Q_OBJECT
@@ -15,8 +22,85 @@ public:
     ~CHarrisMatrixView() override;
 
     CHarrisMatrixDoc* GetDocument() const;
+    CHarrisMatrixViewCore& Core() { return m_core; }
     void OnUpdate(CViewBase* sender, long lHint, CObject* pHint) override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CCmdUI& ui) override;
+
+    void SetMode(int mode);
+    int GetMode() const { return m_nMode; }
+    int GetRelationKind() const { return m_nRelationKind; }
+    int CurrentCursorId() const { return m_nCursorId; }
+    void SelectObjectNow(CObject* object);
+    void RebuildLevelBands(int32_t levels, int32_t positions = -1);
+
+    // Scroll request codes: the horizontal request in the low byte, the vertical one in the high
+    // byte, 0xFF for none.
+    enum : unsigned { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_TOP = 6, SB_BOTTOM = 7 };
+    bool OnScroll(unsigned code, bool doScroll = true);
+    bool m_bSmoothScroll = true;
+    int m_nLineSteps = 4;
+    int m_nPageSteps = 12;
+    int m_nStepDelay = 10;
+
+    // Conversion between viewport pixels and logical units at the current scroll position.
+    HM_Point ClientToLogical(QPoint p) const;
+    QPoint LogicalToClient(HM_Point p) const;
+    // The viewport painted as the window shows it.
+    QImage RenderViewport();
+    // Text the tooltip would show now (empty when none).
+    std::string CurrentToolTipText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void PrepareDC(CDrawingContext& dc) const;
+    void UpdateScrollSizes();
+    void ShowLevelPosition(HM_Cell cell) const;
+    void SetViewCursor(int id);
+    void InsertStratum(HM_Point point);
+    void PickStratum(HM_Point point);
+    void DrawRubberBand(CDrawingContext& dc);
+    void UpdateRect(const HM_Rect& logical);
+    HM_Rect ObjectExtent(const CObject* object) const;
+    void InvalidateAll() { viewport()->update(); }
+    void SendHintToOthers(HM_Hint& hint);
+    void FitGridToContent(HM_Hint& hint);
+    void DeleteSelection();
+    void ShowToolTip();
+    bool PlainScroll(bool horizontal, int request, int amount);
+    void AddMenuCommand(QMenu* menu, int id, const char* text);
+    bool RunCommand(int id);
+
+    CHarrisMatrixViewCore m_core;
+    std::unique_ptr<CQtDrawingContext> m_measure;
+    int m_nDpi = 96;
+
+    int m_nMode = MODE_SELECT;
+    int m_nRelationKind = 0;
+    HMCStratum* m_pFirstStratum = nullptr;
+    HMCStratum* m_pSecondStratum = nullptr;
+    HMCStratum* m_pContextStratum = nullptr;
+
+    int m_nDragState = 0;
+    HM_Point m_ptLast;
+    HM_Rect m_rcDrag;
+    HM_Rect m_rcDragStart;
+    HMCStratum* m_pDraggedStratum = nullptr;
+    HMCDummy* m_pDraggedDummy = nullptr;
+    std::vector<HM_Point> m_upperEnds;
+    std::vector<HM_Point> m_lowerEnds;
+
+    CObject* m_pToolTipObject = nullptr;
+    QTimer m_toolTipTimer;
+    int m_nCursorId = 0;
 };

@@ -1,0 +1,224 @@
+#include "view/CQtDrawingContext.h"
+
+#include <QFontMetrics>
+#include <QPolygon>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/QtText.h"
+
+CQtDrawingContext::CQtDrawingContext(QPainter* painter, QSize device, int dpiX, int dpiY, bool printing)
+    : m_painter(painter), m_nDpiX(dpiX), m_nDpiY(dpiY), m_bPrinting(printing)
+{
+    InitDeviceClip({0, 0, device.width(), device.height()});
+    if (m_painter)
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+QFont CQtDrawingContext::MakeFont(const HM_LogFont& lf, int pixelSize)
+{
+    QFont font(QtFromCp1252(lf.lfFaceName));
+    font.setPixelSize(std::max(pixelSize, 1));
+    int weight = lf.lfWeight <= 0 ? 400 : std::clamp(static_cast<int>(lf.lfWeight), 100, 900);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+void CQtDrawingContext::OnStateChanged()
+{
+    m_bDirty = true;
+    m_bFontValid = false;
+}
+
+int CQtDrawingContext::DeviceLength(int32_t logical, bool vertical) const
+{
+    HM_Point a = LPtoDP(HM_Point{0, 0});
+    HM_Point b = LPtoDP(HM_Point{vertical ? 0 : logical, vertical ? logical : 0});
+    return std::abs(vertical ? b.y - a.y : b.x - a.x);
+}
+
+QRect CQtDrawingContext::DeviceRect(const HM_Rect& r) const
+{
+    HM_Rect d = LPtoDP(r);
+    d.NormalizeRect();
+    // An aliased outline covers x … x + width: keep the right and lower edges outside, as GDI does.
+    return QRect(d.left, d.top, std::max(d.right - d.left - 1, 0), std::max(d.bottom - d.top - 1, 0));
+}
+
+void CQtDrawingContext::ApplyPenAndBrush()
+{
+    if (!m_bDirty || !m_painter)
+        return;
+    m_bDirty = false;
+    const State& s = CurrentState();
+    QPen pen;
+    if (s.pen.style == HM_PS_NULL) {
+        pen = QPen(Qt::NoPen);
+    } else {
+        int w = DeviceLength(s.pen.width, false);
+        pen = QPen(ToQColor(s.pen.color), w <= 1 ? 0 : w);
+        pen.setCosmetic(w <= 1);
+        pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    m_painter->setPen(pen);
+    m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
+    switch (s.rop2) {
+    case HM_R2_XORPEN:
+        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case HM_R2_NOT:
+        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        break;
+    default:
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    }
+    const HM_Rect& c = s.clip;
+    m_painter->setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+}
+
+const QFont& CQtDrawingContext::DeviceFont()
+{
+    if (!m_bFontValid) {
+        const HM_LogFont& lf = GetFont();
+        int h = DeviceLength(std::abs(lf.lfHeight), true);
+        // A positive height asks for the cell height: take the character height inside it.
+        if (lf.lfHeight > 0)
+            h = h * 8 / 9;
+        m_deviceFont = MakeFont(lf, h);
+        m_bFontValid = true;
+    }
+    return m_deviceFont;
+}
+
+HM_TextMetrics CQtDrawingContext::GetTextMetrics()
+{
+    const HM_LogFont& lf = GetFont();
+    int h = std::abs(lf.lfHeight);
+    if (lf.lfHeight > 0)
+        h = h * 8 / 9;
+    QFontMetrics fm(MakeFont(lf, h));
+    HM_TextMetrics tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = fm.height();
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    return tm;
+}
+
+HM_Size CQtDrawingContext::GetTextExtent(const std::string& text)
+{
+    const HM_LogFont& lf = GetFont();
+    QFontMetrics fm(MakeFont(lf, std::abs(lf.lfHeight)));
+    return {fm.horizontalAdvance(QtFromCp1252(text)), fm.height()};
+}
+
+void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const HM_Rect* rect,
+                                   const std::string& text)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    const QFont& font = DeviceFont();
+    QFontMetrics fm(font);
+    QString s = QtFromCp1252(text);
+    HM_Point p = LPtoDP(HM_Point{x, y});
+    unsigned align = GetTextAlign();
+    int width = fm.horizontalAdvance(s);
+    int left = p.x;
+    if ((align & HM_TA_CENTER) == HM_TA_CENTER)
+        left = p.x - width / 2;
+    else if (align & HM_TA_RIGHT)
+        left = p.x - width;
+    int baseline = p.y + fm.ascent();
+    if ((align & HM_TA_BASELINE) == HM_TA_BASELINE)
+        baseline = p.y;
+    else if (align & HM_TA_BOTTOM)
+        baseline = p.y - fm.descent();
+
+    m_painter->save();
+    if ((options & HM_ETO_CLIPPED) && rect) {
+        HM_Rect d = LPtoDP(*rect);
+        d.NormalizeRect();
+        QRect clip(d.left, d.top, d.right - d.left, d.bottom - d.top);
+        if (clip.isEmpty()) {
+            m_painter->restore();
+            return;
+        }
+        m_painter->setClipRect(clip, Qt::IntersectClip);
+    }
+    if (GetBkMode() == HM_OPAQUE)
+        m_painter->fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(CurrentState().bkColor));
+    m_painter->setFont(font);
+    m_painter->setPen(ToQColor(GetTextColor()));
+    m_painter->drawText(QPoint(left, baseline), s);
+    m_painter->restore();
+}
+
+void CQtDrawingContext::Polyline(const HM_Point* points, int count)
+{
+    if (!m_painter || count < 2)
+        return;
+    ApplyPenAndBrush();
+    QPolygon poly(count);
+    for (int i = 0; i < count; ++i) {
+        HM_Point d = LPtoDP(points[i]);
+        poly.setPoint(i, d.x, d.y);
+    }
+    m_painter->drawPolyline(poly);
+}
+
+void CQtDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int32_t cornerHeight)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    QRect r = DeviceRect(rect);
+    double rx = DeviceLength(cornerWidth, false) / 2.0;
+    double ry = DeviceLength(cornerHeight, true) / 2.0;
+    if (rx <= 0 || ry <= 0)
+        m_painter->drawRect(r);
+    else
+        m_painter->drawRoundedRect(r, rx, ry, Qt::AbsoluteSize);
+}
+
+void CQtDrawingContext::Ellipse(const HM_Rect& rect)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    m_painter->drawEllipse(DeviceRect(rect));
+}
+
+void CQtDrawingContext::Rectangle(const HM_Rect& rect)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    m_painter->drawRect(DeviceRect(rect));
+}
+
+void CQtDrawingContext::FillSolidRect(const HM_Rect& rect, HM_COLORREF color)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    HM_Rect d = LPtoDP(rect);
+    d.NormalizeRect();
+    m_painter->fillRect(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top), ToQColor(color));
+}
+
+void CQtDrawingContext::SetPixel(int32_t x, int32_t y, HM_COLORREF color)
+{
+    if (!m_painter)
+        return;
+    ApplyPenAndBrush();
+    HM_Point d = LPtoDP(HM_Point{x, y});
+    m_painter->fillRect(QRect(d.x, d.y, 1, 1), ToQColor(color));
+}
