@@ -197,6 +197,12 @@ public:
     // Fills without an outline, independent of the selected brush.
     virtual void FillSolidRect(const HM_Rect& rect, HM_COLORREF color) = 0;
     virtual void SetPixel(int32_t x, int32_t y, HM_COLORREF color) = 0;
+    // Many pixels of one colour; implementations may draw them in one go.
+    virtual void SetPixels(const HM_Point* points, int count, HM_COLORREF color)
+    {
+        for (int i = 0; i < count; ++i)
+            SetPixel(points[i].x, points[i].y, color);
+    }
 
 protected:
     struct State {

@@ -32,6 +32,7 @@ void CHarrisMatrixViewCore::InitialUpdate(const HM_AppContext& settings, CDrawin
     m_bShowDirection = settings.m_bDirectionDefault != 0;
     m_bOrthogonal = false;
     RecalcMetrics(screen);
+    RescanSegments();
 }
 
 void CHarrisMatrixViewCore::LoadColors(const HM_AppContext& settings)
@@ -195,6 +196,17 @@ bool CHarrisMatrixViewCore::IsInDocument(const CObject* object) const
     return false;
 }
 
+void CHarrisMatrixViewCore::RescanSegments()
+{
+    m_bLongSegments = false;
+    for (const HMCSubRelation* seg : m_pDoc->m_segmentList)
+        if (!seg->m_pFrom || !seg->m_pTo || std::abs(seg->m_pFrom->m_nLevel - seg->m_pTo->m_nLevel) > 1 ||
+            seg->m_relations.empty()) {
+            m_bLongSegments = true;
+            return;
+        }
+}
+
 void CHarrisMatrixViewCore::ValidateSelection()
 {
     // An edit in another view may remove the selected object without telling this view to drop it;
@@ -210,6 +222,7 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     HM_Hint* hint = dynamic_cast<HM_Hint*>(hintObject);
     if (!hint) {
         ValidateSelection();
+        RescanSegments();
         return VIEW_NAVIGATOR | VIEW_REPAINT;
     }
     unsigned result = 0;
@@ -232,6 +245,7 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     if (flags & HINT_REDRAW)
         result |= VIEW_NAVIGATOR | VIEW_REPAINT;
     ValidateSelection();
+    RescanSegments();
     return result;
 }
 

@@ -165,7 +165,15 @@ public:
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
 
+    // Looks for segments that skip a level (routes are normally filled with a dummy on every
+    // level between their strata); painting then walks all segments. Run after every change.
+    void RescanSegments();
+    bool m_bLongSegments = true;
+
 private:
+    // The points of a segment into `out`; returns their number (2 or 4).
+    int SegmentPointsInto(const HMCSubRelation* segment, const HMCObject* a, const HMCObject* b, HM_Point* out) const;
+    bool SegmentHit(const HMCSubRelation* segment, HM_Point p, int32_t level) const;
     int32_t BandTop(int32_t level) const;
     int32_t BandHeight(int32_t level) const;
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,

@@ -1,5 +1,7 @@
 // Hit testing and the selection of the diagram view.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "view/CHarrisMatrixViewCore.h"
@@ -34,39 +36,75 @@ CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
     if (!withSegments)
         return nullptr;
 
-    const int64_t x = p.x, y = p.y, tol = kHitTolerance;
-    for (HMCSubRelation* seg : m_pDoc->m_segmentList) {
-        const HMCObject* u = seg->m_pFrom;
-        const HMCObject* d = seg->m_pTo;
-        if (!u || !d || std::abs(u->m_nLevel - l) > 1 || std::abs(d->m_nLevel - l) > 1)
+    // A segment with both ends within one level of l touches a node of levels l-1 … l+1; those
+    // nodes give the candidates, so the test does not walk every segment of the diagram.
+    std::vector<HMCSubRelation*> candidates;
+    auto addSegment = [&candidates](HMCSubRelation* seg) {
+        if (std::find(candidates.begin(), candidates.end(), seg) == candidates.end())
+            candidates.push_back(seg);
+    };
+    for (int32_t level = l - 1; level <= l + 1; ++level) {
+        if (level < 0 || static_cast<std::size_t>(level) >= index.size())
             continue;
-        if (d->m_nLevel < u->m_nLevel)
-            std::swap(u, d);
-        const int64_t xu = AttachX(u), yu = BoxLower(u) + 1;
-        const int64_t xd = AttachX(d), yd = BoxUpper(d);
-        if (m_bOrthogonal && u->m_nLevel != d->m_nLevel) {
-            const auto& tracks = m_pDoc->m_levelTracks;
-            const int64_t n =
-                static_cast<std::size_t>(u->m_nLevel) < tracks.size() ? tracks[u->m_nLevel] : 0;
-            const int64_t k = seg->GetTrack();
-            const int64_t yh = yu + k * (yd - yu) / (n + 1);
-            const bool upperPiece = xu - tol <= x && x <= xu + tol && yh <= y && y <= yu;
-            const bool across = std::min(xu, xd) - tol <= x && x <= std::max(xu, xd) + tol && yh - tol <= y &&
-                                y <= yh + tol;
-            const bool lowerPiece = xd - tol <= x && x <= xd + tol && yd <= y && y <= yh;
-            if (upperPiece || across || lowerPiece)
-                return seg;
-        } else if (xu == xd) {
-            if (xu - tol <= x && x < xu + tol)
-                return seg;
-        } else {
-            const double s = double(yu - yd) / double(xu - xd);
-            const int64_t yl = static_cast<int64_t>(yu - s * xu + s * x);
-            if (yl - tol <= y && y < yl + tol)
-                return seg;
+        for (auto pos = index[level].first; pos; pos = pos->next) {
+            HMCObject* node = pos->value;
+            if (auto* dummy = dynamic_cast<HMCDummy*>(node)) {
+                for (HMCSubRelation* seg : dummy->m_segments)
+                    addSegment(seg);
+            } else if (auto* s = dynamic_cast<HMCStratum*>(node)) {
+                for (const HMCRelation* rel : s->m_earlierRelations)
+                    for (HMCSubRelation* seg : rel->m_segments)
+                        if (seg->m_pFrom == s || seg->m_pTo == s)
+                            addSegment(seg);
+                for (const HMCRelation* rel : s->m_laterRelations)
+                    for (HMCSubRelation* seg : rel->m_segments)
+                        if (seg->m_pFrom == s || seg->m_pTo == s)
+                            addSegment(seg);
+            }
+            if (pos == index[level].last)
+                break;
         }
     }
-    return nullptr;
+    std::vector<HMCSubRelation*> hits;
+    for (HMCSubRelation* seg : candidates)
+        if (SegmentHit(seg, p, l))
+            hits.push_back(seg);
+    if (hits.size() <= 1)
+        return hits.empty() ? nullptr : hits.front();
+    // Several segments pass here: the first in the document's list wins.
+    for (HMCSubRelation* seg : m_pDoc->m_segmentList)
+        if (std::find(hits.begin(), hits.end(), seg) != hits.end())
+            return seg;
+    return hits.front();
+}
+
+bool CHarrisMatrixViewCore::SegmentHit(const HMCSubRelation* seg, HM_Point p, int32_t l) const
+{
+    const int64_t x = p.x, y = p.y, tol = kHitTolerance;
+    const HMCObject* u = seg->m_pFrom;
+    const HMCObject* d = seg->m_pTo;
+    if (!u || !d || std::abs(u->m_nLevel - l) > 1 || std::abs(d->m_nLevel - l) > 1)
+        return false;
+    if (d->m_nLevel < u->m_nLevel)
+        std::swap(u, d);
+    const int64_t xu = AttachX(u), yu = BoxLower(u) + 1;
+    const int64_t xd = AttachX(d), yd = BoxUpper(d);
+    if (m_bOrthogonal && u->m_nLevel != d->m_nLevel) {
+        const auto& tracks = m_pDoc->m_levelTracks;
+        const int64_t n = static_cast<std::size_t>(u->m_nLevel) < tracks.size() ? tracks[u->m_nLevel] : 0;
+        const int64_t k = seg->GetTrack();
+        const int64_t yh = yu + k * (yd - yu) / (n + 1);
+        const bool upperPiece = xu - tol <= x && x <= xu + tol && yh <= y && y <= yu;
+        const bool across =
+            std::min(xu, xd) - tol <= x && x <= std::max(xu, xd) + tol && yh - tol <= y && y <= yh + tol;
+        const bool lowerPiece = xd - tol <= x && x <= xd + tol && yd <= y && y <= yh;
+        return upperPiece || across || lowerPiece;
+    }
+    if (xu == xd)
+        return xu - tol <= x && x < xu + tol;
+    const double s = double(yu - yd) / double(xu - xd);
+    const int64_t yl = static_cast<int64_t>(yu - s * xu + s * x);
+    return yl - tol <= y && y < yl + tol;
 }
 
 void CHarrisMatrixViewCore::SelectObjectNow(CObject* object, CDrawingContext* dc)

@@ -17,10 +17,11 @@ struct Area {
     }
 };
 
-HM_Rect BoundsOf(const std::vector<HM_Point>& pts)
+HM_Rect BoundsOf(const HM_Point* pts, int n)
 {
     HM_Rect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-    for (const HM_Point& p : pts) {
+    for (int i = 1; i < n; ++i) {
+        const HM_Point& p = pts[i];
         r.left = std::min(r.left, p.x);
         r.right = std::max(r.right, p.x);
         r.top = std::min(r.top, p.y);
@@ -47,14 +48,17 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     const int32_t W = m_nPositionWidth;
     if (m_bShowGrid && !printing && !m_bFitToNavigator && n >= 2) {
         const int64_t xStart = int64_t(W) * (static_cast<uint32_t>(a.xMin) / static_cast<uint32_t>(W));
+        std::vector<HM_Point> row;
         for (int32_t i = 1; i < n; ++i) {
             if (m_bandTops[i] >= -int64_t(a.yMin))
                 break;
             const int32_t y = -m_bandTops[i];
             if (y > a.yMax)
                 continue;  // above the area: clipped anyway
+            row.clear();
             for (int64_t x = xStart; x <= a.xMax; x += W)
-                dc.SetPixel(static_cast<int32_t>(x), y, m_colors[HMCLR_GRID]);
+                row.push_back({static_cast<int32_t>(x), y});
+            dc.SetPixels(row.data(), static_cast<int>(row.size()), m_colors[HMCLR_GRID]);
         }
     }
 
@@ -77,38 +81,86 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
+    // Nodes of the visible levels that lie left or right of the area leave no mark either.
     for (auto pos = runStart; pos; pos = pos->next) {
         if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
-            DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+            if (a.Touches(NodeRect(s), margin))
+                DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
         if (pos == runEnd)
             break;
     }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (dynamic_cast<const HMCDummy*>(pos->value))
+        if (dynamic_cast<const HMCDummy*>(pos->value) && a.Touches(NodeRect(pos->value), margin))
             DrawDummy(dc, pos->value);
         if (pos == runEnd)
             break;
     }
 
-    for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
+    auto drawSegment = [&](const HMCSubRelation* seg) {
         const HMCObject* from = seg->m_pFrom;
         const HMCObject* to = seg->m_pTo;
         if (!from || !to)
-            continue;
+            return;
         if (runStart && ((from->m_nLevel < first && to->m_nLevel < first) ||
                          (from->m_nLevel > last && to->m_nLevel > last)))
-            continue;
-        std::vector<HM_Point> pts = SegmentPoints(seg, from, to);
-        if (a.Touches(BoundsOf(pts), margin))
-            dc.Polyline(pts);
+            return;
+        HM_Point pts[4];
+        const int count = SegmentPointsInto(seg, from, to, pts);
+        if (a.Touches(BoundsOf(pts, count), margin))
+            dc.Polyline(pts, count);
+    };
+    if (m_bLongSegments) {
+        for (const HMCSubRelation* seg : m_pDoc->m_segmentList)
+            drawSegment(seg);
+    } else {
+        // Every segment joins neighbouring levels (or two nodes of one level): those that can
+        // reach the area have their upper end on levels first-1 … last, each drawn from there.
+        const int32_t lo = std::max(first - 1, 0);
+        const int32_t hi = std::min(last, static_cast<int32_t>(index.size()) - 1);
+        auto isUpperEnd = [](const HMCObject* node, const HMCSubRelation* seg) {
+            const HMCObject* other = seg->m_pFrom == node ? seg->m_pTo : seg->m_pFrom;
+            return other && (other->m_nLevel > node->m_nLevel ||
+                             (other->m_nLevel == node->m_nLevel && seg->m_pFrom == node));
+        };
+        for (int32_t l = lo; l <= hi; ++l)
+            for (auto pos = index[l].first; pos; pos = pos->next) {
+                const HMCObject* node = pos->value;
+                if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(node)) {
+                    for (const HMCSubRelation* seg : d->m_segments)
+                        if (isUpperEnd(d, seg))
+                            drawSegment(seg);
+                } else if (const HMCStratum* st = dynamic_cast<const HMCStratum*>(node)) {
+                    for (const auto* rels : {&st->m_earlierRelations, &st->m_laterRelations})
+                        for (const HMCRelation* rel : *rels)
+                            for (const HMCSubRelation* seg : rel->m_segments)
+                                // A segment shared by merged relations is drawn for the first.
+                                if ((seg->m_pFrom == st || seg->m_pTo == st) && seg->m_relations.front() == rel &&
+                                    isUpperEnd(st, seg))
+                                    drawSegment(seg);
+                }
+                if (pos == index[l].last)
+                    break;
+            }
     }
 
-    if (m_bShowDirection)
-        for (const HMCRelation* rel : m_pDoc->m_relationList)
-            if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
-                DrawDirectionBox(dc, rel, false);
+    // A direction box lies at the earlier end of its relation, within that stratum's band or
+    // reaching at most into the next one: only strata of the visible levels and their neighbours
+    // can have one in the area.
+    if (m_bShowDirection) {
+        const int32_t lo = std::max(first - 1, 0);
+        const int32_t hi = std::min(last + 1, static_cast<int32_t>(index.size()) - 1);
+        for (int32_t l = lo; l <= hi; ++l)
+            for (auto pos = index[l].first; pos; pos = pos->next) {
+                if (const HMCStratum* e = dynamic_cast<const HMCStratum*>(pos->value))
+                    for (const HMCRelation* rel : e->m_laterRelations)
+                        if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
+                            DrawDirectionBox(dc, rel, false);
+                if (pos == index[l].last)
+                    break;
+            }
+    }
 
     if (m_pSelectedRelation && !printing && !m_bFitToNavigator)
         DrawRelation(dc, m_pSelectedRelation, true);
@@ -193,6 +245,14 @@ void CHarrisMatrixViewCore::DrawDummy(CDrawingContext& dc, const HMCObject* dumm
 std::vector<HM_Point> CHarrisMatrixViewCore::SegmentPoints(const HMCSubRelation* segment, const HMCObject* a,
                                                            const HMCObject* b) const
 {
+    HM_Point pts[4];
+    int n = SegmentPointsInto(segment, a, b, pts);
+    return std::vector<HM_Point>(pts, pts + n);
+}
+
+int CHarrisMatrixViewCore::SegmentPointsInto(const HMCSubRelation* segment, const HMCObject* a, const HMCObject* b,
+                                             HM_Point* out) const
+{
     if (!a || !b) {
         a = segment->m_pFrom;
         b = segment->m_pTo;
@@ -203,21 +263,29 @@ std::vector<HM_Point> CHarrisMatrixViewCore::SegmentPoints(const HMCSubRelation*
             std::swap(a, b);
         const int32_t l = a->m_nLevel;
         const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
-        return {{W * (a->m_nPosition + a->GetWidth()), y}, {W * b->m_nPosition, y}};
+        out[0] = {W * (a->m_nPosition + a->GetWidth()), y};
+        out[1] = {W * b->m_nPosition, y};
+        return 2;
     }
     const HMCObject* upper = a->m_nLevel < b->m_nLevel ? a : b;
     const HMCObject* lower = upper == a ? b : a;
     const HM_Point start{AttachX(upper), BoxLower(upper)};
     const HM_Point end{AttachX(lower), BoxUpper(lower)};
-    if (!m_bOrthogonal)
-        return {start, end};
+    out[0] = start;
+    if (!m_bOrthogonal) {
+        out[1] = end;
+        return 2;
+    }
     const auto& tracks = m_pDoc->m_levelTracks;
     const int64_t n = (upper->m_nLevel >= 0 && static_cast<std::size_t>(upper->m_nLevel) < tracks.size())
                           ? tracks[upper->m_nLevel]
                           : 0;
     const int64_t k = segment->GetTrack();
     const int32_t yH = start.y + static_cast<int32_t>(k * (int64_t(end.y) - start.y) / (n + 1));
-    return {start, {start.x, yH}, {end.x, yH}, end};
+    out[1] = {start.x, yH};
+    out[2] = {end.x, yH};
+    out[3] = end;
+    return 4;
 }
 
 void CHarrisMatrixViewCore::DrawSegment(CDrawingContext& dc, const HMCSubRelation* segment, const HMCObject* a,

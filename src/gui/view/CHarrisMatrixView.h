@@ -13,6 +13,7 @@
 #include "view/CQtDrawingContext.h"
 
 class CHarrisMatrixDoc;
+class HM_Hint;
 class QMenu;
 
 class CHarrisMatrixView : public QAbstractScrollArea, public CViewBase, public CCmdTarget {

@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/QtText.h"
@@ -12,6 +13,7 @@ CQtDrawingContext::CQtDrawingContext(QPainter* painter, QSize device, int dpiX, 
     : m_painter(painter), m_nDpiX(dpiX), m_nDpiY(dpiY), m_bPrinting(printing)
 {
     InitDeviceClip({0, 0, device.width(), device.height()});
+    m_device = QRect(QPoint(0, 0), device);
     if (m_painter)
         m_painter->setRenderHint(QPainter::Antialiasing, false);
 }
@@ -32,7 +34,6 @@ QFont CQtDrawingContext::MakeFont(const HM_LogFont& lf, int pixelSize)
 void CQtDrawingContext::OnStateChanged()
 {
     m_bDirty = true;
-    m_bFontValid = false;
 }
 
 int CQtDrawingContext::DeviceLength(int32_t logical, bool vertical) const
@@ -79,20 +80,31 @@ void CQtDrawingContext::ApplyPenAndBrush()
         m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         break;
     }
+    // Changing the painter's clip is costly: only when it changed, and none for the whole device.
     const HM_Rect& c = s.clip;
-    m_painter->setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+    const QRect clip(c.left, c.top, c.right - c.left, c.bottom - c.top);
+    if (!m_bClipApplied || clip != m_appliedClip) {
+        if (clip.contains(m_device))
+            m_painter->setClipping(false);
+        else
+            m_painter->setClipRect(clip);
+        m_appliedClip = clip;
+        m_bClipApplied = true;
+    }
 }
 
 const QFont& CQtDrawingContext::DeviceFont()
 {
-    if (!m_bFontValid) {
-        const HM_LogFont& lf = GetFont();
-        int h = DeviceLength(std::abs(lf.lfHeight), true);
-        // A positive height asks for the cell height: take the character height inside it.
-        if (lf.lfHeight > 0)
-            h = h * 8 / 9;
+    const HM_LogFont& lf = GetFont();
+    int h = DeviceLength(std::abs(lf.lfHeight), true);
+    // A positive height asks for the cell height: take the character height inside it.
+    if (lf.lfHeight > 0)
+        h = h * 8 / 9;
+    if (h != m_nDeviceFontPixels || std::memcmp(&lf, &m_deviceFontSource, sizeof lf) != 0) {
         m_deviceFont = MakeFont(lf, h);
-        m_bFontValid = true;
+        m_deviceMetrics = std::make_unique<QFontMetrics>(m_deviceFont);
+        m_deviceFontSource = lf;
+        m_nDeviceFontPixels = h;
     }
     return m_deviceFont;
 }
@@ -126,7 +138,7 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
         return;
     ApplyPenAndBrush();
     const QFont& font = DeviceFont();
-    QFontMetrics fm(font);
+    const QFontMetrics& fm = *m_deviceMetrics;
     QString s = QtFromCp1252(text);
     HM_Point p = LPtoDP(HM_Point{x, y});
     unsigned align = GetTextAlign();
@@ -142,23 +154,29 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     else if (align & HM_TA_BOTTOM)
         baseline = p.y - fm.descent();
 
-    m_painter->save();
+    const QRect bounds(left, baseline - fm.ascent(), width, fm.height());
+    bool clipped = false;
     if ((options & HM_ETO_CLIPPED) && rect) {
         HM_Rect d = LPtoDP(*rect);
         d.NormalizeRect();
         QRect clip(d.left, d.top, d.right - d.left, d.bottom - d.top);
-        if (clip.isEmpty()) {
-            m_painter->restore();
+        if (clip.isEmpty())
             return;
+        // Most labels fit their box: clip only those that do not.
+        if (!clip.contains(bounds)) {
+            m_painter->save();
+            m_painter->setClipRect(clip, Qt::IntersectClip);
+            clipped = true;
         }
-        m_painter->setClipRect(clip, Qt::IntersectClip);
     }
     if (GetBkMode() == HM_OPAQUE)
-        m_painter->fillRect(QRect(left, baseline - fm.ascent(), width, fm.height()), ToQColor(CurrentState().bkColor));
+        m_painter->fillRect(bounds, ToQColor(CurrentState().bkColor));
     m_painter->setFont(font);
     m_painter->setPen(ToQColor(GetTextColor()));
     m_painter->drawText(QPoint(left, baseline), s);
-    m_painter->restore();
+    if (clipped)
+        m_painter->restore();
+    m_bDirty = true;  // the pen was replaced by the text colour
 }
 
 void CQtDrawingContext::Polyline(const HM_Point* points, int count)
@@ -221,4 +239,20 @@ void CQtDrawingContext::SetPixel(int32_t x, int32_t y, HM_COLORREF color)
     ApplyPenAndBrush();
     HM_Point d = LPtoDP(HM_Point{x, y});
     m_painter->fillRect(QRect(d.x, d.y, 1, 1), ToQColor(color));
+}
+
+void CQtDrawingContext::SetPixels(const HM_Point* points, int count, HM_COLORREF color)
+{
+    if (!m_painter || count <= 0)
+        return;
+    ApplyPenAndBrush();
+    QPolygon poly(count);
+    for (int i = 0; i < count; ++i) {
+        HM_Point d = LPtoDP(points[i]);
+        poly.setPoint(i, d.x, d.y);
+    }
+    m_painter->save();
+    m_painter->setPen(QPen(ToQColor(color), 0));
+    m_painter->drawPoints(poly);
+    m_painter->restore();
 }

@@ -5,6 +5,8 @@
 // are measured on the font at its logical size, which keeps the diagram's metrics independent
 // of the device's resolution.
 #include <QFont>
+#include <QFontMetrics>
+#include <memory>
 #include <QPainter>
 #include <map>
 #include <string>
@@ -29,6 +31,7 @@ public:
     void Rectangle(const HM_Rect& rect) override;
     void FillSolidRect(const HM_Rect& rect, HM_COLORREF color) override;
     void SetPixel(int32_t x, int32_t y, HM_COLORREF color) override;
+    void SetPixels(const HM_Point* points, int count, HM_COLORREF color) override;
 
     // A QFont for a logical font record at a pixel size.
     static QFont MakeFont(const HM_LogFont& lf, int pixelSize);
@@ -48,6 +51,11 @@ private:
     int m_nDpiY;
     bool m_bPrinting;
     bool m_bDirty = true;
+    QRect m_device;
+    QRect m_appliedClip;
+    bool m_bClipApplied = false;
     QFont m_deviceFont;
-    bool m_bFontValid = false;
+    std::unique_ptr<QFontMetrics> m_deviceMetrics;
+    HM_LogFont m_deviceFontSource;
+    int m_nDeviceFontPixels = -1;
 };

@@ -7,6 +7,26 @@
 #include "view/CHarrisMatrixView.h"
 
 namespace {
+// Merging and splitting one stratum's relations comes with the layout's merge step; until the
+// document offers it, the four commands stay disabled.
+template <class Doc>
+constexpr bool HasStratumMerge = requires(Doc* d, HMCStratum* s) { d->MergeLaterRelations(s); };
+
+template <class Doc>
+void MergeOrSplit(Doc* doc, int id, HMCStratum* s)
+{
+    if constexpr (HasStratumMerge<Doc>) {
+        if (id == ID_MERGE_LATER)
+            doc->MergeLaterRelations(s);
+        else if (id == ID_MERGE_EARLIER)
+            doc->MergeEarlierRelations(s);
+        else if (id == ID_SPLIT_LATER)
+            doc->SplitLaterRelations(s);
+        else
+            doc->SplitEarlierRelations(s);
+    }
+}
+
 int RelationKindOf(int id)
 {
     switch (id) {
@@ -133,17 +153,10 @@ bool CHarrisMatrixView::OnCommand(int id)
     case ID_MERGE_EARLIER:
     case ID_SPLIT_LATER:
     case ID_SPLIT_EARLIER: {
-        if (!ctx)
+        if (!ctx || !HasStratumMerge<CHarrisMatrixDoc>)
             return true;
         CWaitCursor wait;
-        if (id == ID_MERGE_LATER)
-            doc->MergeLaterRelations(ctx);
-        else if (id == ID_MERGE_EARLIER)
-            doc->MergeEarlierRelations(ctx);
-        else if (id == ID_SPLIT_LATER)
-            doc->SplitLaterRelations(ctx);
-        else
-            doc->SplitEarlierRelations(ctx);
+        MergeOrSplit(doc, id, ctx);
         return afterMerge();
     }
     case ID_VIEW_GRID:
@@ -185,7 +198,9 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
     const std::size_t relations = doc->m_relationList.GetCount();
     const bool select = m_nMode == MODE_SELECT;
     HMCStratum* sel = m_core.m_pSelectedStratum;
-    HMCStratum* ctx = m_pContextStratum && m_core.IsInDocument(m_pContextStratum) ? m_pContextStratum : nullptr;
+    HMCStratum* ctx = HasStratumMerge<CHarrisMatrixDoc> && m_pContextStratum && m_core.IsInDocument(m_pContextStratum)
+                          ? m_pContextStratum
+                          : nullptr;
 
     switch (id) {
     case ID_LAYOUT_UNDO:
