@@ -10,8 +10,9 @@
 
 void CHarrisMatrixDoc::UpdateLevels(int32_t lo, int32_t hi)
 {
-    for (int32_t level = std::max(lo, 0); level < hi && level < m_nLevels; ++level)
-        UpdateRouting(level);
+    // One pass over the segments for the whole range.
+    if (std::max(lo, 0) < hi)
+        UpdateRoutingRange(lo, hi - 1);
 }
 
 void CHarrisMatrixDoc::UpdateAround(int32_t level) { UpdateLevels(level > 0 ? level - 1 : level, level + 1); }
