@@ -15,6 +15,17 @@ void CHarrisMatrixDoc::UpdateLevels(int32_t lo, int32_t hi)
         UpdateRoutingRange(lo, hi - 1);
 }
 
+bool CHarrisMatrixDoc::EndTransaction(bool ok)
+{
+    if (!ok) {
+        AbortTransaction();
+        return false;
+    }
+    SetModifiedFlag(true);
+    CommitTransaction();
+    return true;
+}
+
 void CHarrisMatrixDoc::UpdateAround(int32_t level) { UpdateLevels(level > 0 ? level - 1 : level, level + 1); }
 
 HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
@@ -218,14 +229,10 @@ HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
 bool CHarrisMatrixDoc::DeleteDummy(HMCDummy* dummy)
 {
     BeginTransaction(2222);
-    if (!dummy->m_segments.empty() || !RemoveFromLevel(dummy)) {
-        AbortTransaction();
-        return false;
-    }
-    RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    bool ok = dummy->m_segments.empty() && RemoveFromLevel(dummy);
+    if (ok)
+        RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
+    return EndTransaction(ok);
 }
 
 bool CHarrisMatrixDoc::MoveDummy(HMCDummy* dummy, int32_t position, bool notify)
