@@ -565,10 +565,13 @@ void CHarrisMatrixView::ShowToolTip()
 
 void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_nDragState) {
+    if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    event->accept();
+    if (!m_nDragState)
+        return;
     const int state = m_nDragState;
     const HM_Rect band = m_rcDrag;
     HMCStratum* stratum = m_pDraggedStratum;

@@ -1,0 +1,297 @@
+// The diagram window driven with the mouse and its commands, offscreen.
+#include <QScrollBar>
+#include <QTest>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "app/CommandIds.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/UserServices.h"
+#include "view/CHarrisMatrixView.h"
+#include "view/ViewCursors.h"
+
+namespace {
+// Answers message boxes from a script and keeps their texts.
+class ScriptedServices : public IUserServices {
+public:
+    int MessageBox(const std::string& text, unsigned, unsigned) override
+    {
+        messages.push_back(text);
+        if (answers.empty())
+            return IDNO;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    int ShowErrorDetails(const HM_Error& error) override
+    {
+        messages.push_back(error.m_strText);
+        return IDOK;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> messages;
+};
+
+class ViewWidget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HM_SetUserServices(&services);
+        doc.OnNewDocument();
+        view = std::make_unique<CHarrisMatrixView>(nullptr, &doc);
+        view->resize(900, 700);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        HM_SetUserServices(nullptr);
+    }
+
+    CHarrisMatrixViewCore& core() { return view->Core(); }
+    // The viewport point in the middle of a cell's row of boxes.
+    QPoint Cell(int level, int position)
+    {
+        const int32_t W = core().m_nPositionWidth;
+        const int32_t y = -(core().m_bandTops[level] + core().m_bandHeights[level] / 2);
+        return view->LogicalToClient({W * position + W / 2, y});
+    }
+    QPoint Center(const HMCObject* node)
+    {
+        HM_Rect r = core().NodeRect(node);
+        return view->LogicalToClient({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void Click(QPoint p) { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p); }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QPoint mid = (from + to) / 2;
+        QTest::mouseMove(view->viewport(), mid);
+        QTest::mouseMove(view->viewport(), to);
+        lastDragCursor = view->CurrentCursorId();
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    HMCStratum* AddStratum(int level, int position, bool surface = false)
+    {
+        view->OnCommand(surface ? ID_SURFACE_ADD : ID_STRATUM_ADD);
+        const std::size_t before = doc.m_nodeList.GetCount();
+        Click(Cell(level, position));
+        EXPECT_EQ(doc.m_nodeList.GetCount(), before + 1);
+        for (HMCObject* node : doc.m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(node); s && s->m_nLevel == level && s->m_nPosition == position)
+                return s;
+        return nullptr;
+    }
+    CObject* Relate(int command, HMCStratum* a, HMCStratum* b)
+    {
+        EXPECT_TRUE(view->OnCommand(command));
+        EXPECT_EQ(view->GetMode(), MODE_FIRST_STRATUM);
+        Click(Center(a));
+        EXPECT_EQ(view->GetMode(), MODE_SECOND_STRATUM);
+        const std::size_t relations = doc.m_relationList.GetCount();
+        const std::size_t groups = doc.m_groupList.GetCount();
+        Click(Center(b));
+        if (doc.m_relationList.GetCount() > relations)
+            return doc.m_relationList.GetTail();
+        if (doc.m_groupList.GetCount() > groups)
+            return doc.m_groupList.GetTail();
+        return core().m_pSelectedStratum;
+    }
+    CCmdUI Ui(int id)
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view->OnUpdateCommand(id, ui));
+        return ui;
+    }
+
+    ScriptedServices services;
+    CHarrisMatrixDoc doc;
+    std::unique_ptr<CHarrisMatrixView> view;
+    int lastDragCursor = 0;
+};
+}  // namespace
+
+TEST_F(ViewWidget, InsertStrataAndEveryRelationKind)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(view->GetMode(), MODE_ADD_STRATUM);  // stays for the next insertion
+    HMCStratum* b = AddStratum(4, 3);
+    HMCStratum* surface = AddStratum(2, 30, true);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->m_nKind, 1);
+    HMCStratum* c = AddStratum(4, 30);
+    HMCStratum* d = AddStratum(6, 30);
+    view->OnCommand(ID_LAYOUT_SELECT);
+
+    auto* later = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_LATER, a, b));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->m_pLater, a);
+    EXPECT_EQ(later->m_dummies.size(), 2u);  // levels 2 and 3
+    EXPECT_EQ(view->GetMode(), MODE_SELECT);
+
+    auto* earlier = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_EARLIER, c, surface));
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(earlier->m_pLater, surface);
+
+    EXPECT_NE(dynamic_cast<HMCConRelation*>(Relate(ID_RELATION_CONTEMPORARY, c, d)), nullptr);
+
+    // Equal: the new equal set becomes the selection.
+    CObject* set = Relate(ID_RELATION_EQUAL, b, c);
+    ASSERT_NE(dynamic_cast<HMCComposite*>(set), nullptr);
+    EXPECT_EQ(core().m_pSelectedStratum, set);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ViewWidget, RelationPickingQuestionsAndErrors)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(3, 3);
+    view->OnCommand(ID_LAYOUT_SELECT);
+
+    // The same stratum twice: Yes keeps picking the second stratum, No ends the mode.
+    view->OnCommand(ID_RELATION_LATER);
+    Click(Center(a));
+    services.answers = {IDYES};
+    Click(Center(a));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0],
+              "Reflexive relations are not allowed.\nDo you want to select a new second stratum in relation?");
+    EXPECT_EQ(view->GetMode(), MODE_SECOND_STRATUM);
+    services.answers = {IDNO};
+    Click(Center(a));
+    EXPECT_EQ(view->GetMode(), MODE_SELECT);
+
+    // A refused relation shows the document's error and waits for another second stratum.
+    ASSERT_NE(Relate(ID_RELATION_LATER, a, b), nullptr);
+    services.messages.clear();
+    view->OnCommand(ID_RELATION_LATER);
+    Click(Center(a));
+    Click(Center(b));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].find("'"), std::string::npos);
+    EXPECT_EQ(view->GetMode(), MODE_SECOND_STRATUM);
+    EXPECT_EQ(doc.m_relationList.GetCount(), 1u);
+    EXPECT_EQ(doc.m_pError, nullptr);
+
+    // Relation commands only in the select mode, and only with two nodes.
+    EXPECT_FALSE(Ui(ID_RELATION_LATER).m_bEnabled);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
+}
+
+TEST_F(ViewWidget, DragStrataAndDummies)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(4, 3);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    auto* rel = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_LATER, a, b));
+    ASSERT_NE(rel, nullptr);
+    ASSERT_EQ(rel->m_dummies.size(), 2u);
+
+    // A stratum dragged to another level: the route is filled anew.
+    Drag(Center(a), Center(a) + (Cell(2, 3) - Cell(1, 3)));
+    EXPECT_EQ(lastDragCursor, IDC_MOVE_STRATUM);
+    EXPECT_EQ(a->m_nLevel, 2);
+    EXPECT_EQ(rel->m_dummies.size(), 1u);
+    EXPECT_EQ(core().m_pSelectedStratum, a);
+    EXPECT_EQ(view->CurrentCursorId(), IDC_VIEW_ARROW);
+
+    // Released where it started: nothing changes, nothing recorded.
+    const std::size_t undo = doc.m_undoList.GetCount();
+    Drag(Center(a), Center(a));
+    EXPECT_EQ(doc.m_undoList.GetCount(), undo);
+
+    // The dummy moves sideways within its level.
+    HMCDummy* dummy = rel->m_dummies[0];
+    const int level = dummy->m_nLevel;
+    // Grabbed a fifth of a column right of its stroke, dropped in the middle of column 12.
+    const int32_t W = core().m_nPositionWidth;
+    auto grip = [&] {
+        return view->LogicalToClient(
+            {core().AttachX(dummy) + W / 5, -(core().m_bandTops[level] + core().m_bandHeights[level] / 2)});
+    };
+    Drag(grip(), Cell(level, 12));
+    EXPECT_EQ(lastDragCursor, IDC_MOVE_DUMMY);
+    EXPECT_EQ(dummy->m_nLevel, level);
+    EXPECT_EQ(dummy->m_nPosition, 12);
+
+    // Dragged into another level: the no-entry cursor, and nothing moves.
+    Drag(grip(), Cell(level + 1, 14));
+    EXPECT_EQ(lastDragCursor, IDC_NO_DROP);
+    EXPECT_EQ(dummy->m_nLevel, level);
+    EXPECT_EQ(dummy->m_nPosition, 12);
+}
+
+TEST_F(ViewWidget, UndoRedoMenuTexts)
+{
+    CCmdUI ui = Ui(ID_LAYOUT_UNDO);
+    EXPECT_FALSE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_strText, "Cannot Undo");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo");
+
+    HMCStratum* a = AddStratum(1, 3);
+    ASSERT_NE(a, nullptr);
+    ui = Ui(ID_LAYOUT_UNDO);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_strText, "&Undo\tCreate stratum");
+
+    view->OnCommand(ID_LAYOUT_UNDO);
+    EXPECT_EQ(doc.m_nodeList.GetCount(), 0u);
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo\tCreate stratum");
+    view->OnCommand(ID_LAYOUT_REDO);
+    EXPECT_EQ(doc.m_nodeList.GetCount(), 1u);
+}
+
+TEST_F(ViewWidget, SelectionCommandsAndDelete)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* s = AddStratum(3, 3, true);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    Click(Center(s));
+    EXPECT_EQ(core().m_pSelectedStratum, s);
+    EXPECT_FALSE(Ui(ID_STRATUM_DELETE).m_bEnabled);  // a surface: the Surface menu deletes it
+    EXPECT_TRUE(Ui(ID_SURFACE_DELETE).m_bEnabled);
+    CCmdUI del = Ui(ID_CONTEXT_DELETE);
+    EXPECT_EQ(del.m_strText, "Delete stratum");
+
+    // Clicking empty space keeps the selection.
+    Click(Cell(8, 40));
+    EXPECT_EQ(core().m_pSelectedStratum, s);
+
+    view->OnCommand(ID_DELETE_KEY);
+    EXPECT_EQ(doc.m_nodeList.GetCount(), 1u);
+    EXPECT_EQ(core().m_pSelectedStratum, nullptr);
+    EXPECT_FALSE(Ui(ID_CONTEXT_DELETE).m_bEnabled);
+
+    // Generate needs two nodes and a relation.
+    EXPECT_FALSE(Ui(ID_LAYOUT_GENERATE).m_bEnabled);
+    HMCStratum* b = AddStratum(3, 3);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    EXPECT_FALSE(Ui(ID_LAYOUT_GENERATE).m_bEnabled);
+    ASSERT_NE(Relate(ID_RELATION_LATER, a, b), nullptr);
+    EXPECT_TRUE(Ui(ID_LAYOUT_GENERATE).m_bEnabled);
+    view->OnCommand(ID_STRATUM_ADD);
+    EXPECT_FALSE(Ui(ID_LAYOUT_GENERATE).m_bEnabled);
+    EXPECT_FALSE(Ui(ID_RELATION_DELETE).m_bEnabled);
+}
+
+TEST_F(ViewWidget, ZoomLimits)
+{
+    EXPECT_EQ(core().m_nFontHeight, 139);
+    const int32_t W = core().m_nPositionWidth;
+    view->OnCommand(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(core().m_nFontHeight, 154);
+    EXPECT_GT(core().m_nPositionWidth, W);
+    while (Ui(ID_VIEW_ZOOM_OUT).m_bEnabled)
+        view->OnCommand(ID_VIEW_ZOOM_OUT);
+    EXPECT_EQ(core().m_nFontHeight, 4);
+    view->OnCommand(ID_VIEW_ZOOM_OUT);
+    EXPECT_EQ(core().m_nFontHeight, 4);
+    while (Ui(ID_VIEW_ZOOM_IN).m_bEnabled)
+        view->OnCommand(ID_VIEW_ZOOM_IN);
+    EXPECT_EQ(core().m_nFontHeight, 514);
+    // The scroll range follows the total size.
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+}
