@@ -74,7 +74,21 @@ CMainFrame::CMainFrame()
     setAcceptDrops(true);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The base class destroys the children after this class's members are gone; their signals
+    // must not reach this object any more.
+    if (m_pIdleTimer)
+        m_pIdleTimer->stop();
+    if (m_pMdiArea) {
+        QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
+        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
+            QObject::disconnect(sub, nullptr, this, nullptr);
+            if (sub->widget())
+                QObject::disconnect(sub->widget(), nullptr, this, nullptr);
+        }
+    }
+}
 
 bool CMainFrame::Create()
 {
