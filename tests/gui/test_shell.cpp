@@ -287,8 +287,58 @@ TEST_F(ShellTest, UnreadableFileOnTheCommandLineEndsTheStart)
     QString missing = m_dir.filePath("missing.hm");
     EXPECT_FALSE(Start({missing}));
     ASSERT_EQ(m_services.texts.size(), 1u);
-    EXPECT_NE(m_services.texts[0].find("missing.hm"), std::string::npos);
+    EXPECT_EQ(m_services.texts[0], "Failed to open the diagram " + missing.toStdString() +
+                                       ".\nCannot find the file.\nPlease verify that the correct path and file "
+                                       "name are given.");
     EXPECT_TRUE(m_app->Documents().empty());
+}
+
+TEST_F(ShellTest, SaveReopenAndDamagedFiles)
+{
+    ASSERT_TRUE(Start());
+    CHarrisMatrixDoc* doc = m_app->Documents()[0];
+    doc->SetModifiedFlag(true);
+    QString path = m_dir.filePath("dig.hm");
+    ASSERT_TRUE(m_app->DoSave(doc, path));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), "dig.hm");
+    EXPECT_EQ(m_app->RecentFiles().value(0), path);
+    // Opening an open file shows it again instead of a second copy.
+    EXPECT_EQ(m_app->OpenDocumentFile(path), doc);
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+
+    // A save that fails keeps the document as it was and says so.
+    doc->SetModifiedFlag(true);
+    QString bad = m_dir.filePath("no/such/folder/x.hm");
+    EXPECT_FALSE(m_app->DoSave(doc, bad));
+    ASSERT_EQ(m_services.texts.size(), 1u);
+    EXPECT_EQ(m_services.texts[0].rfind("Failed to save the diagram " + bad.toStdString() + ".", 0), 0u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), "dig.hm");
+
+    // Closed and opened again from the recent-file list.
+    m_services.answers = {IDNO};
+    ASSERT_TRUE(m_app->CloseDocument(doc));
+    Flush();
+    ASSERT_TRUE(m_app->Documents().empty());
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_MRU_FILE1));
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->GetTitle(), "dig.hm");
+    EXPECT_FALSE(m_app->Documents()[0]->IsModified());
+
+    // A damaged file is refused with the cause, and no window opens for it.
+    QString damaged = m_dir.filePath("damaged.hm");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x05\x00not a diagram");
+    f.close();
+    m_services.texts.clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(damaged), nullptr);
+    ASSERT_EQ(m_services.texts.size(), 1u);
+    EXPECT_EQ(m_services.texts[0].rfind("Failed to open the diagram " + damaged.toStdString() + ".\n", 0), 0u);
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(Frame()->ChildFrames().size(), 1u);
 }
 
 TEST_F(ShellTest, HandEditedSettingsAreRepairedAndWrittenBack)
@@ -304,13 +354,14 @@ TEST_F(ShellTest, HandEditedSettingsAreRepairedAndWrittenBack)
              "Diagram=garbage\n");
     ASSERT_TRUE(Start());
     HM_AppContext& app = HM_GetApp();
+    HM_ViewSettings& view = HM_GetViewSettings();
     EXPECT_EQ(app.m_nPositions, 10);
     EXPECT_EQ(app.m_nLevels, 15);
-    EXPECT_EQ(app.m_diagramColors[0], HM_RGB(44, 0, 0));
-    EXPECT_EQ(app.m_diagramColors[12], HM_RGB(1, 2, 3));
-    EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Courier New");
-    EXPECT_EQ(app.m_diagramFont.lfWeight, 400);
-    EXPECT_EQ(app.m_diagramFont.lfItalic, 1);
+    EXPECT_EQ(view.m_diagramColors[0], HM_RGB(44, 0, 0));
+    EXPECT_EQ(view.m_diagramColors[12], HM_RGB(1, 2, 3));
+    EXPECT_STREQ(view.m_diagramFont.lfFaceName, "Courier New");
+    EXPECT_EQ(view.m_diagramFont.lfWeight, 400);
+    EXPECT_EQ(view.m_diagramFont.lfItalic, 1);
     EXPECT_EQ(Frame()->geometry(), QRect(QPoint(50, 40), QPoint(999, 699)));
     // New diagrams take the repaired grid.
     EXPECT_EQ(m_app->Documents()[0]->m_nPositions, 10);

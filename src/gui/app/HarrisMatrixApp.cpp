@@ -21,6 +21,7 @@
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
+#include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 
@@ -126,7 +127,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
 {
     HM_AppContext& app = HM_GetApp();
     QColor window = QApplication::palette().color(QPalette::Base);
-    HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
+    HM_LoadAppSettings(app, HM_GetViewSettings(), HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
 
@@ -152,7 +153,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
 int CHarrisMatrixApp::ExitInstance()
 {
     HM_AppContext& app = HM_GetApp();
-    HM_SaveAppSettings(app);
+    HM_SaveAppSettings(app, HM_GetViewSettings());
     app.m_defaultProperties.SaveToRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     SaveRecentFiles();
     m_settings->Sync();
@@ -209,10 +210,11 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OnFileNew()
     return doc;
 }
 
-void CHarrisMatrixApp::ReportOpenFailure(const std::filesystem::path& path, const char* what)
+// A failure without an exception still tells the user which file it was.
+void CHarrisMatrixApp::ReportFailure(const std::filesystem::path& path, unsigned messageId)
 {
-    std::string text = HM_FormatMessage(IDS_OPEN_FAILED, {Cp1252FromUtf8(path.string()), what ? what : ""});
-    HM_GetUserServices().MessageBox(text, MB_OK | MB_ICONWARNING, IDS_OPEN_FAILED);
+    HM_GetUserServices().MessageBox(HM_FormatMessage(messageId, {Cp1252FromUtf8(path.string()).substr(0, 259)}),
+                                    MB_OK | MB_ICONWARNING, messageId);
 }
 
 CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
@@ -235,11 +237,9 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
         try {
             ok = d->doc->OnOpenDocument(path);
             if (!ok)
-                ReportOpenFailure(path, "");
-        } catch (const CArchiveException& e) {
-            ReportOpenFailure(path, e.what());
+                ReportFailure(path, IDS_OPEN_FAILED);
         } catch (const std::exception& e) {
-            ReportOpenFailure(path, e.what());
+            ReportFileError(path, e, false, IDS_OPEN_FAILED);
         }
     }
     if (!ok)
@@ -273,22 +273,19 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             target += ".hm";
     }
     std::filesystem::path path(QFileInfo(target).absoluteFilePath().toStdString());
-    std::string failure;
+    bool ok = false;
     {
         CWaitCursor wait;
         try {
-            if (!doc->OnSaveDocument(path))
-                failure = " ";
+            ok = doc->OnSaveDocument(path);
+            if (!ok)
+                ReportFailure(path, IDS_SAVE_FAILED);
         } catch (const std::exception& e) {
-            failure = e.what();
+            ReportFileError(path, e, true, IDS_SAVE_FAILED);
         }
     }
-    if (!failure.empty()) {
-        HM_GetUserServices().MessageBox(
-            HM_FormatMessage(IDS_SAVE_FAILED, {Cp1252FromUtf8(path.string()), failure}), MB_OK | MB_ICONWARNING,
-            IDS_SAVE_FAILED);
+    if (!ok)
         return false;
-    }
     doc->SetPathName(path);
     doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
     doc->SetModifiedFlag(false);
