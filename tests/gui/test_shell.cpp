@@ -354,14 +354,13 @@ TEST_F(ShellTest, HandEditedSettingsAreRepairedAndWrittenBack)
              "Diagram=garbage\n");
     ASSERT_TRUE(Start());
     HM_AppContext& app = HM_GetApp();
-    HM_ViewSettings& view = HM_GetViewSettings();
     EXPECT_EQ(app.m_nPositions, 10);
     EXPECT_EQ(app.m_nLevels, 15);
-    EXPECT_EQ(view.m_diagramColors[0], HM_RGB(44, 0, 0));
-    EXPECT_EQ(view.m_diagramColors[12], HM_RGB(1, 2, 3));
-    EXPECT_STREQ(view.m_diagramFont.lfFaceName, "Courier New");
-    EXPECT_EQ(view.m_diagramFont.lfWeight, 400);
-    EXPECT_EQ(view.m_diagramFont.lfItalic, 1);
+    EXPECT_EQ(app.m_diagramColors[0], HM_RGB(44, 0, 0));
+    EXPECT_EQ(app.m_diagramColors[12], HM_RGB(1, 2, 3));
+    EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Courier New");
+    EXPECT_EQ(app.m_diagramFont.lfWeight, 400);
+    EXPECT_EQ(app.m_diagramFont.lfItalic, 1);
     EXPECT_EQ(Frame()->geometry(), QRect(QPoint(50, 40), QPoint(999, 699)));
     // New diagrams take the repaired grid.
     EXPECT_EQ(m_app->Documents()[0]->m_nPositions, 10);

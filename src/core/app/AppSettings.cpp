@@ -9,7 +9,7 @@
 
 namespace {
 // The value names are the colours' display names, except the background's.
-const unsigned kColorNameIds[HMCLR_COUNT] = {
+const unsigned kColorNameIds[HM_DIAGRAM_COLOR_COUNT] = {
     35003, 35004, 35005, 35020, 35006, 35007, 35024, 35025, 35008,
     35009, 35010, 35011, 35012, 35000, 35014, 35015, 35021, 35022,
 };
@@ -40,7 +40,7 @@ std::string S(unsigned id) { return HM_LoadString(id); }
 
 unsigned HM_ColorValueNameId(int index)
 {
-    return index >= 0 && index < HMCLR_COUNT ? kColorNameIds[index] : 0;
+    return index >= 0 && index < HM_DIAGRAM_COLOR_COUNT ? kColorNameIds[index] : 0;
 }
 
 HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def)
@@ -69,17 +69,17 @@ void WriteProfileColor(const std::string& section, const std::string& name, HM_C
 {
     HM_GetSettingsStore().WriteProfileString(
         section, name,
-        HM_Format("RGB(%u,%u,%u)", HM_GetRValue(color), HM_GetGValue(color), HM_GetBValue(color)));
+        HM_Format("RGB(%d,%d,%d)", HM_GetRValue(color), HM_GetGValue(color), HM_GetBValue(color)));
 }
 
-void HM_LoadAppSettings(HM_AppContext& app, HM_ViewSettings& view, HM_COLORREF windowColor)
+void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor)
 {
     ISettingsStore& store = HM_GetSettingsStore();
     const std::string colors = S(IDS_SECTION_COLORS);
-    HM_COLORREF defaults[HMCLR_COUNT];
-    HM_ViewSettings::DefaultColors(defaults, windowColor);
-    for (int i = 0; i < HMCLR_COUNT; ++i)
-        view.m_diagramColors[i] = GetProfileColor(colors, S(kColorNameIds[i]), defaults[i]);
+    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i) {
+        HM_COLORREF def = i == HM_COLOR_BACKGROUND ? windowColor : kDefaultDiagramColors[i];
+        app.m_diagramColors[i] = GetProfileColor(colors, S(kColorNameIds[i]), def);
+    }
     const std::string layout = S(IDS_SECTION_LAYOUT);
     app.m_nPositions = store.GetProfileInt(layout, S(IDS_VALUE_POSITIONS), 50);
     app.m_nLevels = store.GetProfileInt(layout, S(IDS_VALUE_LEVELS), 15);
@@ -87,30 +87,30 @@ void HM_LoadAppSettings(HM_AppContext& app, HM_ViewSettings& view, HM_COLORREF w
         app.m_nPositions = 10;
     if (app.m_nLevels < 2)
         app.m_nLevels = 2;
-    view.m_bGridDefault = store.GetProfileInt(layout, S(IDS_VALUE_GRID), 1);
-    view.m_bDirectionDefault = store.GetProfileInt(layout, S(IDS_VALUE_DIRECTION), 1);
-    view.m_b3dLook = store.GetProfileInt(layout, S(IDS_VALUE_3DLOOK), 1);
+    app.m_bGridDefault = store.GetProfileInt(layout, S(IDS_VALUE_GRID), 1);
+    app.m_bDirectionDefault = store.GetProfileInt(layout, S(IDS_VALUE_DIRECTION), 1);
+    app.m_b3dLook = store.GetProfileInt(layout, S(IDS_VALUE_3DLOOK), 1);
 
-    ParseFontString(view.m_diagramFont, store.GetProfileString(layout, S(IDS_VALUE_FONT), "Arial,-10"));
-    if (view.m_diagramFont.lfHeight == 0)
-        view.m_diagramFont.lfHeight = -10;
-    if (view.m_diagramFont.lfWeight == 0)
-        view.m_diagramFont.lfWeight = 400;
+    ParseFontString(app.m_diagramFont, store.GetProfileString(layout, S(IDS_VALUE_FONT), "Arial,-10"));
+    if (app.m_diagramFont.lfHeight == 0)
+        app.m_diagramFont.lfHeight = -10;
+    if (app.m_diagramFont.lfWeight == 0)
+        app.m_diagramFont.lfWeight = 400;
 }
 
-void HM_SaveAppSettings(const HM_AppContext& app, const HM_ViewSettings& view)
+void HM_SaveAppSettings(const HM_AppContext& app)
 {
     ISettingsStore& store = HM_GetSettingsStore();
     const std::string colors = S(IDS_SECTION_COLORS);
-    for (int i = 0; i < HMCLR_COUNT; ++i)
-        WriteProfileColor(colors, S(kColorNameIds[i]), view.m_diagramColors[i]);
+    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+        WriteProfileColor(colors, S(kColorNameIds[i]), app.m_diagramColors[i]);
     const std::string layout = S(IDS_SECTION_LAYOUT);
     store.WriteProfileInt(layout, S(IDS_VALUE_POSITIONS), app.m_nPositions);
     store.WriteProfileInt(layout, S(IDS_VALUE_LEVELS), app.m_nLevels);
-    store.WriteProfileInt(layout, S(IDS_VALUE_GRID), view.m_bGridDefault);
-    store.WriteProfileInt(layout, S(IDS_VALUE_DIRECTION), view.m_bDirectionDefault);
-    store.WriteProfileInt(layout, S(IDS_VALUE_3DLOOK), view.m_b3dLook);
-    store.WriteProfileString(layout, S(IDS_VALUE_FONT), FormatFontString(view.m_diagramFont));
+    store.WriteProfileInt(layout, S(IDS_VALUE_GRID), app.m_bGridDefault);
+    store.WriteProfileInt(layout, S(IDS_VALUE_DIRECTION), app.m_bDirectionDefault);
+    store.WriteProfileInt(layout, S(IDS_VALUE_3DLOOK), app.m_b3dLook);
+    store.WriteProfileString(layout, S(IDS_VALUE_FONT), FormatFontString(app.m_diagramFont));
 }
 
 HM_FramePlacement HM_ParseFramePlacement(const std::string& pos, int iconic, int maximized)

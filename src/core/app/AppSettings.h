@@ -5,7 +5,6 @@
 #include <string>
 
 #include "document/HM_AppContext.h"
-#include "view/ViewSettings.h"
 
 // String ids of the section and value names.
 enum : unsigned {
@@ -33,10 +32,10 @@ HM_COLORREF GetProfileColor(const std::string& section, const std::string& name,
 void WriteProfileColor(const std::string& section, const std::string& name, HM_COLORREF color);
 HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def);
 
-// The grid size of new diagrams (raised to at least 10 positions and 2 levels) into `app`; the
-// colours, view switches and font into `view`. `windowColor` is the default of the background.
-void HM_LoadAppSettings(HM_AppContext& app, HM_ViewSettings& view, HM_COLORREF windowColor);
-void HM_SaveAppSettings(const HM_AppContext& app, const HM_ViewSettings& view);
+// Colours, grid size (raised to at least 10 positions and 2 levels), view switches and the font.
+// `windowColor` is the default of the background colour.
+void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor);
+void HM_SaveAppSettings(const HM_AppContext& app);
 
 // The main window's placement: the restored rectangle and the minimized and maximized flags.
 struct HM_FramePlacement {

@@ -454,7 +454,7 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
 
 void CMainFrame::OnSetFont()
 {
-    HM_ViewSettings& app = HM_GetViewSettings();
+    HM_AppContext& app = HM_GetApp();
     bool ok = false;
     QFont chosen = QFontDialog::getFont(&ok, QtFontFromLogFont(app.m_diagramFont), this, QString(),
                                         QFontDialog::ScalableFonts);

@@ -127,7 +127,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
 {
     HM_AppContext& app = HM_GetApp();
     QColor window = QApplication::palette().color(QPalette::Base);
-    HM_LoadAppSettings(app, HM_GetViewSettings(), HM_RGB(window.red(), window.green(), window.blue()));
+    HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
 
@@ -153,7 +153,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
 int CHarrisMatrixApp::ExitInstance()
 {
     HM_AppContext& app = HM_GetApp();
-    HM_SaveAppSettings(app, HM_GetViewSettings());
+    HM_SaveAppSettings(app);
     app.m_defaultProperties.SaveToRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     SaveRecentFiles();
     m_settings->Sync();

@@ -1,6 +1,6 @@
 #pragma once
 // The application object: start-up and exit, the settings global to all diagrams (kept in
-// HM_GetApp() and HM_GetViewSettings(), where the documents and views read them), the open documents with their windows,
+// HM_GetApp() where the documents and views read them), the open documents with their windows,
 // the recent-file list and the application's commands.
 #include <QObject>
 #include <QStringList>

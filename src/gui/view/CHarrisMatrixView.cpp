@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "view/ViewSettings.h"
+#include "document/HM_AppContext.h"
 
 CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc) : QAbstractScrollArea(parent)
 {
@@ -26,6 +26,6 @@ void CHarrisMatrixView::OnUpdate(CViewBase*, long, CObject*) { viewport()->updat
 void CHarrisMatrixView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    HM_COLORREF c = HM_GetViewSettings().m_diagramColors[HMCLR_BACKGROUND];
+    HM_COLORREF c = HM_GetApp().m_diagramColors[HM_COLOR_BACKGROUND];
     painter.fillRect(viewport()->rect(), QColor(HM_GetRValue(c), HM_GetGValue(c), HM_GetBValue(c)));
 }

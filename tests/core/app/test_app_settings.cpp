@@ -39,37 +39,35 @@ TEST(ColorValue, ParsesAndRepairs)
 TEST_F(AppSettingsTest, FirstStartGivesTheDefaults)
 {
     HM_AppContext app;
-    HM_ViewSettings view;
-    HM_LoadAppSettings(app, view, kWindow);
+    HM_LoadAppSettings(app, kWindow);
     EXPECT_EQ(app.m_nPositions, 50);
     EXPECT_EQ(app.m_nLevels, 15);
-    EXPECT_EQ(view.m_bGridDefault, 1);
-    EXPECT_EQ(view.m_bDirectionDefault, 1);
-    EXPECT_EQ(view.m_b3dLook, 1);
-    EXPECT_EQ(view.m_diagramColors[5], HM_RGB(0, 255, 255));
-    EXPECT_EQ(view.m_diagramColors[12], HM_RGB(128, 128, 128));
-    EXPECT_EQ(view.m_diagramColors[HMCLR_BACKGROUND], kWindow);
-    EXPECT_STREQ(view.m_diagramFont.lfFaceName, "Arial");
-    EXPECT_EQ(view.m_diagramFont.lfHeight, -10);
-    EXPECT_EQ(view.m_diagramFont.lfWeight, 400);
-    EXPECT_EQ(view.m_diagramFont.lfWidth, 0);
-    EXPECT_EQ(view.m_diagramFont.lfItalic, 0);
+    EXPECT_EQ(app.m_bGridDefault, 1);
+    EXPECT_EQ(app.m_bDirectionDefault, 1);
+    EXPECT_EQ(app.m_b3dLook, 1);
+    EXPECT_EQ(app.m_diagramColors[5], HM_RGB(0, 255, 255));
+    EXPECT_EQ(app.m_diagramColors[12], HM_RGB(128, 128, 128));
+    EXPECT_EQ(app.m_diagramColors[HM_COLOR_BACKGROUND], kWindow);
+    EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Arial");
+    EXPECT_EQ(app.m_diagramFont.lfHeight, -10);
+    EXPECT_EQ(app.m_diagramFont.lfWeight, 400);
+    EXPECT_EQ(app.m_diagramFont.lfWidth, 0);
+    EXPECT_EQ(app.m_diagramFont.lfItalic, 0);
 }
 
 TEST_F(AppSettingsTest, RoundTripKeepsEveryValueUnderItsName)
 {
     HM_AppContext app;
-    HM_ViewSettings view;
-    HM_LoadAppSettings(app, view, kWindow);
-    for (int i = 0; i < HMCLR_COUNT; ++i)
-        view.m_diagramColors[i] = HM_RGB(i, 2 * i, 255 - i);
+    HM_LoadAppSettings(app, kWindow);
+    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+        app.m_diagramColors[i] = HM_RGB(i, 2 * i, 255 - i);
     app.m_nPositions = 77;
     app.m_nLevels = 9;
-    view.m_bGridDefault = 0;
-    view.m_diagramFont.lfHeight = -13;
-    view.m_diagramFont.lfItalic = 1;
-    view.m_diagramFont.SetFaceName("Times New Roman");
-    HM_SaveAppSettings(app, view);
+    app.m_bGridDefault = 0;
+    app.m_diagramFont.lfHeight = -13;
+    app.m_diagramFont.lfItalic = 1;
+    app.m_diagramFont.SetFaceName("Times New Roman");
+    HM_SaveAppSettings(app);
 
     // The background is stored as "Diagram", not under its display name.
     EXPECT_EQ(m_store.GetProfileString("Colors", "Diagram", ""), "RGB(13,26,242)");
@@ -77,16 +75,15 @@ TEST_F(AppSettingsTest, RoundTripKeepsEveryValueUnderItsName)
     EXPECT_EQ(m_store.GetProfileInt("Layout", "Positions", 0), 77);
 
     HM_AppContext back;
-    HM_ViewSettings backView;
-    HM_LoadAppSettings(back, backView, kWindow);
-    for (int i = 0; i < HMCLR_COUNT; ++i)
-        EXPECT_EQ(backView.m_diagramColors[i], view.m_diagramColors[i]) << i;
+    HM_LoadAppSettings(back, kWindow);
+    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+        EXPECT_EQ(back.m_diagramColors[i], app.m_diagramColors[i]) << i;
     EXPECT_EQ(back.m_nPositions, 77);
     EXPECT_EQ(back.m_nLevels, 9);
-    EXPECT_EQ(backView.m_bGridDefault, 0);
-    EXPECT_EQ(backView.m_diagramFont.lfHeight, -13);
-    EXPECT_EQ(backView.m_diagramFont.lfItalic, 1);
-    EXPECT_STREQ(backView.m_diagramFont.lfFaceName, "Times New Roman");
+    EXPECT_EQ(back.m_bGridDefault, 0);
+    EXPECT_EQ(back.m_diagramFont.lfHeight, -13);
+    EXPECT_EQ(back.m_diagramFont.lfItalic, 1);
+    EXPECT_STREQ(back.m_diagramFont.lfFaceName, "Times New Roman");
 }
 
 TEST_F(AppSettingsTest, BadStoredValuesAreRepaired)
@@ -97,19 +94,18 @@ TEST_F(AppSettingsTest, BadStoredValuesAreRepaired)
     m_store.WriteProfileString("Colors", "Relation colour", "12");
     m_store.WriteProfileString("Layout", "Font", "Courier New,-12,0,0,0,,1");
     HM_AppContext app;
-    HM_ViewSettings view;
-    HM_LoadAppSettings(app, view, kWindow);
+    HM_LoadAppSettings(app, kWindow);
     EXPECT_EQ(app.m_nPositions, 10);
     EXPECT_EQ(app.m_nLevels, 2);
-    EXPECT_EQ(view.m_diagramColors[0], HM_RGB(44, 0, 0));
-    EXPECT_EQ(view.m_diagramColors[8], HM_RGB(0, 0, 0));  // the default
-    EXPECT_STREQ(view.m_diagramFont.lfFaceName, "Courier New");
-    EXPECT_EQ(view.m_diagramFont.lfHeight, -12);
-    EXPECT_EQ(view.m_diagramFont.lfWeight, 400);  // empty weight repaired
-    EXPECT_EQ(view.m_diagramFont.lfItalic, 1);
+    EXPECT_EQ(app.m_diagramColors[0], HM_RGB(44, 0, 0));
+    EXPECT_EQ(app.m_diagramColors[8], HM_RGB(0, 0, 0));  // the default
+    EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Courier New");
+    EXPECT_EQ(app.m_diagramFont.lfHeight, -12);
+    EXPECT_EQ(app.m_diagramFont.lfWeight, 400);  // empty weight repaired
+    EXPECT_EQ(app.m_diagramFont.lfItalic, 1);
 
     // Clamped values are written back clamped.
-    HM_SaveAppSettings(app, view);
+    HM_SaveAppSettings(app);
     EXPECT_EQ(m_store.GetProfileInt("Layout", "Positions", 0), 10);
     EXPECT_EQ(m_store.GetProfileInt("Layout", "Levels", 0), 2);
 }
@@ -118,13 +114,12 @@ TEST_F(AppSettingsTest, FontWithWeightAndZeros)
 {
     m_store.WriteProfileString("Layout", "Font", "Verdana,-12,0,0,0,700");
     HM_AppContext app;
-    HM_ViewSettings view;
-    HM_LoadAppSettings(app, view, kWindow);
-    EXPECT_STREQ(view.m_diagramFont.lfFaceName, "Verdana");
-    EXPECT_EQ(view.m_diagramFont.lfHeight, -12);
-    EXPECT_EQ(view.m_diagramFont.lfWeight, 700);
-    EXPECT_EQ(view.m_diagramFont.lfItalic, 0);
-    EXPECT_EQ(view.m_diagramFont.lfPitchAndFamily, 0);
+    HM_LoadAppSettings(app, kWindow);
+    EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Verdana");
+    EXPECT_EQ(app.m_diagramFont.lfHeight, -12);
+    EXPECT_EQ(app.m_diagramFont.lfWeight, 700);
+    EXPECT_EQ(app.m_diagramFont.lfItalic, 0);
+    EXPECT_EQ(app.m_diagramFont.lfPitchAndFamily, 0);
 }
 
 TEST(FramePlacement, ReadsFixedOffsets)
