@@ -376,14 +376,22 @@ TEST_F(ShellTest, HandEditedSettingsAreRepairedAndWrittenBack)
     EXPECT_EQ(ini.value("Layout/Font").toString(), "Courier New,-12,0,0,0,400,1,0,0,0,0,0,0,0");
 }
 
-TEST(StatusBar, PanesLevelPositionAndProgress)
+namespace {
+CMainStatusBar* ShowStatusBar(QMainWindow& window)
 {
-    QMainWindow window;
     auto* bar = new CMainStatusBar(&window);
     window.setStatusBar(bar);
     window.resize(900, 300);
     window.show();
     QApplication::processEvents();
+    return bar;
+}
+}  // namespace
+
+TEST(StatusBar, PanesLevelPositionAndProgress)
+{
+    QMainWindow window;
+    CMainStatusBar* bar = ShowStatusBar(window);
 
     const int order[] = {0, 59199, 59137, 59138, 59139, 59200};
     for (int i = 0; i < CMainStatusBar::kPaneCount; ++i)
@@ -426,11 +434,7 @@ TEST(StatusBar, PanesLevelPositionAndProgress)
 TEST(StatusBar, ClockTogglesOnlyOnClicksInItsPane)
 {
     QMainWindow window;
-    auto* bar = new CMainStatusBar(&window);
-    window.setStatusBar(bar);
-    window.resize(900, 300);
-    window.show();
-    QApplication::processEvents();
+    CMainStatusBar* bar = ShowStatusBar(window);
     QLabel* clock = bar->GetPane(ID_INDICATOR_CLOCK);
     bar->OnClockTick();
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d").match(clock->text()).hasMatch()) << clock->text().toStdString();
