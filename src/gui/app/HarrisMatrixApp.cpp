@@ -9,7 +9,9 @@
 #include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <exception>
 
 #include "app/AppSettings.h"
@@ -430,6 +432,17 @@ bool CHarrisMatrixApp::OnCommand(int id)
     case ID_APP_ABOUT:
         OnAppAbout();
         return true;
+    case ID_HELP_INDEX:
+    case ID_HELP_FINDER:
+    case ID_HELP:
+        ShowHelp("topics");
+        return true;
+    case ID_HELP_USING:
+        ShowHelp("using");
+        return true;
+    case ID_CONTEXT_HELP:
+        QWhatsThis::enterWhatsThisMode();
+        return true;
     default:
         break;
     }
@@ -451,6 +464,11 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
     case ID_APP_ABOUT:
+    case ID_HELP_INDEX:
+    case ID_HELP_FINDER:
+    case ID_HELP:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
         ui.Enable();
         return true;
     default:
@@ -463,6 +481,23 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     if (it->second.update)
         it->second.update(ui);
     return true;
+}
+
+// The help pages, in one window that later requests reuse.
+void CHarrisMatrixApp::ShowHelp(const QString& anchor)
+{
+    if (!m_pHelp) {
+        m_pHelp = new QTextBrowser(m_pMainFrame);
+        m_pHelp->setWindowFlag(Qt::Window);
+        m_pHelp->setObjectName("help");
+        m_pHelp->setWindowTitle(S(IDS_APP_NAME) + " Help");
+        m_pHelp->setSource(QUrl("qrc:/help/index.html"));
+        m_pHelp->resize(560, 480);
+    }
+    m_pHelp->scrollToAnchor(anchor);
+    m_pHelp->show();
+    m_pHelp->raise();
+    m_pHelp->activateWindow();
 }
 
 void CHarrisMatrixApp::OnAppAbout()

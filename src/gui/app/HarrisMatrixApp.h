@@ -14,6 +14,8 @@
 #include "document/HM_AppContext.h"
 
 class QPrinter;
+class QTextBrowser;
+class QWidget;
 class CChildFrame;
 class CHarrisMatrixDoc;
 class CMainFrame;
@@ -78,6 +80,8 @@ public:
     static void RegisterCommand(int id, Handler handler, UpdateRule update = nullptr);
 
     void OnAppAbout();
+    void ShowHelp(const QString& anchor);
+    QWidget* HelpWindow() const { return m_pHelp; }
 
 private:
     struct OpenDoc;
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<CQtUserServices> m_services;
     std::unique_ptr<QPrinter> m_printer;
     CMainFrame* m_pMainFrame = nullptr;
+    QTextBrowser* m_pHelp = nullptr;
     std::vector<std::unique_ptr<OpenDoc>> m_docs;
     int m_nUntitled = 0;
     QStringList m_recent;
