@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -208,6 +209,19 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     EXPECT_FALSE(Frame()->Action(ID_FILE_EXPORT)->isEnabled());
     CHarrisMatrixApp::RegisterCommand(ID_FILE_EXPORT, nullptr);
     EXPECT_FALSE(Enabled(Frame(), ID_FILE_EXPORT));
+}
+
+TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->HelpWindow(), nullptr);
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_HELP_FINDER));
+    QTextBrowser* help = m_app->HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->toPlainText().contains("Velmor help topics"));
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_HELP_USING));
+    EXPECT_EQ(m_app->HelpWindow(), help);
 }
 
 TEST_F(ShellTest, ToolbarFollowsTheTable)

@@ -81,7 +81,7 @@ public:
 
     void OnAppAbout();
     void ShowHelp(const QString& anchor);
-    QWidget* HelpWindow() const { return m_pHelp; }
+    QTextBrowser* HelpWindow() const { return m_pHelp; }
 
 private:
     struct OpenDoc;
