@@ -91,13 +91,18 @@ Frame Enter(HMCStratum* s)
 
 bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
 {
+    // This reset runs for every relation created: keep it to one cheap pass (nodes that are not
+    // dummies are strata, surfaces or equal sets).
     std::vector<HMCStratum*> strata;
-    for (HMCObject* node : m_nodeList)
-        if (auto* s = dynamic_cast<HMCStratum*>(node)) {
-            s->m_scratch.assign(4, 0);
-            strata.push_back(s);
-            s->m_scratch[SELF] = static_cast<int32_t>(strata.size());
-        }
+    strata.reserve(m_nodeList.GetCount());
+    for (HMCObject* node : m_nodeList) {
+        if (node->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
+            continue;
+        auto* s = static_cast<HMCStratum*>(node);
+        s->m_scratch.assign(4, 0);
+        strata.push_back(s);
+        s->m_scratch[SELF] = static_cast<int32_t>(strata.size());
+    }
     if (!later || later->m_scratch.size() < 4)
         return true;
     auto byId = [&](int32_t id) { return id > 0 ? strata[static_cast<std::size_t>(id - 1)] : nullptr; };
