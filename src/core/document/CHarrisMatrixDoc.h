@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,9 @@ public:
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
+    // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
+    // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
+    void ReadListFile(std::istream& in);
 
     // ---- data ----
     int32_t m_nPositions = 0;

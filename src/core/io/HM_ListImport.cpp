@@ -8,6 +8,7 @@
 #include "io/HM_LineReader.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
+#include "undo/Cmd_Object.h"
 
 namespace {
 constexpr const char kWhite[] = " \t\n\v\f\r";
@@ -172,6 +173,25 @@ void HM_ListImport::Step()
         HM_GetUserServices().SetProgressPos(pos);
         m_nLastProgress = pos;
     }
+}
+
+bool HM_ListImport::InsertStratum(HMCStratum* stratum)
+{
+    // Kept commands let a refused insertion roll back completely; the creation command then
+    // deletes the stratum.
+    m_doc.m_bDeferCommands = 1;
+    m_doc.BeginTransaction(2201);
+    m_doc.RecordCommand(new Cmd_Object(stratum, Cmd_Object::CREATED));
+    bool inserted = m_doc.InsertIntoLevel(stratum);
+    if (inserted) {
+        m_doc.SetModifiedFlag(true);
+        m_doc.CommitTransaction();
+    } else {
+        m_doc.AbortTransaction();
+    }
+    m_doc.ExecuteDeferredCommands();
+    m_doc.m_bDeferCommands = 0;
+    return inserted;
 }
 
 HMCStratum* HM_ListImport::CreateRelation(int type, HMCStratum* a, HMCStratum* b)

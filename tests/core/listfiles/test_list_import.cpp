@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
 #include "ListTestUtil.h"
 #include "platform/StringTable.h"
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <unistd.h>
 
 #include "ListTestUtil.h"
 #include "io/HM_ListImport.h"
