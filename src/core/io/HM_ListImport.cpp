@@ -115,6 +115,9 @@ void HM_ListImport::ReadStratumLine(const std::string& line)
 
 void HM_ListImport::ReadListLine(ListKind kind, const std::string& line, std::size_t itemsFrom)
 {
+    // Every item is ignored while there is no current stratum.
+    if (!m_pCurrent)
+        return;
     std::string item;
     std::size_t from = itemsFrom;
     while (from <= line.size()) {
@@ -122,7 +125,7 @@ void HM_ListImport::ReadListLine(ListKind kind, const std::string& line, std::si
         std::size_t to = comma == std::string::npos ? line.size() : comma;
         std::string_view text = Trim(std::string_view(line).substr(from, to - from));
         from = to + 1;
-        if (text.empty() || !m_pCurrent)
+        if (text.empty())
             continue;
         item.assign(text.data(), text.size());
         uint32_t id = m_pool.Intern(item);
