@@ -1,14 +1,14 @@
 #include "settings/CDiagramProperties.h"
 
-#include <cctype>
-#include <ctime>
 #include <functional>
+#include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/Archive.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "settings/CodeExpansion.h"
 
 IMPLEMENT_SERIAL(CDiagramProperties, CObject, 1)
 
@@ -236,75 +236,30 @@ bool CDiagramProperties::LoadFromRegistry(const std::string& section)
 }
 
 namespace {
-enum TemplateCode { CODE_TITLE, CODE_APP, CODE_ID, CODE_NUMBER, CODE_DATE, CODE_TIME, CODE_NONE };
-
-// The code at text[pos], compared without regard to case; the first one in this order wins.
-TemplateCode MatchCode(const std::string& text, std::size_t pos, std::size_t& length)
-{
-    static const char* const kCodes[] = {"&F", "&A", "&ID", "&N", "&D", "&T"};
-    for (int c = 0; c < 6; ++c) {
-        const char* code = kCodes[c];
-        std::size_t n = std::char_traits<char>::length(code);
-        if (text.size() - pos < n)
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < n && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(text[pos + i])) == code[i];
-        if (same) {
-            length = n;
-            return static_cast<TemplateCode>(c);
-        }
-    }
-    return CODE_NONE;
-}
-
-std::string LocalTimeText(const char* format)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[128];
-    std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
-    return std::string(buffer, n);
-}
+// Codes of the templates, tried in this order.
+enum : int { CODE_TITLE, CODE_APP, CODE_ID, CODE_NUMBER, CODE_DATE, CODE_TIME };
 
 std::string Expand(const std::string& text, const CHarrisMatrixDoc* doc, int32_t id, int32_t number,
                    bool& usedNumber)
 {
-    std::string out;
-    out.reserve(text.size() + 16);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t length = 0;
-        switch (MatchCode(text, pos, length)) {
+    static const std::vector<std::string> codes = {"&F", "&A", "&ID", "&N", "&D", "&T"};
+    return HM_ExpandCodes(text, codes, [&](int code) -> std::string {
+        switch (code) {
         case CODE_TITLE:
-            if (doc)
-                out += doc->GetTitle();
-            break;
+            return doc ? doc->GetTitle() : std::string();
         case CODE_APP:
-            out += HM_GetApp().m_strAppName;
-            break;
+            return HM_GetApp().m_strAppName;
         case CODE_ID:
-            out += std::to_string(id);
-            break;
+            return std::to_string(id);
         case CODE_NUMBER:
-            out += std::to_string(number);
             usedNumber = true;
-            break;
+            return std::to_string(number);
         case CODE_DATE:
-            out += LocalTimeText("%x");
-            break;
-        case CODE_TIME:
-            out += LocalTimeText("%X");
-            break;
-        case CODE_NONE:
-            out += text[pos];
-            length = 1;
-            break;
+            return HM_FormatLocalTime("%x");
+        default:
+            return HM_FormatLocalTime("%X");
         }
-        pos += length;
-    }
-    return out;
+    });
 }
 }  // namespace
 
