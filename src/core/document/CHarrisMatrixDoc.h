@@ -75,6 +75,10 @@ public:
     void Serialize(CArchive& ar) override;
     // Sets the list handles, rebuilds the level index and sizes the tracks after loading.
     void AfterLoad();
+    // The .hm image of the document in memory: reading (Serialize + AfterLoad; throws, leaving
+    // the document empty) and writing (current layout).
+    void LoadFromMemory(const uint8_t* data, std::size_t size);
+    std::vector<uint8_t> SaveToMemory();
 
     // ---- structure ----
     bool SetGridSize(int32_t positions, int32_t levels);
