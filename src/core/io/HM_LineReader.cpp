@@ -10,7 +10,10 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }  // namespace
 
-HM_LineReader::HM_LineReader(std::istream& in) : m_in(in), m_buffer(kBufferSize) {}
+HM_LineReader::HM_LineReader(std::istream& in, uint64_t sizeHint)
+    : m_in(in), m_buffer(kBufferSize), m_nSizeHint(sizeHint)
+{
+}
 
 bool HM_LineReader::Fill()
 {
@@ -21,6 +24,7 @@ bool HM_LineReader::Fill()
         throw CFileException(CFileException::hardIO);
     m_pos = 0;
     m_end = static_cast<std::size_t>(m_in.gcount());
+    m_nConsumed += m_end;
     if (m_end < m_buffer.size())
         m_bEof = true;
     return m_end > 0;
@@ -37,6 +41,11 @@ bool HM_LineReader::ReadLine(std::string& line)
         const char* start = m_buffer.data() + m_pos;
         const void* lf = std::memchr(start, '\n', m_end - m_pos);
         if (!lf) {
+            // A line longer than a few buffers is probably long indeed: give it the rest of the
+            // stream's size at once rather than copying it at every doubling.
+            if (line.size() >= 4 * kBufferSize && line.capacity() < line.size() + (m_end - m_pos) &&
+                m_nSizeHint > m_nConsumed)
+                line.reserve(line.size() + (m_end - m_pos) + static_cast<std::size_t>(m_nSizeHint - m_nConsumed));
             line.append(start, m_end - m_pos);
             m_pos = m_end;
             continue;

@@ -9,7 +9,9 @@
 
 class HM_LineReader {
 public:
-    explicit HM_LineReader(std::istream& in);
+    // `sizeHint` is the number of bytes the stream holds, or 0 when unknown: a long line then
+    // gets its room at once instead of growing by copies.
+    explicit HM_LineReader(std::istream& in, uint64_t sizeHint = 0);
     HM_LineReader(const HM_LineReader&) = delete;
     HM_LineReader& operator=(const HM_LineReader&) = delete;
 
@@ -25,4 +27,6 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_bEof = false;
+    uint64_t m_nSizeHint;
+    uint64_t m_nConsumed = 0;
 };

@@ -13,6 +13,7 @@
 namespace {
 constexpr const char kWhite[] = " \t\n\v\f\r";
 constexpr std::size_t kLabelColumns = 12;
+constexpr std::size_t kMoveCommentFrom = 1 << 16;
 // Positions past this would overflow the grid arithmetic of the layout (widths and margins are
 // added to positions); a stratum that would land there is refused like any other.
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max() / 2;
@@ -26,10 +27,19 @@ std::string_view Trim(std::string_view s)
     return s.substr(b, e - b + 1);
 }
 
+// Index of a keyword in a line, or npos. The two-way search of memmem keeps a long line that
+// repeats the keyword's first letter linear and fast.
+std::size_t FindKeyword(const std::string& line, const char* keyword)
+{
+    std::size_t n = std::strlen(keyword);
+    const void* at = ::memmem(line.data(), line.size(), keyword, n);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - line.data()) : std::string::npos;
+}
+
 // Where the items of a list line start: just after the keyword, or npos when the line has none.
 std::size_t After(const std::string& line, const char* keyword)
 {
-    std::size_t at = line.find(keyword);
+    std::size_t at = FindKeyword(line, keyword);
     return at == std::string::npos ? at : at + std::strlen(keyword);
 }
 }  // namespace
@@ -66,11 +76,11 @@ void HM_ListImport::ReadLines(HM_LineReader& reader, uint64_t length)
         if (line.empty())
             continue;
         std::size_t items;
-        if (std::size_t at = line.find("Stratigraphic Dataset"); at != std::string::npos) {
+        if (std::size_t at = FindKeyword(line, "Stratigraphic Dataset"); at != std::string::npos) {
             std::string_view title = Trim(std::string_view(line).substr(at + 21));
             if (!title.empty())
                 m_doc.SetTitle(std::string(title));
-        } else if (line.find("Name") != std::string::npos || line.find("above:") != std::string::npos) {
+        } else if (FindKeyword(line, "Name") != std::string::npos || FindKeyword(line, "above:") != std::string::npos) {
             // Headings and the reverse lists carry nothing that the "below:" lists do not.
         } else if ((items = After(line, "contemporary with:")) != std::string::npos) {
             ReadListLine(ListKind::contemporary, line, items);
@@ -84,7 +94,7 @@ void HM_ListImport::ReadLines(HM_LineReader& reader, uint64_t length)
     }
 }
 
-void HM_ListImport::ReadStratumLine(const std::string& line)
+void HM_ListImport::ReadStratumLine(std::string& line)
 {
     std::string_view all(line);
     std::string label(Trim(all.substr(0, kLabelColumns)));
@@ -92,8 +102,17 @@ void HM_ListImport::ReadStratumLine(const std::string& line)
 
     auto* stratum = new HMCStratum(1, 0);
     stratum->SetLabel(label, 0);
-    // Assigned directly: a comment can be as long as the line, and one copy of it is enough.
-    stratum->m_strComment.assign(comment.data(), comment.size());
+    if (comment.size() < kMoveCommentFrom) {
+        stratum->m_strComment.assign(comment.data(), comment.size());
+    } else {
+        // A long comment takes over the line's buffer instead of being copied into new memory.
+        std::size_t from = static_cast<std::size_t>(comment.data() - line.data());
+        std::size_t count = comment.size();
+        line.erase(from + count);
+        line.erase(0, from);
+        stratum->m_strComment = std::move(line);
+        line = std::string();
+    }
     int64_t position = m_nNextPosition;
     m_nNextPosition += stratum->GetWidth() + 1;
     bool inserted = false;

@@ -51,7 +51,8 @@ private:
 
     enum class ListKind { below, contemporary, equal };
 
-    void ReadStratumLine(const std::string& line);
+    // Takes the line's buffer for a long comment.
+    void ReadStratumLine(std::string& line);
     void ReadListLine(ListKind kind, const std::string& line, std::size_t itemsFrom);
     void AddToGroup(GroupSet& set, uint32_t item);
     void CreateGroups(const GroupSet& set, int type);

@@ -55,8 +55,9 @@ void CHarrisMatrixDoc::ReadListFile(std::istream& in)
     } restore{this, deferred};
 
     HM_ListImport import(*this);
-    HM_LineReader reader(in);
-    import.ReadLines(reader, StreamLength(in));
+    uint64_t length = StreamLength(in);
+    HM_LineReader reader(in, length);
+    import.ReadLines(reader, length);
     ui.BeginProgress(154);
     import.CreateRelationsAndGroups();
     import.PublishProblems();

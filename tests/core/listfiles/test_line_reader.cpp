@@ -7,10 +7,10 @@
 #include "io/HM_LineReader.h"
 
 namespace {
-std::vector<std::string> Split(const std::string& text)
+std::vector<std::string> Split(const std::string& text, uint64_t sizeHint = 0)
 {
     std::istringstream in(text);
-    HM_LineReader reader(in);
+    HM_LineReader reader(in, sizeHint);
     std::vector<std::string> lines;
     std::string line;
     while (reader.ReadLine(line))
@@ -63,7 +63,12 @@ TEST(LineReader, LinesAcrossBufferBoundaries)
     std::string longLine(65535, 'x');
     EXPECT_EQ(Split(longLine + "\r\nyz"), (std::vector<std::string>{longLine, "yz"}));
     std::string huge(300000, 'q');
-    EXPECT_EQ(Split("a\n" + huge + "\r\n"), (std::vector<std::string>{"a", huge}));
+    std::string text = "a\n" + huge + "\r\n" + huge;
+    std::vector<std::string> lines{"a", huge, huge};
+    // Without a size, with the true one, and with one too small: the room given to a long line
+    // never changes what is read.
+    for (uint64_t hint : {uint64_t(0), uint64_t(text.size()), uint64_t(1000)})
+        EXPECT_EQ(Split(text, hint), lines) << hint;
 }
 
 TEST(LineReader, ReadErrorIsAFileError)
