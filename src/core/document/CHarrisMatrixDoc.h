@@ -169,6 +169,11 @@ public:
     // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
     // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
     void ReadListFile(std::istream& in);
+    // The stratigraphic listing in the list-file format, and the same listing as a text report
+    // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
+    // Both renumber duplicate labels in the nodes' first scratch values.
+    void WriteListFile(std::ostream& out);
+    void WriteTextReport(std::ostream& out);
 
     // ---- data ----
     int32_t m_nPositions = 0;
