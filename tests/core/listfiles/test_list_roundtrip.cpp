@@ -126,7 +126,9 @@ TEST(ListRoundTrip, ExportThenImport)
     HMCStratum* surface = Make(source, 4, "pit 4", "cut", true);
     HMCStratum* wall = Make(source, 5, "wall", "");
     HMCStratum* floor = Make(source, 6, "floor", "beaten earth");
-    HMCStratum* floor2 = Make(source, 6, "floor 2", "same floor");
+    // Equal lists carry plain labels, so members of an equal set keep to labels the export leaves
+    // unchanged (no blank, unique, at most 12 characters).
+    HMCStratum* floor2 = Make(source, 6, "floor2", "same floor");
     HMCStratum* ditch = Make(source, 7, "ditch", "line one\nline two");
     ASSERT_TRUE(source.CreateRelation(REL_LATER, top, a));
     ASSERT_TRUE(source.CreateRelation(REL_LATER, a, b));
@@ -144,7 +146,7 @@ TEST(ListRoundTrip, ExportThenImport)
 
     CHarrisMatrixDoc copy;
     ReadText(copy, out.str());
-    EXPECT_EQ(copy.m_pError, nullptr);
+    EXPECT_EQ(copy.m_pError, nullptr) << (copy.m_pError && copy.m_pError->m_pLines ? copy.m_pError->m_pLines->at(0) : "");
     EXPECT_EQ(copy.GetTitle(), "Site 12");
     Picture got = Describe(copy, ImportedName, false);
     EXPECT_EQ(got.strata, expected.strata);
