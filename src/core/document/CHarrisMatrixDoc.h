@@ -213,6 +213,11 @@ private:
     int32_t m_nTxPositions = 0;
     int32_t m_nTxLevels = 0;
 
+    // Ends an operation's transaction: commits it (marking the document modified) when the
+    // steps succeeded, rolls it back otherwise. Returns `ok`.
+    bool EndTransaction(bool ok);
+    // ClearRoute or FillRoute of every relation of a stratum, under the given transaction name.
+    bool ForAllRoutes(HMCStratum* stratum, unsigned name, bool (CHarrisMatrixDoc::*route)(HMCRelation*));
     // True while commands are kept in their transaction, so that an abort rolls back fully.
     bool KeepsCommands() const { return m_bRecordUndo || m_bDeferCommands; }
     // Routing tracks of the level gaps lo … hi − 1 (those inside the grid).

@@ -147,13 +147,7 @@ bool CHarrisMatrixDoc::DeleteGroup(HMCConRelation* group)
     while (ok && !group->m_members.IsEmpty())
         ok = ApplyCommand(
             new Cmd_ModifyConRelation(group, Cmd_ModifyConRelation::MEMBER_REMOVED, group->m_members.GetHead()));
-    if (!ok || !ApplyCommand(new Cmd_ConRelation(group, Cmd_ConRelation::DELETED))) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return EndTransaction(ok && ApplyCommand(new Cmd_ConRelation(group, Cmd_ConRelation::DELETED)));
 }
 
 bool CHarrisMatrixDoc::RemoveFromGroup(HMCStratum* stratum)
@@ -166,11 +160,5 @@ bool CHarrisMatrixDoc::RemoveFromGroup(HMCStratum* stratum)
     // A group of one is no group: dissolve it.
     if (ok && group->m_members.GetCount() <= 1)
         ok = DeleteGroup(group);
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return EndTransaction(ok);
 }

@@ -10,8 +10,20 @@
 
 void CHarrisMatrixDoc::UpdateLevels(int32_t lo, int32_t hi)
 {
-    for (int32_t level = std::max(lo, 0); level < hi && level < m_nLevels; ++level)
-        UpdateRouting(level);
+    // One pass over the segments for the whole range.
+    if (std::max(lo, 0) < hi)
+        UpdateRoutingRange(lo, hi - 1);
+}
+
+bool CHarrisMatrixDoc::EndTransaction(bool ok)
+{
+    if (!ok) {
+        AbortTransaction();
+        return false;
+    }
+    SetModifiedFlag(true);
+    CommitTransaction();
+    return true;
 }
 
 void CHarrisMatrixDoc::UpdateAround(int32_t level) { UpdateLevels(level > 0 ? level - 1 : level, level + 1); }
@@ -217,14 +229,10 @@ HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
 bool CHarrisMatrixDoc::DeleteDummy(HMCDummy* dummy)
 {
     BeginTransaction(2222);
-    if (!dummy->m_segments.empty() || !RemoveFromLevel(dummy)) {
-        AbortTransaction();
-        return false;
-    }
-    RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    bool ok = dummy->m_segments.empty() && RemoveFromLevel(dummy);
+    if (ok)
+        RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
+    return EndTransaction(ok);
 }
 
 bool CHarrisMatrixDoc::MoveDummy(HMCDummy* dummy, int32_t position, bool notify)

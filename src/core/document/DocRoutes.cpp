@@ -40,13 +40,7 @@ bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
                 RecordCommand(new Cmd_Object(d, Cmd_Object::DELETED));
         }
     }
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return EndTransaction(ok);
 }
 
 void CHarrisMatrixDoc::AddRouteSegment(HMCRelation* relation, HMCObject* from, HMCObject* to, HMCDummy* dummy)
@@ -127,36 +121,24 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
     return true;
 }
 
-bool CHarrisMatrixDoc::ClearAllRoutes(HMCStratum* stratum)
+bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
+                                    bool (CHarrisMatrixDoc::*route)(HMCRelation*))
 {
-    BeginTransaction(2211);
+    BeginTransaction(name);
     bool ok = true;
     for (std::size_t i = 0; ok && i < stratum->m_laterRelations.size(); ++i)
-        ok = ClearRoute(stratum->m_laterRelations[i]);
+        ok = (this->*route)(stratum->m_laterRelations[i]);
     for (std::size_t i = 0; ok && i < stratum->m_earlierRelations.size(); ++i)
-        ok = ClearRoute(stratum->m_earlierRelations[i]);
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+        ok = (this->*route)(stratum->m_earlierRelations[i]);
+    return EndTransaction(ok);
+}
+
+bool CHarrisMatrixDoc::ClearAllRoutes(HMCStratum* stratum)
+{
+    return ForAllRoutes(stratum, 2211, &CHarrisMatrixDoc::ClearRoute);
 }
 
 bool CHarrisMatrixDoc::FillAllRoutes(HMCStratum* stratum)
 {
-    BeginTransaction(2213);
-    bool ok = true;
-    for (std::size_t i = 0; ok && i < stratum->m_laterRelations.size(); ++i)
-        ok = FillRoute(stratum->m_laterRelations[i]);
-    for (std::size_t i = 0; ok && i < stratum->m_earlierRelations.size(); ++i)
-        ok = FillRoute(stratum->m_earlierRelations[i]);
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return ForAllRoutes(stratum, 2213, &CHarrisMatrixDoc::FillRoute);
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/DrawingContext.h"
+#include "platform/Color.h"
 #include "platform/LogFont.h"
 #include "settings/CDiagramProperties.h"
 

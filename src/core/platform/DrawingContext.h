@@ -6,17 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Color.h"
 #include "platform/LogFont.h"
-
-// A colour as red, green and blue bytes packed low to high (0x00BBGGRR).
-using HM_COLORREF = uint32_t;
-constexpr HM_COLORREF HM_RGB(unsigned r, unsigned g, unsigned b)
-{
-    return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
-}
-constexpr unsigned HM_GetRValue(HM_COLORREF c) { return c & 0xFFu; }
-constexpr unsigned HM_GetGValue(HM_COLORREF c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned HM_GetBValue(HM_COLORREF c) { return (c >> 16) & 0xFFu; }
 
 // a × b / c rounded to the nearest integer (halves away from zero); -1 when c is 0.
 constexpr int32_t HM_MulDiv(int32_t a, int32_t b, int32_t c)

@@ -19,11 +19,11 @@ int32_t FloorDiv(int32_t a, int32_t b)
 
 CHarrisMatrixViewCore::CHarrisMatrixViewCore(CHarrisMatrixDoc* doc) : m_pDoc(doc)
 {
-    LoadColors(HM_GetViewSettings());
-    m_diagramFont = HM_GetViewSettings().m_diagramFont;
+    LoadColors(HM_GetApp());
+    m_diagramFont = HM_GetApp().m_diagramFont;
 }
 
-void CHarrisMatrixViewCore::InitialUpdate(const HM_ViewSettings& settings, CDrawingContext& screen)
+void CHarrisMatrixViewCore::InitialUpdate(const HM_AppContext& settings, CDrawingContext& screen)
 {
     LoadColors(settings);
     m_diagramFont = settings.m_diagramFont;
@@ -34,7 +34,7 @@ void CHarrisMatrixViewCore::InitialUpdate(const HM_ViewSettings& settings, CDraw
     RecalcMetrics(screen);
 }
 
-void CHarrisMatrixViewCore::LoadColors(const HM_ViewSettings& settings)
+void CHarrisMatrixViewCore::LoadColors(const HM_AppContext& settings)
 {
     std::copy(std::begin(settings.m_diagramColors), std::end(settings.m_diagramColors), m_colors);
 }
@@ -223,9 +223,9 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     if (flags & HINT_SELECT_RELATION)
         m_pSelectedRelation = hint->m_hintRelations.empty() ? nullptr : hint->m_hintRelations.front();
     if (flags & HINT_COLORS_CHANGED)
-        LoadColors(HM_GetViewSettings());
+        LoadColors(HM_GetApp());
     if (flags & HINT_FONT_CHANGED) {
-        m_diagramFont = HM_GetViewSettings().m_diagramFont;
+        m_diagramFont = HM_GetApp().m_diagramFont;
         RecalcMetrics(screen);
         result |= VIEW_METRICS | VIEW_SCROLL_SIZES | VIEW_NAVIGATOR | VIEW_REPAINT;
     }

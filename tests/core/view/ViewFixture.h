@@ -48,7 +48,7 @@ protected:
         relCE = Relate(C, E, {});
 
         view = std::make_unique<CHarrisMatrixViewCore>(&doc);
-        view->InitialUpdate(HM_GetViewSettings(), screen);
+        view->InitialUpdate(HM_GetApp(), screen);
     }
 
     HMCStratum* AddStratum(int level, int pos, const char* label)

@@ -86,12 +86,12 @@ TEST_F(ViewFixture, ZoomLimitsAndFontChangeKeepsZoom)
     EXPECT_FALSE(view->ZoomOut(screen));
 
     view->m_nFontHeight = 154;
-    HM_ViewSettings saved = HM_GetViewSettings();
-    HM_GetViewSettings().m_diagramFont.SetFaceName("Courier");
-    HM_GetViewSettings().m_diagramFont.lfHeight = -30;
+    HM_LogFont saved = HM_GetApp().m_diagramFont;
+    HM_GetApp().m_diagramFont.SetFaceName("Courier");
+    HM_GetApp().m_diagramFont.lfHeight = -30;
     HM_Hint hint(HINT_FONT_CHANGED, 0, 0);
     unsigned what = view->OnUpdate(&hint, screen);
-    HM_GetViewSettings() = saved;
+    HM_GetApp().m_diagramFont = saved;
     EXPECT_TRUE(what & VIEW_REPAINT);
     EXPECT_EQ(view->m_nFontHeight, 154);
     EXPECT_EQ(view->m_labelFont.lfHeight, -154);
@@ -105,7 +105,7 @@ TEST_F(ViewFixture, DiagramExtent)
     CHarrisMatrixDoc empty;
     empty.OnNewDocument();
     CHarrisMatrixViewCore v(&empty);
-    v.InitialUpdate(HM_GetViewSettings(), screen);
+    v.InitialUpdate(HM_GetApp(), screen);
     EXPECT_EQ(v.DiagramExtent(), HM_Rect());
 }
 
