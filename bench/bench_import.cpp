@@ -1,5 +1,6 @@
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
-// time of each step. Usage: bench_import [strata] [seed]
+// time of each step. Usage: bench_import [strata] [seed] [plain]
+// ("plain": no contemporary or equal twins, relations only)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +24,7 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 // A list file as the export writes it: each stratum lies below one to three strata among the
 // next 40 (so the relations form no cycle); every 97th stratum has a contemporary twin and every
 // 211th an equal twin, twins without relations of their own.
-std::string MakeListFile(int strata, unsigned seed)
+std::string MakeListFile(int strata, unsigned seed, bool twins)
 {
     std::mt19937 rng(seed);
     std::vector<std::vector<int>> below(strata);
@@ -42,17 +43,17 @@ std::string MakeListFile(int strata, unsigned seed)
         out << label << std::string(12 - label.size(), ' ') << "layer " << label << "\r\n";
         out << "            above: \r\n";
         out << "            contemporary with: ";
-        if (i % 97 == 0)
+        if (twins && i % 97 == 0)
             out << "c" << (i + 1);
         out << "\r\n            equal to: ";
-        if (i % 211 == 5)
+        if (twins && i % 211 == 5)
             out << "e" << (i + 1);
         out << "\r\n            below: ";
         for (std::size_t k = 0; k < below[i].size(); ++k)
             out << (k ? ", " : "") << (below[i][k] + 1);
         out << "\r\n";
         for (const char* twin : {"c", "e"})
-            if ((twin[0] == 'c' && i % 97 == 0) || (twin[0] == 'e' && i % 211 == 5))
+            if (twins && ((twin[0] == 'c' && i % 97 == 0) || (twin[0] == 'e' && i % 211 == 5)))
                 out << twin << label << std::string(11 - label.size(), ' ') << "twin\r\n";
     }
     return out.str();
@@ -76,18 +77,22 @@ int main(int argc, char** argv)
     QuietServices services;
     HM_SetUserServices(&services);
 
-    std::string text = MakeListFile(strata, seed);
+    bool twins = !(argc > 3 && std::string(argv[3]) == "plain");
+    std::string text = MakeListFile(strata, seed, twins);
     std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
     std::ofstream(path, std::ios::binary) << text;
 
     CHarrisMatrixDoc doc;
     doc.OnNewDocument();
+    // As the import command runs it: no undo recording, no routing after each edit.
     doc.m_bRecordUndo = 0;
+    doc.m_bAutoRoute = 0;
     HM_GetApp().m_bImporting = true;
     auto t0 = Clock::now();
     bool ok = doc.ImportDiagram(path);
     double importTime = Seconds(t0);
     HM_GetApp().m_bImporting = false;
+    doc.m_bAutoRoute = 1;
     doc.m_bRecordUndo = 1;
     std::size_t problems = doc.m_pError && doc.m_pError->m_pLines ? doc.m_pError->m_pLines->size() : 0;
 
