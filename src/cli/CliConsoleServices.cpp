@@ -17,17 +17,10 @@ std::string OneLine(const std::string& text)
 }
 }  // namespace
 
-int CCliConsoleServices::MessageBox(const std::string& text, unsigned type, unsigned)
+int CCliConsoleServices::MessageBox(const std::string& text, unsigned type, unsigned helpId)
 {
     ++m_nMessages;
-    std::fprintf(stderr, "%s\n", Utf8FromCp1252(text).c_str());
-    switch (type & 0xF) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-        return IDYES;
-    default:
-        return IDOK;
-    }
+    return CConsoleUserServices::MessageBox(Utf8FromCp1252(text), type, helpId);
 }
 
 int CCliConsoleServices::ShowErrorDetails(const HM_Error& error)

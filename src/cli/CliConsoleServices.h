@@ -3,7 +3,7 @@
 // UTF-8, with the problems one to a line after their heading.
 #include "platform/UserServices.h"
 
-class CCliConsoleServices : public IUserServices {
+class CCliConsoleServices : public CConsoleUserServices {
 public:
     // Installs itself for its lifetime.
     CCliConsoleServices() { HM_SetUserServices(this); }

@@ -56,6 +56,14 @@ inline void ReadText(CHarrisMatrixDoc& doc, const std::string& text)
     doc.ReadListFile(in);
 }
 
+// Imports a file into a new document the way the import command does.
+inline bool ImportFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
+{
+    PrepareImportDocument(doc);
+    ImportMode mode;
+    return doc.ImportDiagram(path);
+}
+
 inline std::filesystem::path DataFile(const std::string& name) { return std::filesystem::path(VELMOR_TEST_DATA) / name; }
 
 inline std::vector<HMCStratum*> Strata(const CHarrisMatrixDoc& doc)

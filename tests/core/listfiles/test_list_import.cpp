@@ -19,9 +19,7 @@ TEST(ListImport, ReadsAnExportedTrenchFile)
 {
     RecordingServices ui;
     CHarrisMatrixDoc doc;
-    PrepareImportDocument(doc);
-    ImportMode mode;
-    ASSERT_TRUE(doc.ImportDiagram(DataFile("valid/listfiles_trench.lst")));
+    ASSERT_TRUE(ImportFile(doc, DataFile("valid/listfiles_trench.lst")));
 
     EXPECT_EQ(doc.GetTitle(), "Trench 4");
     EXPECT_EQ(doc.m_pError, nullptr);
@@ -49,9 +47,7 @@ TEST(ListImport, ClassifiesOddLinesByTheirFirstKeyword)
 {
     RecordingServices ui;
     CHarrisMatrixDoc doc;
-    PrepareImportDocument(doc);
-    ImportMode mode;
-    ASSERT_TRUE(doc.ImportDiagram(DataFile("valid/listfiles_odd_lines.lst")));
+    ASSERT_TRUE(ImportFile(doc, DataFile("valid/listfiles_odd_lines.lst")));
 
     EXPECT_EQ(doc.GetTitle(), "x");
     Lines labels;
@@ -172,9 +168,7 @@ TEST(ListImport, FileChecks)
     {  // a valid list under another extension is refused, and nothing stays behind
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        PrepareImportDocument(doc);
-        ImportMode mode;
-        EXPECT_FALSE(doc.ImportDiagram(dir / "trench.txt"));
+        EXPECT_FALSE(ImportFile(doc, dir / "trench.txt"));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].first,
                   "Failed to import from the diagram " + (dir / "trench.txt").string() + ".\nUnidentified file format.");
@@ -184,9 +178,7 @@ TEST(ListImport, FileChecks)
     {  // an empty file is an empty diagram, whatever its name
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        PrepareImportDocument(doc);
-        ImportMode mode;
-        EXPECT_TRUE(doc.ImportDiagram(dir / "empty.txt"));
+        EXPECT_TRUE(ImportFile(doc, dir / "empty.txt"));
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(doc.m_nodeList.IsEmpty());
         EXPECT_EQ(doc.m_pError, nullptr);
@@ -194,9 +186,7 @@ TEST(ListImport, FileChecks)
     {  // a file that cannot be opened
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        PrepareImportDocument(doc);
-        ImportMode mode;
-        EXPECT_FALSE(doc.ImportDiagram(dir / "missing.lst"));
+        EXPECT_FALSE(ImportFile(doc, dir / "missing.lst"));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].first, "Failed to import from the diagram " + (dir / "missing.lst").string() +
                                             ".\n" + HM_LoadString(2106));

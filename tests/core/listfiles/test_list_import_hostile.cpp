@@ -47,13 +47,6 @@ void ExpectConsistent(const CHarrisMatrixDoc& doc)
         ASSERT_TRUE(nodes.count(r->m_pEarlier));
     }
 }
-
-bool Import(CHarrisMatrixDoc& doc, const fs::path& path)
-{
-    PrepareImportDocument(doc);
-    ImportMode mode;
-    return doc.ImportDiagram(path);
-}
 }  // namespace
 
 // Random bytes, with the keywords and separators of the format mixed in so that every kind of
@@ -75,7 +68,7 @@ TEST(ListImportHostile, GarbageWithKeywords)
         std::ofstream(dir / "garbage.lst", std::ios::binary) << bytes;
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        ASSERT_TRUE(Import(doc, dir / "garbage.lst")) << seed;
+        ASSERT_TRUE(ImportFile(doc, dir / "garbage.lst")) << seed;
         ExpectConsistent(doc);
         EXPECT_FALSE(Strata(doc).empty());
     }
@@ -96,7 +89,7 @@ TEST(ListImportHostile, HundredMegabyteLine)
     }
     RecordingServices ui;
     CHarrisMatrixDoc doc;
-    ASSERT_TRUE(Import(doc, dir / "long.lst"));
+    ASSERT_TRUE(ImportFile(doc, dir / "long.lst"));
     HMCStratum* big = ByLabel(doc, "big");
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->m_strComment.size(), size);
@@ -114,7 +107,7 @@ TEST(ListImportHostile, FileEndsInsideAList)
     std::ofstream(dir / "cut.lst", std::ios::binary) << text.substr(0, cut);
     RecordingServices ui;
     CHarrisMatrixDoc doc;
-    ASSERT_TRUE(Import(doc, dir / "cut.lst"));
+    ASSERT_TRUE(ImportFile(doc, dir / "cut.lst"));
     EXPECT_EQ(Strata(doc).size(), 2u);
     EXPECT_EQ(RelationTexts(doc), (std::vector<std::string>{"1>2"}));
     EXPECT_EQ(ProblemLines(doc),
