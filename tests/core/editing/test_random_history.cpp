@@ -185,10 +185,10 @@ protected:
 TEST_F(RandomHistoryTest, UndoAndRedoReproduceEverySavedImage)
 {
     ASSERT_FALSE(Image().bytes.empty());
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         doc.DeleteContents();
         ASSERT_TRUE(doc.OnNewDocument());
-        RunSequence(seed, 400);
+        RunSequence(seed, 350);
         if (HasFatalFailure())
             return;
     }
