@@ -132,6 +132,11 @@ public:
     // Recomputes the routing tracks of one level gap, or of all with -1; nothing while
     // m_bAutoRoute is off.
     void UpdateRouting(int32_t level);
+    // The same for every level from lo to hi inclusive, with one pass over the segment list.
+    void UpdateRoutingRange(int32_t lo, int32_t hi);
+    // Gives each segment (all leaving one level downward) a track in the gap below that level;
+    // returns the number of tracks used. Vertical segments get track 0.
+    uint32_t AssignTracks(const std::vector<HMCSubRelation*>& segments);
 
     // ---- layout ----
     bool GenerateDrawing();

@@ -1,4 +1,276 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "document/CHarrisMatrixDoc.h"
 
-// Placeholder until the routing tracks land: tracks stay as they are.
-void CHarrisMatrixDoc::UpdateRouting(int32_t level) {}
+namespace {
+constexpr int32_t kNone = -1;
+
+// A track in the ordered list of one level gap. Numbers are given once the sweep is over:
+// nothing reads them before, and renumbering after every insertion would cost a pass each time.
+struct Track : HMCTrackRecord {
+    int32_t prev = kNone;
+    int32_t next = kNone;
+    int32_t holders = 0;  // open segments on this track
+};
+
+struct Event {
+    uint32_t key;
+    uint32_t xu;
+    uint32_t xl;
+    uint32_t segment;  // index into the collection
+    bool start;
+};
+
+enum Direction : uint8_t { VERTICAL, RIGHTWARD, LEFTWARD };
+
+struct SegmentState {
+    uint32_t xu;
+    uint32_t xl;
+    Direction direction;
+    bool open;
+    int32_t track;
+};
+
+uint32_t Middle(const HMCObject* node)
+{
+    return static_cast<uint32_t>(node->m_nPosition) + static_cast<uint32_t>(node->GetWidth()) / 2u;
+}
+
+// Orders the events by key. Events of equal key keep the order in which they were inserted one
+// by one: a newcomer goes before the first one whose xl or xu is greater than its own. That rule
+// is not a strict ordering, so it is replayed literally inside each run of equal keys (the runs
+// are short: only the segments of a few nodes share an x).
+void OrderEvents(std::vector<Event>& events)
+{
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+    std::vector<Event> run;
+    for (std::size_t begin = 0; begin < events.size();) {
+        std::size_t end = begin + 1;
+        while (end < events.size() && events[end].key == events[begin].key)
+            ++end;
+        if (end - begin > 1) {
+            run.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                const Event& e = events[i];
+                auto at = std::find_if(run.begin(), run.end(),
+                                       [&e](const Event& g) { return g.xl > e.xl || g.xu > e.xu; });
+                run.insert(at, e);
+            }
+            std::copy(run.begin(), run.end(), events.begin() + static_cast<std::ptrdiff_t>(begin));
+        }
+        begin = end;
+    }
+}
+
+class TrackList {
+public:
+    explicit TrackList(std::size_t capacity) { m_tracks.reserve(capacity); }
+
+    int32_t First() const { return m_head; }
+    int32_t Last() const { return m_tail; }
+    int32_t Above(int32_t t) const { return m_tracks[t].prev; }
+    int32_t Below(int32_t t) const { return m_tracks[t].next; }
+    bool Held(int32_t t) const { return m_tracks[t].holders > 0; }
+    Track& operator[](int32_t t) { return m_tracks[static_cast<std::size_t>(t)]; }
+    uint32_t Count() const { return static_cast<uint32_t>(m_tracks.size()); }
+
+    // New track directly below `above` (at the top when kNone).
+    int32_t InsertBelow(int32_t above)
+    {
+        int32_t t = static_cast<int32_t>(m_tracks.size());
+        m_tracks.emplace_back();
+        int32_t below = above == kNone ? m_head : m_tracks[above].next;
+        Link(t, above, below);
+        return t;
+    }
+    // New track directly above `below` (at the bottom when kNone).
+    int32_t InsertAbove(int32_t below)
+    {
+        int32_t t = static_cast<int32_t>(m_tracks.size());
+        m_tracks.emplace_back();
+        int32_t above = below == kNone ? m_tail : m_tracks[below].prev;
+        Link(t, above, below);
+        return t;
+    }
+    void Number()
+    {
+        int32_t n = 0;
+        for (int32_t t = m_head; t != kNone; t = m_tracks[t].next)
+            m_tracks[t].m_nNumber = ++n;
+    }
+
+private:
+    void Link(int32_t t, int32_t above, int32_t below)
+    {
+        m_tracks[t].prev = above;
+        m_tracks[t].next = below;
+        if (above == kNone)
+            m_head = t;
+        else
+            m_tracks[above].next = t;
+        if (below == kNone)
+            m_tail = t;
+        else
+            m_tracks[below].prev = t;
+    }
+
+    std::vector<Track> m_tracks;  // reserved for one track per segment: records never move
+    int32_t m_head = kNone;
+    int32_t m_tail = kNone;
+};
+
+// Open segments of one direction. A newcomer always lies on or beyond the extreme track of
+// those still open (above them for rightward, below for leftward), so the most recently opened
+// segment still open holds that extreme track and the set works as a stack; closed segments are
+// dropped when they surface.
+class OpenSet {
+public:
+    int32_t Top(const std::vector<SegmentState>& states)
+    {
+        while (!m_stack.empty() && !states[static_cast<std::size_t>(m_stack.back())].open)
+            m_stack.pop_back();
+        return m_stack.empty() ? kNone : m_stack.back();
+    }
+    void Push(int32_t segment) { m_stack.push_back(segment); }
+
+private:
+    std::vector<int32_t> m_stack;
+};
+}  // namespace
+
+uint32_t CHarrisMatrixDoc::AssignTracks(const std::vector<HMCSubRelation*>& segments)
+{
+    const std::size_t count = segments.size();
+    std::vector<SegmentState> states(count);
+    std::vector<Event> events;
+    events.reserve(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const HMCSubRelation* seg = segments[i];
+        const HMCObject* upper = seg->m_pFrom;
+        const HMCObject* lower = seg->m_pTo;
+        if (lower->m_nLevel < upper->m_nLevel)
+            std::swap(upper, lower);
+        SegmentState& s = states[i];
+        s.xu = Middle(upper);
+        s.xl = Middle(lower);
+        s.direction = s.xu < s.xl ? RIGHTWARD : s.xu > s.xl ? LEFTWARD : VERTICAL;
+        s.open = false;
+        s.track = kNone;
+        // The end with the larger x closes the segment one step later, so that a segment ending
+        // at x is still open for one starting at x.
+        uint32_t keyU = s.direction == LEFTWARD ? s.xu + 1 : s.xu;
+        uint32_t keyL = s.direction == RIGHTWARD ? s.xl + 1 : s.xl;
+        auto index = static_cast<uint32_t>(i);
+        events.push_back({keyU, s.xu, s.xl, index, s.direction != LEFTWARD});
+        events.push_back({keyL, s.xu, s.xl, index, s.direction == LEFTWARD});
+    }
+    OrderEvents(events);
+
+    TrackList tracks(count);
+    OpenSet rightward;
+    OpenSet leftward;
+    for (const Event& e : events) {
+        SegmentState& s = states[e.segment];
+        auto index = static_cast<int32_t>(e.segment);
+        if (s.direction == VERTICAL)
+            continue;
+        if (!e.start) {
+            s.open = false;
+            --tracks[s.track].holders;
+            continue;
+        }
+        if (s.direction == RIGHTWARD) {
+            // Above the topmost open rightward segment, sharing its track when it leaves the
+            // same node; with none open, the bottom track is the candidate.
+            int32_t top = rightward.Top(states);
+            int32_t candidate;
+            if (top != kNone) {
+                const SegmentState& t = states[static_cast<std::size_t>(top)];
+                if (t.xu == s.xu) {
+                    s.track = t.track;
+                    candidate = kNone;
+                } else {
+                    candidate = tracks.Above(t.track);
+                }
+            } else {
+                candidate = tracks.Last();
+            }
+            if (s.track == kNone)
+                s.track = (candidate == kNone || tracks.Held(candidate)) ? tracks.InsertBelow(candidate) : candidate;
+            rightward.Push(index);
+        } else {
+            // Below the lowest open leftward segment, sharing its track when it leaves the same
+            // node; with none open, the top track is the candidate.
+            int32_t bottom = leftward.Top(states);
+            int32_t candidate;
+            if (bottom != kNone) {
+                const SegmentState& b = states[static_cast<std::size_t>(bottom)];
+                if (b.xu == s.xu) {
+                    s.track = b.track;
+                    candidate = kNone;
+                } else {
+                    candidate = tracks.Below(b.track);
+                }
+            } else {
+                candidate = tracks.First();
+            }
+            if (s.track == kNone)
+                s.track = (candidate == kNone || tracks.Held(candidate)) ? tracks.InsertAbove(candidate) : candidate;
+            leftward.Push(index);
+        }
+        s.open = true;
+        ++tracks[s.track].holders;
+        segments[e.segment]->SetTrackRef(&tracks[s.track], 0);
+    }
+
+    tracks.Number();
+    for (std::size_t i = 0; i < count; ++i) {
+        int32_t track = states[i].track;
+        segments[i]->SetTrackRef(nullptr, track == kNone ? 0 : tracks[track].m_nNumber);
+    }
+    return tracks.Count();
+}
+
+void CHarrisMatrixDoc::UpdateRoutingRange(int32_t lo, int32_t hi)
+{
+    if (!m_bAutoRoute)
+        return;
+    const auto levels = static_cast<int32_t>(m_levelTracks.size());
+    lo = std::max(lo, 0);
+    hi = std::min(hi, levels - 1);
+    if (lo > hi)
+        return;
+    // One pass over the segment list sorts the segments into their gaps, in list order.
+    std::vector<std::vector<HMCSubRelation*>> gaps(static_cast<std::size_t>(hi - lo + 1));
+    for (HMCSubRelation* seg : m_segmentList) {
+        if (!seg->m_pFrom || !seg->m_pTo)
+            continue;
+        int32_t a = seg->m_pFrom->m_nLevel;
+        int32_t b = seg->m_pTo->m_nLevel;
+        if (a == b)
+            continue;
+        int32_t upper = std::min(a, b);
+        if (upper >= lo && upper <= hi)
+            gaps[static_cast<std::size_t>(upper - lo)].push_back(seg);
+    }
+    for (int32_t level = lo; level <= hi; ++level) {
+        const auto& gap = gaps[static_cast<std::size_t>(level - lo)];
+        m_levelTracks[static_cast<std::size_t>(level)] = gap.empty() ? 0 : AssignTracks(gap);
+    }
+}
+
+void CHarrisMatrixDoc::UpdateRouting(int32_t level)
+{
+    if (!m_bAutoRoute)
+        return;
+    if (level == -1) {
+        m_levelTracks.assign(static_cast<std::size_t>(std::max(m_nLevels, 0)), 0);
+        UpdateRoutingRange(0, m_nLevels - 1);
+        return;
+    }
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levelTracks.size())
+        return;
+    UpdateRoutingRange(level, level);
+}

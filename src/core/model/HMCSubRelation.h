@@ -8,6 +8,12 @@
 class HMCObject;
 class HMCRelation;
 
+// A routing track while tracks are being assigned; segments on one track share the record, so a
+// track can move down when another is inserted above it without touching its segments.
+struct HMCTrackRecord {
+    int32_t m_nNumber = 0;
+};
+
 // One straight piece of a route between two adjacent nodes; shared by merged relations.
 class HMCSubRelation : public CObject {
     DECLARE_SERIAL(HMCSubRelation)
@@ -20,8 +26,8 @@ public:
         int32_t level;
         int32_t x;
     };
-    int32_t GetTrack() const { return m_pTrackRef ? *m_pTrackRef : m_nTrack; }
-    void SetTrackRef(int32_t* ref, int32_t value)
+    int32_t GetTrack() const { return m_pTrackRef ? m_pTrackRef->m_nNumber : m_nTrack; }
+    void SetTrackRef(HMCTrackRecord* ref, int32_t value)
     {
         m_pTrackRef = ref;
         m_nTrack = value;
@@ -33,5 +39,5 @@ public:
     std::vector<HMCRelation*> m_relations;
     PtrList<HMCSubRelation>::POSITION m_listPos = nullptr;
     int32_t m_nTrack = 0;
-    int32_t* m_pTrackRef = nullptr;
+    HMCTrackRecord* m_pTrackRef = nullptr;
 };

@@ -1,9 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/LogFont.h"
 #include "platform/Object.h"
+
+class CDocument;
+struct CPrintInfo;
+
+// Unit codes of a measurement's top byte.
+enum : int {
+    MEASURE_INCHES = 1,
+    MEASURE_MILLIMETRES = 2,
+    MEASURE_CENTIMETRES = 3,
+};
+
+// Bits of the which-fields argument of SetMargins and SetIndents.
+enum : unsigned {
+    PAGE_TOP_MARGIN = 1,
+    PAGE_LEFT_MARGIN = 2,
+    PAGE_BOTTOM_MARGIN = 4,
+    PAGE_RIGHT_MARGIN = 8,
+    PAGE_HEADER_INDENT = 16,
+    PAGE_FOOTER_INDENT = 32,
+};
 
 // How one diagram is laid out on printed pages. Lengths are measurements: unit code in the top
 // byte (1 inches, 2 millimetres, 3 centimetres), twips below.
@@ -14,6 +36,61 @@ public:
     CPrintPageInfo();
     void Serialize(CArchive& ar) override;
 
+    // ---- measurements ----
+    // Parses "2.5 cm", "1in", "30 MM" or a bare number (centimetres); false for anything else.
+    static bool ParseMeasurement(const std::string& text, uint32_t& measurement);
+    // "%.3f " and the unit; empty for an unknown unit code.
+    static std::string FormatMeasurement(uint32_t measurement);
+    // Truncated toward zero; false when the result does not fit in 24 bits. Unknown unit codes
+    // count as centimetres.
+    static bool TwipsFromLength(double length, int unit, int32_t& twips);
+    // Rounded to two decimals; false (and 0) for an unknown unit code.
+    static bool LengthFromTwips(int32_t twips, int unit, double& length);
+    static int32_t TwipsOf(uint32_t measurement) { return static_cast<int32_t>(measurement & 0xFFFFFFu); }
+    static int UnitOf(uint32_t measurement) { return static_cast<int>(measurement >> 24); }
+
+    // ---- lengths in twips, without a device ----
+    void GetMargins(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
+    void GetIndents(int32_t& header, int32_t& footer) const;
+    // Stores the selected fields (PAGE_… bits) in the unit given (centimetres when unknown).
+    // A length that is negative or too long leaves its field as it was and makes the result false.
+    bool SetMargins(double top, double left, double bottom, double right, unsigned which, int unit);
+    bool SetIndents(double header, double footer, unsigned which, int unit);
+
+    // ---- texts, fonts, alignments ----
+    // The raw text, or with expand the text with its codes replaced by values of no print job and
+    // no document.
+    std::string GetHeaderText(bool expand);
+    std::string GetFooterText(bool expand);
+    void SetHeaderText(const std::string& text) { m_strHeader = text; }
+    void SetFooterText(const std::string& text) { m_strFooter = text; }
+    const HM_LogFont& GetHeaderFont() const { return m_headerFont; }
+    const HM_LogFont& GetFooterFont() const { return m_footerFont; }
+    void SetHeaderFont(const HM_LogFont& font) { m_headerFont = font; }
+    void SetFooterFont(const HM_LogFont& font) { m_footerFont = font; }
+    int32_t GetHeaderAlignment() const { return m_nHeaderAlignment & 3; }
+    int32_t GetFooterAlignment() const { return m_nFooterAlignment & 3; }
+    int32_t GetLayoutAlignment() const { return m_nLayoutAlignment & 15; }
+    void SetHeaderAlignment(int32_t a) { m_nHeaderAlignment = a & 3; }
+    void SetFooterAlignment(int32_t a) { m_nFooterAlignment = a & 3; }
+    void SetLayoutAlignment(int32_t a) { m_nLayoutAlignment = a & 15; }
+    const std::vector<std::string>& GetCodes() const { return m_codes; }
+
+    // Opens the page setup sheet on this object; true on OK. The sheet belongs to the desktop
+    // program, which installs it as the editor; without one nothing can be edited.
+    virtual bool Edit();
+    using Editor = std::function<bool(CPrintPageInfo&)>;
+    static void SetEditor(Editor editor);
+
+    virtual void SaveToStore(const std::string& section) const;
+    virtual void LoadFromStore(const std::string& section);
+    // Replaces every code (without regard to case) by its current value.
+    virtual std::string ExpandCodes(const std::string& text) const;
+    virtual std::string GetCodeValue(int index) const;
+    // File name, application name, page, page count, date and time; a missing job gives "0"
+    // pages, a missing document an empty file name.
+    virtual void UpdateCodeValues(const CPrintInfo* job, const CDocument* doc);
+
     uint32_t m_nTopMargin = 0;
     uint32_t m_nBottomMargin = 0;
     uint32_t m_nLeftMargin = 0;
@@ -22,6 +99,8 @@ public:
     uint32_t m_nFooterIndent = 0;
     std::string m_strHeader;
     std::string m_strFooter;
+    std::vector<std::string> m_codes;
+    std::vector<std::string> m_codeValues;
     HM_LogFont m_headerFont;
     HM_LogFont m_footerFont;
     int32_t m_nHeaderAlignment = 1;

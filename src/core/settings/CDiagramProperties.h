@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Object.h"
@@ -16,6 +17,8 @@ public:
     void CopyFrom(const CDiagramProperties& other);
     void Serialize(CArchive& ar) override;
 
+    // Shows the settings sheet on this object; true when the user accepted it. The sheet belongs
+    // to the desktop program, which installs it as the editor; without one nothing can be edited.
     virtual bool EditSettings();
     virtual void SaveToRegistry(const std::string& section) const;
     virtual bool LoadFromRegistry(const std::string& section);
@@ -23,6 +26,9 @@ public:
     // when either template uses the number code.
     void ExpandTemplates(std::string& label, std::string& comment, bool expand, const CHarrisMatrixDoc* doc,
                          int32_t id);
+
+    using Editor = std::function<bool(CDiagramProperties&)>;
+    static void SetEditor(Editor editor);
 
     bool m_bReduceRelations;
     int32_t m_nHeuristic[50];
