@@ -28,6 +28,8 @@ public:
     // The ordering weight (× 1000, truncated) of ordinals `values` by heuristic 1 to 4, with k
     // the size of the reference level; `values` is sorted in place.
     static uint32_t Weight(std::vector<uint32_t>& values, int32_t heuristic, uint32_t k);
+    // Crossings counted after each pass of the last crossing reduction.
+    const std::vector<uint32_t>& GetPassTotals() const { return m_passTotals; }
 
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
@@ -64,6 +66,7 @@ private:
     std::vector<uint64_t> m_edges;
     std::vector<uint32_t> m_fenwick;
     std::vector<uint32_t> m_priority;
+    std::vector<uint32_t> m_passTotals;
 };
 
 // Collects the neighbours of a node as crossing reduction and placement see them: for a

@@ -204,6 +204,7 @@ void Alg_Sugiyama::ReduceCrossings()
     CHarrisMatrixDoc* doc = m_pDoc;
     const CDiagramProperties& props = doc->m_properties;
     const int32_t passes = props.m_nPasses;
+    m_passTotals.clear();
     if (passes <= 0)
         return;
     BuildGraph();
@@ -260,6 +261,7 @@ void Alg_Sugiyama::ReduceCrossings()
         uint32_t total = 0;
         for (int32_t j = 0; j + 1 < L; ++j)
             total += static_cast<uint32_t>(CountGap(g.levels[j], g.levels[j + 1]));
+        m_passTotals.push_back(total);
         if (best < total)
             continue;
         if (i == passes) {
