@@ -42,7 +42,9 @@ std::string CheckLayout(CHarrisMatrixDoc& doc, bool merged)
             return "grid too narrow";
         prev = n;
     }
-    std::set<const HMCObject*> inList(doc.m_nodeList.begin(), doc.m_nodeList.end());
+    std::set<const HMCObject*> inList;
+    for (HMCObject* n : doc.m_nodeList)
+        inList.insert(n);
     for (HMCRelation* r : doc.m_relationList) {
         if (r->m_pLater->m_nLevel >= r->m_pEarlier->m_nLevel)
             return "later stratum not above the earlier one";
