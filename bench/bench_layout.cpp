@@ -93,12 +93,13 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {1000, 5000, 20000};
-    std::printf("%6s %-7s %7s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "levels", "rels", "seconds",
+    std::printf("%6s %-7s %7s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds",
                 "MiB-in", "MiB-peak", "levels", "dummies", "segments", "crossings", "B/item");
     for (int32_t n : sizes)
         for (int wide = 0; wide < 2; ++wide) {
             if ((wide && onlyDefault) || (!wide && onlyWide))
                 continue;
+            std::fflush(stdout);
             pid_t pid = fork();
             if (pid == 0) {
                 RunCase(n, wide != 0);

@@ -5,6 +5,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
+#include "layout/LevelTreap.h"
 
 IMPLEMENT_DYNAMIC(Alg_Sugiyama, Alg_Base)
 
@@ -242,9 +243,122 @@ void Alg_Sugiyama::AssignLevels()
     }
 }
 
-void Alg_Sugiyama::RouteRelations()
+void Alg_Sugiyama::RouteRelations(bool allowBulk)
 {
+    m_bBulkRouted = allowBulk && BulkRoutingApplies();
+    if (m_bBulkRouted) {
+        BulkRoute();
+        return;
+    }
     for (HMCStratum* s : m_strata)
         for (std::size_t i = 0; i < s->m_earlierRelations.size(); ++i)
             m_pDoc->FillRoute(s->m_earlierRelations[i]);
+}
+
+// Filling routes one by one walks a level for every dummy and shifts the rest of the level
+// each time, which grows with the square of the level's width. The sweep below reproduces the
+// same insertions (same places, same pushes, same order of objects) on a level structure with
+// logarithmic steps. It applies only where no insertion can fail or be redirected: undo
+// recording off, every node free to shift right and not tied, levels well formed, and every
+// relation between two strata of different levels, without a route yet.
+bool Alg_Sugiyama::BulkRoutingApplies() const
+{
+    const CHarrisMatrixDoc* doc = m_pDoc;
+    if (doc->m_bRecordUndo)
+        return false;
+    const HMCObject* prev = nullptr;
+    for (const HMCObject* n : doc->m_nodeList) {
+        if (n->m_nLevel < 0 || n->m_nLevel >= doc->m_nLevels)
+            return false;
+        if (!(n->m_nFlags & HMC_FLAG_SHIFT_RIGHT) || (n->m_nFlags & HMC_FLAG_TIED))
+            return false;
+        if (prev && (n->m_nLevel < prev->m_nLevel ||
+                     (n->m_nLevel == prev->m_nLevel && n->m_nPosition < prev->m_nPosition + prev->GetWidth() + 1)))
+            return false;
+        prev = n;
+    }
+    for (const HMCStratum* s : m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations) {
+            if (!r->m_pLater || !r->m_pEarlier || !r->m_pLater->m_listPos || !r->m_pEarlier->m_listPos)
+                return false;
+            if (r->m_pLater->m_nLevel == r->m_pEarlier->m_nLevel)
+                return false;
+            if (!r->m_dummies.empty() || !r->m_segments.empty())
+                return false;
+        }
+    return true;
+}
+
+void Alg_Sugiyama::BulkRoute()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    const int32_t levels = doc->m_nLevels;
+    LevelTreap treap;
+    std::vector<LevelTreap::Root> roots(static_cast<std::size_t>(levels), LevelTreap::kEmpty);
+    std::unordered_map<const HMCObject*, int32_t> handle;
+    handle.reserve(m_strata.size() * 2);
+    {
+        int32_t level = -1;
+        int64_t edge = 0;
+        for (HMCObject* n : doc->m_nodeList) {
+            if (n->m_nLevel != level) {
+                level = n->m_nLevel;
+                edge = 0;
+            }
+            roots[level] = treap.Append(roots[level], n, static_cast<int32_t>(n->m_nPosition - edge - 1), n->GetWidth());
+            if (dynamic_cast<HMCStratum*>(n))
+                handle[n] = treap.LastMade();
+            edge = n->m_nPosition + static_cast<int64_t>(n->GetWidth());
+        }
+    }
+    for (HMCStratum* s : m_strata)
+        for (HMCRelation* r : s->m_earlierRelations) {
+            HMCStratum* upper = r->m_pLater->m_nLevel < r->m_pEarlier->m_nLevel ? r->m_pLater : r->m_pEarlier;
+            HMCStratum* lower = upper == r->m_pLater ? r->m_pEarlier : r->m_pLater;
+            const int32_t n = lower->m_nLevel - upper->m_nLevel - 1;
+            const int64_t x = treap.PositionOf(handle.at(lower)) +
+                              static_cast<int32_t>(static_cast<uint32_t>(lower->GetWidth()) / 2);
+            r->m_dummies.reserve(static_cast<std::size_t>(n));
+            r->m_segments.reserve(static_cast<std::size_t>(n) + 1);
+            HMCObject* previous = upper;
+            for (int32_t k = 0; k <= n; ++k) {
+                HMCDummy* dummy = nullptr;
+                if (k < n) {
+                    const int32_t lv = upper->m_nLevel + 1 + k;
+                    int64_t position = x;
+                    int32_t index = 0;
+                    int64_t edge = 0;
+                    if (roots[lv] != LevelTreap::kEmpty) {
+                        std::tie(index, edge) = treap.Locate(roots[lv], x);
+                        if (edge >= x)
+                            position = edge + 1;
+                    }
+                    dummy = new HMCDummy(lv, static_cast<int32_t>(position));
+                    roots[lv] = roots[lv] == LevelTreap::kEmpty
+                                    ? treap.Append(LevelTreap::kEmpty, dummy, static_cast<int32_t>(position - 1), 0)
+                                    : treap.InsertAt(roots[lv], index, edge, position, dummy, 0);
+                    if (doc->m_nPositions < position + 50)
+                        doc->m_nPositions = static_cast<int32_t>(position + 50);
+                }
+                HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : lower;
+                auto* seg = new HMCSubRelation(previous, next);
+                seg->m_listPos = doc->m_segmentList.AddTail(seg);
+                seg->m_relations.push_back(r);
+                r->m_segments.push_back(seg);
+                if (dummy)
+                    r->m_dummies.push_back(dummy);
+                for (HMCObject* end : {previous, next})
+                    if (auto* d = dynamic_cast<HMCDummy*>(end))
+                        d->m_segments.push_back(seg);
+                previous = next;
+            }
+        }
+    // The node list again, level by level in the order and at the places of the sweep.
+    doc->m_nodeList.RemoveAll();
+    for (int32_t lv = 0; lv < levels; ++lv)
+        treap.ForEach(roots[lv], [&](HMCObject* obj, int64_t position) {
+            obj->m_nPosition = static_cast<int32_t>(position);
+            obj->m_listPos = doc->m_nodeList.AddTail(obj);
+        });
+    doc->RebuildLevelIndex();
 }

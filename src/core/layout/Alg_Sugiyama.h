@@ -21,7 +21,11 @@ public:
     void ComputeHeights();
     void AssignLevels();
     // Fills the route of every relation, stratum by stratum; single failures are ignored.
-    void RouteRelations();
+    // `allowBulk` lets it build the routes in one sweep where that gives exactly what filling
+    // them one by one gives.
+    void RouteRelations(bool allowBulk = true);
+    // True when the last RouteRelations used the one-sweep routing.
+    bool UsedBulkRouting() const { return m_bBulkRouted; }
     void ReduceCrossings();
     void PlaceHorizontally();
 
@@ -54,6 +58,8 @@ private:
     int32_t MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta);
     void PlaceLevel(int32_t lv, bool referenceAbove);
 
+    bool BulkRoutingApplies() const;
+    void BulkRoute();
     uint16_t& GroupCounter(HMCConRelation* group);
     void MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups);
 
@@ -67,6 +73,7 @@ private:
     std::vector<uint32_t> m_fenwick;
     std::vector<uint32_t> m_priority;
     std::vector<uint32_t> m_passTotals;
+    bool m_bBulkRouted = false;
 };
 
 // Collects the neighbours of a node as crossing reduction and placement see them: for a
