@@ -1,8 +1,92 @@
+// velmor-cli: the core without a display, for batch work and black-box tests. It reads no
+// settings store and so always behaves like a first start.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "CliCommand.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
+#include "io/FileError.h"
+#include "platform/Codepage.h"
+
+std::vector<CliCommand>& CliCommands()
+{
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+void CliPrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: velmor-cli COMMAND ARGUMENTS...\n       velmor-cli --help\n\ncommands:\n");
+    for (const CliCommand& c : CliCommands())
+        std::fprintf(out, "  %s %s\n      %s\n", c.name, c.arguments, c.summary);
+}
+
+int CliUsageError(const std::string& command, const std::string& message)
+{
+    std::fprintf(stderr, "velmor-cli: %s\n", message.c_str());
+    for (const CliCommand& c : CliCommands())
+        if (command == c.name) {
+            std::fprintf(stderr, "usage: velmor-cli %s %s\n", c.name, c.arguments);
+            return CLI_USAGE;
+        }
+    CliPrintUsage(stderr);
+    return CLI_USAGE;
+}
+
+void CliReportFileError(const std::filesystem::path& path, const std::exception& error, bool writing)
+{
+    std::string cause = Utf8FromCp1252(HM_FileErrorCause(error, writing));
+    if (cause.empty())
+        cause = error.what();
+    for (char& ch : cause)
+        if (ch == '\n')
+            ch = ' ';
+    std::fprintf(stderr, "velmor-cli: %s: %s\n", path.string().c_str(), cause.c_str());
+}
+
+bool CliOpenDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
+{
+    try {
+        return doc.OnOpenDocument(path);
+    } catch (const std::exception& e) {
+        CliReportFileError(path, e, false);
+        return false;
+    }
+}
+
+bool CliSaveDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
+{
+    try {
+        return doc.OnSaveDocument(path);
+    } catch (const std::exception& e) {
+        CliReportFileError(path, e, true);
+        return false;
+    }
+}
 
 int main(int argc, char** argv)
 {
-    std::printf("usage: velmor-cli COMMAND ...\n");
-    return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return CliUsageError("", "no command given");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        CliPrintUsage(stdout);
+        return CLI_OK;
+    }
+    // The defaults of a first start: the diagram settings an empty settings store gives.
+    HM_GetApp().m_defaultProperties.LoadFromRegistry("Diagram settings");
+    for (const CliCommand& c : CliCommands()) {
+        if (args[0] != c.name)
+            continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
+            std::printf("usage: velmor-cli %s %s\n  %s\n", c.name, c.arguments, c.summary);
+            return CLI_OK;
+        }
+        return c.run(rest);
+    }
+    return CliUsageError("", "unknown command '" + args[0] + "'");
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,10 @@ public:
     void Serialize(CArchive& ar) override;
     // Sets the list handles, rebuilds the level index and sizes the tracks after loading.
     void AfterLoad();
+    // The .hm image of the document in memory: reading (Serialize + AfterLoad; throws, leaving
+    // the document empty) and writing (current layout).
+    void LoadFromMemory(const uint8_t* data, std::size_t size);
+    std::vector<uint8_t> SaveToMemory();
 
     // ---- structure ----
     bool SetGridSize(int32_t positions, int32_t levels);
@@ -155,6 +160,11 @@ public:
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
+    // The stratigraphic listing in the list-file format, and the same listing as a text report
+    // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
+    // Both renumber duplicate labels in the nodes' first scratch values.
+    void WriteListFile(std::ostream& out);
+    void WriteTextReport(std::ostream& out);
 
     // ---- data ----
     int32_t m_nPositions = 0;

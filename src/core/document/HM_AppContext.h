@@ -6,12 +6,52 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Color.h"
+#include "platform/LogFont.h"
 #include "settings/CDiagramProperties.h"
+
+constexpr int HM_DIAGRAM_COLOR_COUNT = 18;
+// Index of the background colour; its default is the system's window colour.
+constexpr int HM_COLOR_BACKGROUND = 13;
+
+// The colour defaults, with white standing in for the window colour where there is no desktop.
+inline constexpr HM_COLORREF kDefaultDiagramColors[HM_DIAGRAM_COLOR_COUNT] = {
+    HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),
+    HM_RGB(0, 0, 0),       HM_RGB(0, 255, 255),   HM_RGB(0, 0, 0),       HM_RGB(0, 255, 255),
+    HM_RGB(0, 0, 0),       HM_RGB(255, 0, 0),     HM_RGB(0, 0, 255),     HM_RGB(0, 0, 255),
+    HM_RGB(128, 128, 128), HM_RGB(255, 255, 255), HM_RGB(192, 192, 192), HM_RGB(255, 0, 255),
+    HM_RGB(128, 128, 128), HM_RGB(255, 255, 0),
+};
+
+// The diagram font of a first start: Arial, height -10, normal weight.
+inline HM_LogFont HM_DefaultDiagramFont()
+{
+    HM_LogFont lf;
+    lf.lfHeight = -10;
+    lf.lfWeight = 400;
+    lf.SetFaceName("Arial");
+    return lf;
+}
 
 struct HM_AppContext {
     int32_t m_nPositions = 50;
     int32_t m_nLevels = 15;
     CDiagramProperties m_defaultProperties;
+    // The diagram colours, in the order of the painting's colour table, and the diagram font;
+    // shared by all diagrams.
+    HM_COLORREF m_diagramColors[HM_DIAGRAM_COLOR_COUNT] = {
+        kDefaultDiagramColors[0],  kDefaultDiagramColors[1],  kDefaultDiagramColors[2],
+        kDefaultDiagramColors[3],  kDefaultDiagramColors[4],  kDefaultDiagramColors[5],
+        kDefaultDiagramColors[6],  kDefaultDiagramColors[7],  kDefaultDiagramColors[8],
+        kDefaultDiagramColors[9],  kDefaultDiagramColors[10], kDefaultDiagramColors[11],
+        kDefaultDiagramColors[12], kDefaultDiagramColors[13], kDefaultDiagramColors[14],
+        kDefaultDiagramColors[15], kDefaultDiagramColors[16], kDefaultDiagramColors[17],
+    };
+    HM_LogFont m_diagramFont = HM_DefaultDiagramFont();
+    // Initial switches of every new view, and a stored value kept for the next run.
+    int32_t m_bGridDefault = 1;
+    int32_t m_bDirectionDefault = 1;
+    int32_t m_b3dLook = 1;
     bool m_bImporting = false;
     bool m_bExporting = false;
     std::string m_strAppName = "Velmor";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Codepage.h"
+#include "platform/DeepStack.h"
 
 namespace {
 constexpr uint16_t kNullTag = 0;
@@ -169,6 +170,20 @@ uint32_t CArchive::ReadCount()
     return n;
 }
 
+uint32_t CArchive::ReadCount(std::size_t minElementBytes)
+{
+    uint32_t n = ReadCount();
+    if (minElementBytes && n > BytesLeft() / minElementBytes)
+        throw CArchiveException(CArchiveException::endOfFile);
+    return n;
+}
+
+void CArchive::CheckDepth() const
+{
+    if (HM_StackNearlyExhausted())
+        throw CArchiveException(m_bLoading ? CArchiveException::badIndex : CArchiveException::generic);
+}
+
 int CArchive::GetObjectSchema()
 {
     int s = m_nObjectSchema;
@@ -223,6 +238,7 @@ void CArchive::WriteObject(const CObject* obj)
         }
         return;
     }
+    CheckDepth();
     WriteClass(obj->GetRuntimeClass());
     m_storeMap.emplace(obj, NextNumber());
     const_cast<CObject*>(obj)->Serialize(*this);
@@ -283,6 +299,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required)
             return obj;
         }
     }
+    CheckDepth();
     m_pos = start;  // let ReadClass see the tag again
     unsigned schema = 0;
     const CRuntimeClass* cls = ReadClass(required, &schema);

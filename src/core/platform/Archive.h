@@ -9,6 +9,8 @@
 
 #include "platform/Object.h"
 
+class CDocument;
+
 class CArchiveException : public std::exception {
 public:
     enum Cause { none = 0, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
@@ -48,6 +50,9 @@ public:
     std::string ReadString();
     void WriteCount(uint32_t n);
     uint32_t ReadCount();
+    // A count of elements that each take at least minElementBytes: a count the remaining bytes
+    // cannot hold is an end-of-file error before anything is allocated for it.
+    uint32_t ReadCount(std::size_t minElementBytes);
 
     // Object references. ReadObject checks the class against `required` (null: any class).
     void WriteObject(const CObject* obj);
@@ -55,7 +60,7 @@ public:
     template <class T>
     T* ReadObjectAs()
     {
-        return static_cast<T*>(ReadObject(RUNTIME_CLASS(T)));
+        return static_cast<T*>(ReadObject(T::GetThisClass()));
     }
     // Class tag without object, used by derived classes to record their base's version.
     void WriteClass(const CRuntimeClass* cls);
@@ -68,8 +73,15 @@ public:
     int GetObjectSchema();
     void SetObjectSchema(int schema) { m_nObjectSchema = schema; }
 
+    // The document being read or written, for bodies that consult it (older schemas).
+    CDocument* m_pDocument = nullptr;
+    // Objects read in their schema-0 layout, whose links are completed once the stream is read.
+    std::vector<CObject*> m_schema0Objects;
+
 private:
     uint32_t NextNumber();
+    // Deep object graphs recurse once per object: refuse to go on when the stack runs out.
+    void CheckDepth() const;
 
     bool m_bLoading;
     const uint8_t* m_data = nullptr;

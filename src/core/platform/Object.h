@@ -43,6 +43,7 @@ protected:
 #define DECLARE_DYNAMIC(name)                                    \
 public:                                                          \
     static const CRuntimeClass class##name;                      \
+    static const CRuntimeClass* GetThisClass() { return &class##name; } \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_SERIAL(name)                                     \

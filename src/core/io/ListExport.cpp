@@ -1,0 +1,239 @@
+#include <cstdint>
+#include <ios>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/StringTable.h"
+#include "platform/UserServices.h"
+
+namespace {
+constexpr unsigned IDS_EXPORT_PROGRESS = 156;
+constexpr int kNameLength = 12;
+constexpr std::size_t kCommentLength = 40;
+constexpr const char* kEol = "\r\n";
+
+enum class Variant { ListFile, TextReport };
+
+struct Counters {
+    unsigned long strata = 0;
+    unsigned long composites = 0;
+    unsigned long earlier = 0, later = 0, equal = 0, contemporary = 0;
+    unsigned long earlierCorr = 0, laterCorr = 0, equalCorr = 0, contemporaryCorr = 0;
+    unsigned long countdown = 0;
+};
+
+// Gives every stratum and every equal-set member its export number: 0 for the first use of a
+// label in document order, then 1, 2, … Returns the number of stratum lines the listing has.
+std::size_t NumberLabels(const PtrList<HMCObject>& nodes)
+{
+    std::unordered_map<std::string, int32_t> next;
+    auto number = [&next](const std::string& label) {
+        auto [it, fresh] = next.try_emplace(label, 1);
+        return fresh ? 0 : it->second++;
+    };
+    std::size_t lines = 0;
+    for (HMCObject* node : nodes) {
+        if (auto* set = dynamic_cast<HMCComposite*>(node)) {
+            set->m_scratch.clear();
+            for (const std::string& label : set->m_memberLabels)
+                set->m_scratch.push_back(number(label));
+            lines += set->m_memberLabels.size();
+        } else if (auto* stratum = dynamic_cast<HMCStratum*>(node)) {
+            if (stratum->m_scratch.empty())
+                stratum->m_scratch.resize(1);
+            stratum->m_scratch[0] = number(stratum->m_strLabel);
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+// Undoes what the numbering may have grown and hides the progress, also when writing fails.
+class ExportScope {
+public:
+    explicit ExportScope(PtrList<HMCObject>& nodes) : m_nodes(nodes)
+    {
+        HM_GetUserServices().BeginProgress(IDS_EXPORT_PROGRESS);
+    }
+    ~ExportScope()
+    {
+        for (HMCObject* node : m_nodes)
+            if (node->m_scratch.size() > 2)
+                node->m_scratch.resize(2);
+        HM_GetUserServices().EndProgress();
+    }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+
+private:
+    PtrList<HMCObject>& m_nodes;
+};
+
+class ListingWriter {
+public:
+    ListingWriter(CHarrisMatrixDoc& doc, std::ostream& out, Variant variant)
+        : m_doc(doc), m_out(out), m_variant(variant)
+    {
+    }
+
+    void Write()
+    {
+        ExportScope scope(m_doc.m_nodeList);
+        Line("               Stratigraphic Dataset " + m_doc.GetTitle());
+        Line("");
+        Line("  Name");
+        m_totalLines = NumberLabels(m_doc.m_nodeList);
+        for (HMCObject* node : m_doc.m_nodeList) {
+            if (auto* set = dynamic_cast<HMCComposite*>(node)) {
+                ++m_counts.composites;
+                for (std::size_t j = 0; j < set->m_memberLabels.size(); ++j)
+                    Block(*set, set, static_cast<int>(j));
+            } else if (auto* stratum = dynamic_cast<HMCStratum*>(node)) {
+                ++m_counts.strata;
+                Block(*stratum, nullptr, 0);
+            }
+            Check();
+        }
+        if (m_variant == Variant::TextReport)
+            Statistics();
+        Check();
+    }
+
+private:
+    void Line(const std::string& text)
+    {
+        m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        m_out.write(kEol, 2);
+    }
+    void Check()
+    {
+        if (!m_out)
+            throw std::ios_base::failure("the listing could not be written");
+    }
+
+    // A heading followed by the names, separated by ", ".
+    template <class Names>
+    void ListLine(const char* heading, const Names& names)
+    {
+        std::string text = std::string("            ") + heading + " ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i)
+                text += ", ";
+            text += names[i];
+        }
+        Line(text);
+    }
+
+    // One stratum line: the name line and the four relation lines. `set` is the equal set whose
+    // member j this line is, or null for a single stratum or surface.
+    void Block(HMCStratum& node, HMCComposite* set, int j)
+    {
+        // The corrected counts take an equal set's relations once, on the line of its last member.
+        bool counted;
+        if (set) {
+            if (m_counts.countdown == 0)
+                m_counts.countdown = set->m_memberLabels.size();
+            --m_counts.countdown;
+            counted = m_counts.countdown == 0;
+        } else {
+            if (m_counts.countdown != 0)
+                --m_counts.countdown;
+            counted = true;
+        }
+
+        std::string name = node.GetExportLabel(kNameLength, j);
+        std::string comment = set ? (set->m_memberComments.empty() ? std::string() : set->m_memberComments[0])
+                                  : node.m_strComment;
+        comment = comment.substr(0, kCommentLength);
+        for (char& c : comment)
+            if (c == '\n')
+                c = ' ';
+        if (comment.empty())
+            Line(name);
+        else
+            Line(name + std::string(name.size() < kNameLength ? kNameLength - name.size() : 0, ' ') + comment);
+
+        std::vector<std::string> above, contemporary, equal, below;
+        for (HMCRelation* r : node.m_laterRelations)
+            above.push_back(r->m_pLater->GetExportLabel(kNameLength, -1));
+        if (node.m_pConRelation)
+            for (HMCStratum* member : node.m_pConRelation->m_members)
+                if (member != &node)
+                    contemporary.push_back(member->GetExportLabel(kNameLength, -1));
+        if (set)
+            for (std::size_t i = 0; i < set->m_memberLabels.size(); ++i)
+                if (static_cast<int>(i) != j)
+                    equal.push_back(set->m_memberLabels[i]);
+        for (HMCRelation* r : node.m_earlierRelations)
+            below.push_back(r->m_pEarlier->GetExportLabel(kNameLength, -1));
+
+        if (m_variant == Variant::ListFile) {
+            ListLine("above:", above);
+            ListLine("contemporary with:", contemporary);
+            ListLine("equal to:", equal);
+            ListLine("below:", below);
+        } else {
+            ListLine("equal to:", equal);
+            ListLine("above:", above);
+            ListLine("contemporary with:", contemporary);
+            ListLine("below:", below);
+        }
+
+        m_counts.earlier += above.size();
+        m_counts.later += below.size();
+        m_counts.equal += equal.size();
+        m_counts.contemporary += contemporary.size();
+        if (counted) {
+            m_counts.earlierCorr += above.size();
+            m_counts.laterCorr += below.size();
+            m_counts.equalCorr += equal.size();
+            m_counts.contemporaryCorr += contemporary.size();
+        }
+
+        ++m_linesWritten;
+        HM_GetUserServices().SetProgressPos(static_cast<int>(50 * m_linesWritten / m_totalLines));
+    }
+
+    void Statistics()
+    {
+        const std::string stars(57, '*');
+        const std::string rule(57, '-');
+        const Counters& c = m_counts;
+        for (int i = 0; i < 4; ++i)
+            Line("");
+        Line(stars);
+        Line("Statistics:");
+        Line(HM_Format(" Stratum count:                      %5lu", c.strata));
+        Line(HM_Format(" Composite count:                    %5lu", c.composites));
+        Line(rule);
+        Line(HM_Format(" Earlier relation count:             %5lu", c.earlier));
+        Line(HM_Format(" Later relation count:               %5lu", c.later));
+        Line(HM_Format(" Equal relation count:               %5lu", c.equal));
+        Line(HM_Format(" Contemporary relation count:        %5lu", c.contemporary));
+        Line(rule);
+        Line(HM_Format(" Earlier relation count (corr):      %5lu", c.earlierCorr));
+        Line(HM_Format(" Later relation count (corr):        %5lu", c.laterCorr));
+        Line(HM_Format(" Equal relation count (corr):        %5lu", c.equalCorr));
+        Line(HM_Format(" Contemporary relation count (corr): %5lu", c.contemporaryCorr));
+        Line(rule);
+        if (c.earlierCorr == c.laterCorr)
+            Line(HM_Format(" Number of edges:                    %5lu", c.earlierCorr));
+        else
+            Line(HM_Format(" Number of edges (file error?):      %5lu (%lu)", c.earlierCorr, c.laterCorr));
+        Line(stars);
+    }
+
+    CHarrisMatrixDoc& m_doc;
+    std::ostream& m_out;
+    Variant m_variant;
+    Counters m_counts;
+    std::size_t m_totalLines = 0;
+    std::size_t m_linesWritten = 0;
+};
+}  // namespace
+
+void CHarrisMatrixDoc::WriteListFile(std::ostream& out) { ListingWriter(*this, out, Variant::ListFile).Write(); }
+
+void CHarrisMatrixDoc::WriteTextReport(std::ostream& out) { ListingWriter(*this, out, Variant::TextReport).Write(); }

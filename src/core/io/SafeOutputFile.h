@@ -1,0 +1,44 @@
+#pragma once
+// Files written by the program go first to a temporary file next to the target, which replaces
+// the target only once everything is written: a failed or abandoned write leaves an existing
+// file as it was.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/FileError.h"
+
+class CSafeOutputFile {
+public:
+    CSafeOutputFile() = default;
+    ~CSafeOutputFile();  // discards an open file
+    CSafeOutputFile(const CSafeOutputFile&) = delete;
+    CSafeOutputFile& operator=(const CSafeOutputFile&) = delete;
+
+    // Throws CFileException when the target cannot be written.
+    void Open(const std::filesystem::path& target);
+    bool IsOpen() const { return m_fd >= 0; }
+    // Throws CFileException (disk full, I/O error).
+    void Write(const void* data, std::size_t size);
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    // Puts the written data in place of the target, keeping the target's access rights.
+    void Commit();
+    // Removes the temporary file; the target stays untouched.
+    void Discard();
+
+    const std::filesystem::path& GetTarget() const { return m_target; }
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;
+};
+
+// Opens the safe output file; on failure fills `error` (when given) and returns false.
+bool OpenOutputFile(CSafeOutputFile& file, const std::filesystem::path& path, CFileException* error = nullptr);
+// Commits or discards; a failing commit throws CFileException (the target stays as it was).
+void CloseOutputFile(CSafeOutputFile& file, bool commit);
+
+// Reads a whole file; throws CFileException.
+std::vector<uint8_t> HM_ReadFile(const std::filesystem::path& path);

@@ -1,0 +1,12 @@
+#pragma once
+// Object graphs are written and read depth-first, so a long chain of strata nests one call per
+// object. These helpers run such work on a thread with a large stack and let the recursion
+// notice when that stack is nearly used up, so that it can fail cleanly instead of crashing.
+#include <functional>
+
+// Runs fn on a thread with a stack of several hundred megabytes and waits for it; an exception
+// thrown by fn is rethrown in the caller. Nested calls run fn directly.
+void HM_RunWithDeepStack(const std::function<void()>& fn);
+
+// True when less than a safety margin of the current thread's stack is left.
+bool HM_StackNearlyExhausted();

@@ -1,0 +1,174 @@
+#pragma once
+// Everything of the diagram view that needs no window: the zoom font and the metrics derived from
+// it, level bands, node boxes, the cell under a point, painting through a drawing context, hit
+// testing, selection, the reaction to change hints, tooltip texts and the geometry of dragging.
+// The desktop widget owns one and turns its events into these calls.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/DrawingContext.h"
+#include "platform/LogFont.h"
+#include "document/HM_AppContext.h"
+
+// Indexes into the 18 diagram colours.
+enum : int {
+    HMCLR_STRATUM = 0,
+    HMCLR_STRATUM_SEL = 1,
+    HMCLR_SURFACE = 2,
+    HMCLR_SURFACE_SEL = 3,
+    HMCLR_LABEL = 4,
+    HMCLR_LABEL_SEL = 5,
+    HMCLR_SURFACE_LABEL = 6,
+    HMCLR_SURFACE_LABEL_SEL = 7,
+    HMCLR_RELATION = 8,
+    HMCLR_RELATION_SEL = 9,
+    HMCLR_GROUP = 10,
+    HMCLR_GROUP_SEL = 11,
+    HMCLR_GRID = 12,
+    HMCLR_BACKGROUND = 13,
+    HMCLR_STRATUM_BK = 14,
+    HMCLR_STRATUM_BK_SEL = 15,
+    HMCLR_SURFACE_BK = 16,
+    HMCLR_SURFACE_BK_SEL = 17,
+    HMCLR_COUNT = 18,
+};
+
+class CHarrisMatrixDoc;
+class CObject;
+class HMCObject;
+class HMCDummy;
+class HMCStratum;
+class HMCRelation;
+class HMCSubRelation;
+
+struct HM_Cell {
+    int32_t level = 0;
+    int32_t position = 0;
+    bool operator==(const HM_Cell&) const = default;
+};
+
+// What the window has to do after a change hint.
+enum : unsigned {
+    VIEW_REPAINT = 1,         // invalidate the whole view
+    VIEW_NAVIGATOR = 2,       // update the navigator
+    VIEW_SCROLL_SIZES = 4,    // the total size changed
+    VIEW_METRICS = 8,         // fonts and metrics were rebuilt (show the cell under the mouse again)
+};
+
+// Interaction modes of the view.
+enum : int {
+    MODE_SELECT = 0,
+    MODE_ADD_STRATUM = 1,
+    MODE_ADD_SURFACE = 2,
+    MODE_FIRST_STRATUM = 3,
+    MODE_SECOND_STRATUM = 4,
+};
+
+class CHarrisMatrixViewCore {
+public:
+    static constexpr int32_t kMaxFontHeight = 500;
+    static constexpr int32_t kMinFontHeight = 15;
+    static constexpr int32_t kZoomStep = 15;
+    static constexpr int32_t kHitTolerance = 30;
+
+    explicit CHarrisMatrixViewCore(CHarrisMatrixDoc* doc);
+
+    // Colours, zoom height, fonts and switches from the application, then the metrics
+    // measured on `screen` and the level bands.
+    void InitialUpdate(const HM_AppContext& settings, CDrawingContext& screen);
+    void LoadColors(const HM_AppContext& settings);
+    // Label and small fonts from the diagram font at the current zoom height.
+    void MakeFonts();
+    // Fonts anew, W and R measured on `screen`, level bands rebuilt.
+    void RecalcMetrics(CDrawingContext& screen);
+    // Level bands for `levels` levels; the total width from `positions` (-1: the document's).
+    void RebuildLevelBands(int32_t levels, int32_t positions = -1);
+
+    bool CanZoomIn() const { return m_nFontHeight < kMaxFontHeight; }
+    bool CanZoomOut() const { return m_nFontHeight > kMinFontHeight; }
+    // Each returns false and changes nothing outside its enabling condition.
+    bool ZoomIn(CDrawingContext& screen);
+    bool ZoomOut(CDrawingContext& screen);
+
+    // ---- geometry (logical units: thousandths of an inch, y upward) ----
+    HM_Cell CellAt(HM_Point p) const;
+    // left/right, top = upper edge yU, bottom = lower edge yL (yL < yU).
+    HM_Rect NodeRect(const HMCObject* node) const;
+    int32_t AttachX(const HMCObject* node) const;
+    int32_t BoxUpper(const HMCObject* node) const;
+    int32_t BoxLower(const HMCObject* node) const { return BoxUpper(node) - m_nRowHeight; }
+    HM_Rect DiagramExtent() const;
+    HM_Size TotalSize() const { return m_totalSize; }
+    int32_t LevelCount() const { return static_cast<int32_t>(m_bandTops.size()); }
+
+    // ---- painting ----
+    // Paints the clip box of `dc` (the diagram extent while printing an export).
+    void OnDraw(CDrawingContext& dc);
+    void DrawStratum(CDrawingContext& dc, const HMCStratum* stratum, bool selected);
+    void DrawDummy(CDrawingContext& dc, const HMCObject* dummy);
+    void DrawSegment(CDrawingContext& dc, const HMCSubRelation* segment, const HMCObject* a = nullptr,
+                     const HMCObject* b = nullptr);
+    void DrawRelation(CDrawingContext& dc, const HMCRelation* relation, bool selected);
+    void DrawDirectionBox(CDrawingContext& dc, const HMCRelation* relation, bool selected);
+    // The points of a segment as drawn: 2 (straight) or 4 (orthogonal).
+    std::vector<HM_Point> SegmentPoints(const HMCSubRelation* segment, const HMCObject* a, const HMCObject* b) const;
+    // The filled direction box at the earlier end of a relation (logical, upper edge in `top`).
+    HM_Rect DirectionBoxRect(const HMCRelation* relation) const;
+
+    // ---- hit testing and selection ----
+    CObject* HitTest(HM_Point p, bool withSegments) const;
+    // Changes the selection; when `dc` is given, redraws the old and the new selection on it.
+    void SelectObjectNow(CObject* object, CDrawingContext* dc);
+    // Drops selection pointers that no longer lead into the document.
+    void ValidateSelection();
+    bool IsInDocument(const CObject* object) const;
+
+    // ---- change hints ----
+    // Reacts to a document hint (null or a foreign object: repaint) and returns VIEW_* flags.
+    unsigned OnUpdate(CObject* hint, CDrawingContext& screen);
+
+    // ---- mouse support ----
+    std::string ToolTipText(const CObject* object) const;
+    // The drop cell of a stratum band: x no less than W, y in the middle of the band.
+    HM_Cell StratumDropCell(const HM_Rect& band) const;
+    // The drop cell of a dummy stroke band.
+    HM_Cell DummyDropCell(const HM_Rect& band) const;
+    // The rubber band of a dummy: its stroke (zero width, one row high).
+    HM_Rect DummyBand(const HMCDummy* dummy) const;
+    // The far ends of the segments at a dummy, above and below it.
+    void DummyEnds(const HMCDummy* dummy, std::vector<HM_Point>& upper, std::vector<HM_Point>& lower) const;
+    // Whether a dummy band (moved from `start`) stays in the dummy's level.
+    bool DummyBandInLevel(const HM_Rect& start, const HM_Rect& band) const;
+    // The rubber lines of a dragged dummy whose band is `band`.
+    std::vector<std::vector<HM_Point>> DummyRubberLines(const HM_Rect& band, const std::vector<HM_Point>& upper,
+                                                        const std::vector<HM_Point>& lower) const;
+
+    // ---- data ----
+    CHarrisMatrixDoc* m_pDoc;
+    int32_t m_nFontHeight = 139;
+    int32_t m_nPositionWidth = 1;  // W
+    int32_t m_nRowHeight = 1;      // R
+    HM_LogFont m_diagramFont;
+    HM_LogFont m_labelFont;
+    HM_LogFont m_smallFont;
+    std::vector<int32_t> m_bandHeights;
+    std::vector<int32_t> m_bandTops;
+    HM_COLORREF m_colors[HMCLR_COUNT] = {};
+    static_assert(HMCLR_COUNT == HM_DIAGRAM_COLOR_COUNT);
+    bool m_bShowGrid = true;
+    bool m_bShowDirection = true;
+    bool m_bShowRelationNumbers = true;
+    bool m_bOrthogonal = false;
+    HMCStratum* m_pSelectedStratum = nullptr;
+    HMCRelation* m_pSelectedRelation = nullptr;
+    bool m_bPrinting = false;
+    bool m_bFitToNavigator = false;
+
+private:
+    int32_t BandTop(int32_t level) const;
+    int32_t BandHeight(int32_t level) const;
+    void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
+                   int32_t yL, int32_t baseOffset);
+    HM_Size m_totalSize;
+};

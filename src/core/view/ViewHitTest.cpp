@@ -1,0 +1,108 @@
+// Hit testing and the selection of the diagram view.
+#include <cstdlib>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
+{
+    const HM_Cell cell = CellAt(p);
+    const int32_t l = cell.level;
+    const int64_t depth = std::abs(int64_t(p.y)) - BandTop(l);
+    const int32_t H = BandHeight(l);
+    const int32_t m = (H - m_nRowHeight) >= 0 ? (H - m_nRowHeight) / 2 : -((m_nRowHeight - H + 1) / 2);
+    const auto& index = m_pDoc->m_levelIndex;
+
+    if (depth >= m && depth <= H - m && l >= 0 && static_cast<std::size_t>(l) < index.size()) {
+        const uint32_t W = static_cast<uint32_t>(m_nPositionWidth);
+        const int64_t q = static_cast<uint32_t>(p.x) / W;
+        const uint32_t r = static_cast<uint32_t>(p.x) % W;
+        for (auto pos = index[l].first; pos; pos = pos->next) {
+            HMCObject* node = pos->value;
+            if (node->m_nLevel != l || node->m_nPosition > q + 1)
+                break;
+            const int64_t s = node->m_nPosition;
+            const int32_t w = node->GetWidth();
+            if (w > 0) {
+                if (s <= q && q <= s + w - 1)
+                    return node;
+            } else if ((s == q && r <= 0.3 * W) || (s == q + 1 && r >= 0.6 * W)) {
+                return node;
+            }
+        }
+    }
+    if (!withSegments)
+        return nullptr;
+
+    const int64_t x = p.x, y = p.y, tol = kHitTolerance;
+    for (HMCSubRelation* seg : m_pDoc->m_segmentList) {
+        const HMCObject* u = seg->m_pFrom;
+        const HMCObject* d = seg->m_pTo;
+        if (!u || !d || std::abs(u->m_nLevel - l) > 1 || std::abs(d->m_nLevel - l) > 1)
+            continue;
+        if (d->m_nLevel < u->m_nLevel)
+            std::swap(u, d);
+        const int64_t xu = AttachX(u), yu = BoxLower(u) + 1;
+        const int64_t xd = AttachX(d), yd = BoxUpper(d);
+        if (m_bOrthogonal && u->m_nLevel != d->m_nLevel) {
+            const auto& tracks = m_pDoc->m_levelTracks;
+            const int64_t n =
+                static_cast<std::size_t>(u->m_nLevel) < tracks.size() ? tracks[u->m_nLevel] : 0;
+            const int64_t k = seg->GetTrack();
+            const int64_t yh = yu + k * (yd - yu) / (n + 1);
+            const bool upperPiece = xu - tol <= x && x <= xu + tol && yh <= y && y <= yu;
+            const bool across = std::min(xu, xd) - tol <= x && x <= std::max(xu, xd) + tol && yh - tol <= y &&
+                                y <= yh + tol;
+            const bool lowerPiece = xd - tol <= x && x <= xd + tol && yd <= y && y <= yh;
+            if (upperPiece || across || lowerPiece)
+                return seg;
+        } else if (xu == xd) {
+            if (xu - tol <= x && x < xu + tol)
+                return seg;
+        } else {
+            const double s = double(yu - yd) / double(xu - xd);
+            const int64_t yl = static_cast<int64_t>(yu - s * xu + s * x);
+            if (yl - tol <= y && y < yl + tol)
+                return seg;
+        }
+    }
+    return nullptr;
+}
+
+void CHarrisMatrixViewCore::SelectObjectNow(CObject* object, CDrawingContext* dc)
+{
+    if (dc) {
+        dc->SaveDC();
+        dc->SelectFont(m_labelFont);
+        dc->SetBkMode(HM_TRANSPARENT);
+    }
+    if (m_pSelectedStratum) {
+        if (dc)
+            DrawStratum(*dc, m_pSelectedStratum, false);
+        m_pSelectedStratum = nullptr;
+    } else if (m_pSelectedRelation) {
+        if (dc)
+            DrawRelation(*dc, m_pSelectedRelation, false);
+        m_pSelectedRelation = nullptr;
+    }
+
+    HMCRelation* relation = nullptr;
+    if (HMCStratum* s = dynamic_cast<HMCStratum*>(object)) {
+        if (dc)
+            DrawStratum(*dc, s, true);
+        m_pSelectedStratum = s;
+    } else if (HMCDummy* d = dynamic_cast<HMCDummy*>(object)) {
+        if (!d->m_segments.empty() && d->m_segments.front()->m_relations.size() == 1)
+            relation = d->m_segments.front()->m_relations.front();
+    } else if (HMCSubRelation* seg = dynamic_cast<HMCSubRelation*>(object)) {
+        if (seg->m_relations.size() == 1)
+            relation = seg->m_relations.front();
+    }
+    if (relation) {
+        if (dc)
+            DrawRelation(*dc, relation, true);
+        m_pSelectedRelation = relation;
+    }
+    if (dc)
+        dc->RestoreDC(-1);
+}

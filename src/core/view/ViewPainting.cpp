@@ -1,0 +1,273 @@
+// Painting of the diagram through a drawing context.
+#include <algorithm>
+#include <cmath>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+struct Area {
+    int32_t xMin, xMax, yMin, yMax;
+    // Whether a box (any corner order) can leave a mark in the area, with `margin` for the pen.
+    bool Touches(const HM_Rect& r, int32_t margin) const
+    {
+        return std::max(r.left, r.right) + margin >= xMin && std::min(r.left, r.right) - margin <= xMax &&
+               std::max(r.top, r.bottom) + margin >= yMin && std::min(r.top, r.bottom) - margin <= yMax;
+    }
+};
+
+HM_Rect BoundsOf(const std::vector<HM_Point>& pts)
+{
+    HM_Rect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const HM_Point& p : pts) {
+        r.left = std::min(r.left, p.x);
+        r.right = std::max(r.right, p.x);
+        r.top = std::min(r.top, p.y);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
+}
+}  // namespace
+
+void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
+{
+    const bool printing = m_bPrinting || dc.IsPrinting();
+    HM_Rect area = (m_bPrinting && HM_GetApp().m_bExporting) ? DiagramExtent() : dc.GetClipBox();
+    area.NormalizeRect();
+    const Area a{area.left, area.right, area.top, area.bottom};
+    // Segments and direction boxes outside the area leave no mark; skipping them keeps the cost
+    // of a viewport independent of the diagram's size. Two device pixels cover the pen.
+    const int32_t margin = 2 * dc.DevicePixelHeight();
+
+    dc.SaveDC();
+    dc.FillSolidRect(area, m_colors[HMCLR_BACKGROUND]);
+
+    const int32_t n = LevelCount();
+    const int32_t W = m_nPositionWidth;
+    if (m_bShowGrid && !printing && !m_bFitToNavigator && n >= 2) {
+        const int64_t xStart = int64_t(W) * (static_cast<uint32_t>(a.xMin) / static_cast<uint32_t>(W));
+        for (int32_t i = 1; i < n; ++i) {
+            if (m_bandTops[i] >= -int64_t(a.yMin))
+                break;
+            const int32_t y = -m_bandTops[i];
+            if (y > a.yMax)
+                continue;  // above the area: clipped anyway
+            for (int64_t x = xStart; x <= a.xMax; x += W)
+                dc.SetPixel(static_cast<int32_t>(x), y, m_colors[HMCLR_GRID]);
+        }
+    }
+
+    dc.SelectFont(m_labelFont);
+    dc.SetBkMode(HM_TRANSPARENT);
+    dc.SetTextColor(m_colors[HMCLR_LABEL]);
+
+    // The run of nodes on the visible levels.
+    int32_t first = CellAt({a.xMin, a.yMax}).level;
+    int32_t last = std::max(CellAt({a.xMax, a.yMin}).level, first);
+    PtrList<HMCObject>::POSITION runStart = nullptr, runEnd = nullptr;
+    const auto& index = m_pDoc->m_levelIndex;
+    for (int32_t l = first; l <= last && l < static_cast<int32_t>(index.size()); ++l) {
+        if (!index[l].first)
+            continue;
+        if (!runStart)
+            runStart = index[l].first;
+        runEnd = index[l].last;
+    }
+
+    dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
+    dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
+    for (auto pos = runStart; pos; pos = pos->next) {
+        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
+            DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+        if (pos == runEnd)
+            break;
+    }
+
+    dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
+    for (auto pos = runStart; pos; pos = pos->next) {
+        if (dynamic_cast<const HMCDummy*>(pos->value))
+            DrawDummy(dc, pos->value);
+        if (pos == runEnd)
+            break;
+    }
+
+    for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
+        const HMCObject* from = seg->m_pFrom;
+        const HMCObject* to = seg->m_pTo;
+        if (!from || !to)
+            continue;
+        if (runStart && ((from->m_nLevel < first && to->m_nLevel < first) ||
+                         (from->m_nLevel > last && to->m_nLevel > last)))
+            continue;
+        std::vector<HM_Point> pts = SegmentPoints(seg, from, to);
+        if (a.Touches(BoundsOf(pts), margin))
+            dc.Polyline(pts);
+    }
+
+    if (m_bShowDirection)
+        for (const HMCRelation* rel : m_pDoc->m_relationList)
+            if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
+                DrawDirectionBox(dc, rel, false);
+
+    if (m_pSelectedRelation && !printing && !m_bFitToNavigator)
+        DrawRelation(dc, m_pSelectedRelation, true);
+
+    dc.RestoreDC(-1);
+}
+
+void CHarrisMatrixViewCore::DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right,
+                                      int32_t yU, int32_t yL, int32_t baseOffset)
+{
+    HM_Rect clip{left + 10, yU - 10, right - 10, yL + 10};
+    dc.ExtTextOut((left + right) / 2, yL + baseOffset, HM_ETO_CLIPPED, &clip, text);
+}
+
+void CHarrisMatrixViewCore::DrawStratum(CDrawingContext& dc, const HMCStratum* stratum, bool selected)
+{
+    const bool surface = stratum->m_nKind == 1;
+    int pen, brush, text;
+    if (surface)
+        pen = selected ? HMCLR_SURFACE_SEL : HMCLR_SURFACE, brush = selected ? HMCLR_SURFACE_BK_SEL : HMCLR_SURFACE_BK,
+        text = selected ? HMCLR_SURFACE_LABEL_SEL : HMCLR_SURFACE_LABEL;
+    else
+        pen = selected ? HMCLR_STRATUM_SEL : HMCLR_STRATUM, brush = selected ? HMCLR_STRATUM_BK_SEL : HMCLR_STRATUM_BK,
+        text = selected ? HMCLR_LABEL_SEL : HMCLR_LABEL;
+    const HM_COLORREF groupColor = m_colors[selected ? HMCLR_GROUP_SEL : HMCLR_GROUP];
+
+    HM_Pen oldPen = dc.SelectPen({HM_PS_SOLID, 1, m_colors[pen]});
+    HM_Brush oldBrush = dc.SelectBrush({false, m_colors[brush]});
+    HM_COLORREF oldText = dc.SetTextColor(m_colors[text]);
+
+    const HM_Rect box = NodeRect(stratum);
+    const int32_t yU = box.top, yL = box.bottom;
+    const int32_t cw = HM_MulDiv(box.Width(), stratum->m_nRoundX, 100);
+    const int32_t ch = HM_MulDiv(m_nRowHeight, stratum->m_nRoundY, 100);
+    if (stratum->m_nKind == 0)
+        dc.RoundRect(box, cw, ch);
+    else if (surface)
+        dc.Ellipse(box);
+
+    dc.SetTextAlign(HM_TA_CENTER | HM_TA_BOTTOM);
+    const int32_t F = m_nFontHeight;
+    const std::string label = stratum->GetLabel(-1);
+    const HMCConRelation* group = stratum->m_pConRelation;
+    if (!group || !m_bShowRelationNumbers) {
+        DrawLabel(dc, label, box.left, box.right, yU, yL, static_cast<int32_t>(0.2 * F));
+    } else {
+        const int32_t split = box.right - 2 * m_nPositionWidth;
+        DrawLabel(dc, label, box.left, split, yU, yL, static_cast<int32_t>(0.2 * F));
+
+        int32_t top = yU;
+        int32_t bottom = yL + dc.DevicePixelHeight();
+        const int32_t halfW = cw / 2;
+        if (halfW > 2 * m_nPositionWidth) {
+            // The separator falls inside the rounded corner: end it on the corner arc.
+            const double aa = halfW, bb = ch / 2, dx = halfW - 2 * m_nPositionWidth;
+            const int32_t inset = ch / 2 - static_cast<int32_t>(std::sqrt((1.0 - dx * dx / (aa * aa)) * bb * bb));
+            top -= inset;
+            bottom += inset;
+        }
+        dc.MoveTo(split, top);
+        dc.LineTo(split, bottom);
+
+        dc.SelectFont(m_smallFont);
+        dc.SetTextColor(groupColor);
+        DrawLabel(dc, group->m_strName, split, box.right, yU, yL, static_cast<int32_t>(0.4 * F));
+        dc.SelectFont(m_labelFont);
+    }
+
+    dc.SetTextColor(oldText);
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+}
+
+void CHarrisMatrixViewCore::DrawDummy(CDrawingContext& dc, const HMCObject* dummy)
+{
+    const int32_t x = m_nPositionWidth * dummy->m_nPosition;
+    const int32_t yU = BoxUpper(dummy);
+    dc.MoveTo(x, yU);
+    dc.LineTo(x, yU - m_nRowHeight);
+}
+
+std::vector<HM_Point> CHarrisMatrixViewCore::SegmentPoints(const HMCSubRelation* segment, const HMCObject* a,
+                                                           const HMCObject* b) const
+{
+    if (!a || !b) {
+        a = segment->m_pFrom;
+        b = segment->m_pTo;
+    }
+    const int32_t W = m_nPositionWidth;
+    if (a->m_nLevel == b->m_nLevel) {
+        if (a->m_nPosition > b->m_nPosition)
+            std::swap(a, b);
+        const int32_t l = a->m_nLevel;
+        const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
+        return {{W * (a->m_nPosition + a->GetWidth()), y}, {W * b->m_nPosition, y}};
+    }
+    const HMCObject* upper = a->m_nLevel < b->m_nLevel ? a : b;
+    const HMCObject* lower = upper == a ? b : a;
+    const HM_Point start{AttachX(upper), BoxLower(upper)};
+    const HM_Point end{AttachX(lower), BoxUpper(lower)};
+    if (!m_bOrthogonal)
+        return {start, end};
+    const auto& tracks = m_pDoc->m_levelTracks;
+    const int64_t n = (upper->m_nLevel >= 0 && static_cast<std::size_t>(upper->m_nLevel) < tracks.size())
+                          ? tracks[upper->m_nLevel]
+                          : 0;
+    const int64_t k = segment->GetTrack();
+    const int32_t yH = start.y + static_cast<int32_t>(k * (int64_t(end.y) - start.y) / (n + 1));
+    return {start, {start.x, yH}, {end.x, yH}, end};
+}
+
+void CHarrisMatrixViewCore::DrawSegment(CDrawingContext& dc, const HMCSubRelation* segment, const HMCObject* a,
+                                        const HMCObject* b)
+{
+    dc.Polyline(SegmentPoints(segment, a, b));
+}
+
+void CHarrisMatrixViewCore::DrawRelation(CDrawingContext& dc, const HMCRelation* relation, bool selected)
+{
+    HM_Pen old = dc.SelectPen({HM_PS_SOLID, 1, m_colors[selected ? HMCLR_RELATION_SEL : HMCLR_RELATION]});
+    for (const HMCDummy* d : relation->m_dummies)
+        DrawDummy(dc, d);
+    for (const HMCSubRelation* seg : relation->m_segments)
+        DrawSegment(dc, seg);
+    dc.SelectPen(old);
+    if (m_bShowDirection && !relation->m_segments.empty())
+        DrawDirectionBox(dc, relation, selected);
+}
+
+HM_Rect CHarrisMatrixViewCore::DirectionBoxRect(const HMCRelation* relation) const
+{
+    const HMCStratum* e = relation->m_pEarlier;
+    const HMCStratum* l = relation->m_pLater;
+    const int32_t W = m_nPositionWidth;
+    if (e->m_nLevel == l->m_nLevel) {
+        const int32_t y = static_cast<int32_t>(-(BandHeight(e->m_nLevel) * 0.5 + BandTop(e->m_nLevel)));
+        const int32_t width = 2 * W / 3;
+        int32_t left, right;
+        if (l->m_nPosition < e->m_nPosition) {
+            right = W * e->m_nPosition;
+            left = right - width;
+        } else {
+            left = W * (e->m_nPosition + e->GetWidth());
+            right = left + width;
+        }
+        return {left, y + W / 4, right, y - W / 4};
+    }
+    const int32_t x0 = AttachX(e) - W / 3, x1 = AttachX(e) + W / 3;
+    if (e->m_nLevel > l->m_nLevel) {
+        const int32_t yU = BoxUpper(e);
+        return {x0, yU + 2 * W / 4, x1, yU};
+    }
+    const int32_t yL = BoxLower(e);
+    return {x0, yL + 1, x1, yL + 1 - 2 * W / 4};
+}
+
+void CHarrisMatrixViewCore::DrawDirectionBox(CDrawingContext& dc, const HMCRelation* relation, bool selected)
+{
+    if (!m_bShowDirection)
+        return;
+    dc.FillSolidRect(DirectionBoxRect(relation), m_colors[selected ? HMCLR_RELATION_SEL : HMCLR_RELATION]);
+}

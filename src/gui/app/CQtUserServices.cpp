@@ -1,0 +1,126 @@
+#include "app/CQtUserServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/CMainStatusBar.h"
+#include "app/QtText.h"
+#include "document/HM_Error.h"
+#include "model/HMCStratum.h"
+#include "platform/StringTable.h"
+
+namespace {
+std::function<int(const HM_Error&)>& DetailsDialog()
+{
+    static std::function<int(const HM_Error&)> dialog;
+    return dialog;
+}
+
+QString Caption() { return QtFromCp1252(HM_LoadString(57344)); }
+}  // namespace
+
+void CQtUserServices::SetErrorDetailsDialog(std::function<int(const HM_Error&)> dialog)
+{
+    DetailsDialog() = std::move(dialog);
+}
+
+void CQtUserServices::SetWindows(QWidget* owner, CMainStatusBar* statusBar)
+{
+    m_pOwner = owner;
+    m_pStatusBar = statusBar;
+}
+
+int CQtUserServices::MessageBox(const std::string& text, unsigned type, unsigned)
+{
+    QMessageBox box(m_pOwner);
+    box.setWindowTitle(Caption());
+    box.setText(QtFromCp1252(text));
+    switch (type & 0xF0) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB_YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    // A wait cursor must not hide the arrow while the user answers.
+    bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int answer = box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    switch (answer) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+int CQtUserServices::ShowErrorDetails(const HM_Error& error)
+{
+    if (DetailsDialog())
+        return DetailsDialog()(error);
+    QStringList details;
+    if (error.m_pStrata) {
+        for (const HMCStratum* s : *error.m_pStrata)
+            details << QtFromCp1252(s->m_strLabel);
+    }
+    if (error.m_pLines)
+        for (const std::string& line : *error.m_pLines)
+            details << QtFromCp1252(line);
+    QMessageBox box(QMessageBox::Warning, Caption(), QtFromCp1252(error.m_strText), QMessageBox::Ok, m_pOwner);
+    if (!details.isEmpty())
+        box.setDetailedText(details.join('\n'));
+    box.exec();
+    return IDOK;
+}
+
+void CQtUserServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void CQtUserServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void CQtUserServices::BeginProgressText(const std::string& text)
+{
+    if (m_pStatusBar)
+        m_pStatusBar->BeginProgressText(text);
+}
+
+void CQtUserServices::SetProgressPos(int pos)
+{
+    if (m_pStatusBar)
+        m_pStatusBar->SetProgressPos(pos);
+}
+
+void CQtUserServices::EndProgress()
+{
+    if (m_pStatusBar)
+        m_pStatusBar->EndProgress();
+}

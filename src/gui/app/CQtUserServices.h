@@ -1,0 +1,29 @@
+#pragma once
+// What the core asks of the user, answered with widgets: message boxes, the error details, the
+// wait cursor and the status bar's progress.
+#include <functional>
+
+#include "platform/UserServices.h"
+
+class QWidget;
+class CMainStatusBar;
+
+class CQtUserServices : public IUserServices {
+public:
+    int MessageBox(const std::string& text, unsigned type, unsigned helpId) override;
+    int ShowErrorDetails(const HM_Error& error) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void BeginProgressText(const std::string& text) override;
+    void SetProgressPos(int pos) override;
+    void EndProgress() override;
+
+    // The window that message boxes belong to, and the status bar that shows the progress.
+    void SetWindows(QWidget* owner, CMainStatusBar* statusBar);
+    // The error details dialog, when one is installed; otherwise a message box lists the details.
+    static void SetErrorDetailsDialog(std::function<int(const HM_Error&)> dialog);
+
+private:
+    QWidget* m_pOwner = nullptr;
+    CMainStatusBar* m_pStatusBar = nullptr;
+};

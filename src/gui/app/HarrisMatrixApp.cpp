@@ -1,0 +1,487 @@
+#include "app/HarrisMatrixApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPalette>
+#include <QPrinter>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/AppSettings.h"
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CQtSettingsStore.h"
+#include "app/CQtUserServices.h"
+#include "app/CommandIds.h"
+#include "app/QtText.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_Hint.h"
+#include "platform/Archive.h"
+#include "platform/StringTable.h"
+
+namespace {
+CHarrisMatrixApp* g_app = nullptr;
+
+struct Registered {
+    CHarrisMatrixApp::Handler handler;
+    CHarrisMatrixApp::UpdateRule update;
+};
+
+std::map<int, Registered>& Registry()
+{
+    static std::map<int, Registered> registry;
+    return registry;
+}
+
+constexpr int kRecentMax = 4;
+const char* const kRecentSection = "Recent File List";
+
+QString S(unsigned id) { return QtFromCp1252(HM_LoadString(id)); }
+
+// A field of the document template's string: 3 is the file filter.
+QString DocString(int index) { return S(IDR_HARRISTYPE).split('\n').value(index); }
+
+// The document's file commands: Close, Save, Save As and the diagram settings.
+class CDocTarget : public CCmdTarget {
+public:
+    explicit CDocTarget(CHarrisMatrixDoc* doc) : m_pDoc(doc) {}
+
+    bool OnCommand(int id) override
+    {
+        CHarrisMatrixApp* app = CHarrisMatrixApp::Instance();
+        switch (id) {
+        case ID_FILE_CLOSE:
+            app->CloseDocument(m_pDoc);
+            return true;
+        case ID_FILE_SAVE:
+            app->DoSave(m_pDoc, QString::fromStdString(m_pDoc->GetPathName().string()));
+            return true;
+        case ID_FILE_SAVE_AS:
+            app->DoSaveAs(m_pDoc);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool OnUpdateCommand(int id, CCmdUI& ui) override
+    {
+        switch (id) {
+        case ID_FILE_CLOSE:
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+            ui.Enable();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    CHarrisMatrixDoc* m_pDoc;
+};
+}  // namespace
+
+struct CHarrisMatrixApp::OpenDoc {
+    std::unique_ptr<CHarrisMatrixDoc> doc;
+    std::unique_ptr<CDocTarget> target;
+    // Set once the user has agreed to close it, so that its windows do not ask again.
+    bool bClosing = false;
+};
+
+CHarrisMatrixApp::CHarrisMatrixApp(const QString& iniPath)
+    : m_settings(iniPath.isEmpty() ? std::make_unique<CQtSettingsStore>() : std::make_unique<CQtSettingsStore>(iniPath)),
+      m_services(std::make_unique<CQtUserServices>())
+{
+    g_app = this;
+    HM_SetSettingsStore(m_settings.get());
+    HM_SetUserServices(m_services.get());
+}
+
+CHarrisMatrixApp::~CHarrisMatrixApp()
+{
+    delete m_pMainFrame;
+    m_docs.clear();
+    HM_SetUserServices(nullptr);
+    HM_SetSettingsStore(nullptr);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CHarrisMatrixApp* CHarrisMatrixApp::Instance() { return g_app; }
+
+QPrinter& CHarrisMatrixApp::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool CHarrisMatrixApp::InitInstance(const QStringList& args)
+{
+    HM_AppContext& app = HM_GetApp();
+    QColor window = QApplication::palette().color(QPalette::Base);
+    HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
+    app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
+    LoadRecentFiles();
+
+    m_pMainFrame = new CMainFrame();
+    if (!m_pMainFrame->Create()) {
+        delete m_pMainFrame;
+        m_pMainFrame = nullptr;
+        return false;
+    }
+    m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
+
+    bool ok = true;
+    if (args.isEmpty())
+        ok = OnFileNew() != nullptr;
+    else
+        ok = OpenDocumentFile(args.first()) != nullptr;
+    if (!ok)
+        return false;
+    m_pMainFrame->ShowWithPlacement();
+    return true;
+}
+
+int CHarrisMatrixApp::ExitInstance()
+{
+    HM_AppContext& app = HM_GetApp();
+    HM_SaveAppSettings(app);
+    app.m_defaultProperties.SaveToRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
+    SaveRecentFiles();
+    m_settings->Sync();
+    return 0;
+}
+
+// ---- documents ----
+
+CHarrisMatrixApp::OpenDoc* CHarrisMatrixApp::Find(const CHarrisMatrixDoc* doc) const
+{
+    for (const auto& d : m_docs)
+        if (d->doc.get() == doc)
+            return d.get();
+    return nullptr;
+}
+
+std::vector<CHarrisMatrixDoc*> CHarrisMatrixApp::Documents() const
+{
+    std::vector<CHarrisMatrixDoc*> docs;
+    for (const auto& d : m_docs)
+        docs.push_back(d->doc.get());
+    return docs;
+}
+
+std::vector<CChildFrame*> CHarrisMatrixApp::FramesOf(const CHarrisMatrixDoc* doc) const
+{
+    return m_pMainFrame ? m_pMainFrame->FramesOf(doc) : std::vector<CChildFrame*>();
+}
+
+CCmdTarget* CHarrisMatrixApp::DocumentTarget(CHarrisMatrixDoc* doc)
+{
+    OpenDoc* d = Find(doc);
+    return d ? d->target.get() : nullptr;
+}
+
+CChildFrame* CHarrisMatrixApp::CreateFrame(CHarrisMatrixDoc* doc)
+{
+    return m_pMainFrame ? m_pMainFrame->CreateChildFrame(doc) : nullptr;
+}
+
+CHarrisMatrixDoc* CHarrisMatrixApp::OnFileNew()
+{
+    auto d = std::make_unique<OpenDoc>();
+    d->doc = std::make_unique<CHarrisMatrixDoc>();
+    d->target = std::make_unique<CDocTarget>(d->doc.get());
+    if (!d->doc->OnNewDocument())
+        return nullptr;
+    // Imported diagrams may bring their own title.
+    if (d->doc->GetTitle().empty())
+        d->doc->SetTitle(HM_Format("Harris%d", ++m_nUntitled));
+    CHarrisMatrixDoc* doc = d->doc.get();
+    m_docs.push_back(std::move(d));
+    CreateFrame(doc);
+    return doc;
+}
+
+void CHarrisMatrixApp::ReportOpenFailure(const std::filesystem::path& path, const char* what)
+{
+    std::string text = HM_FormatMessage(IDS_OPEN_FAILED, {Cp1252FromUtf8(path.string()), what ? what : ""});
+    HM_GetUserServices().MessageBox(text, MB_OK | MB_ICONWARNING, IDS_OPEN_FAILED);
+}
+
+CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
+{
+    QFileInfo info(qpath);
+    std::filesystem::path path(info.absoluteFilePath().toStdString());
+    for (const auto& d : m_docs)
+        if (std::error_code ec; !d->doc->GetPathName().empty() && std::filesystem::equivalent(d->doc->GetPathName(), path, ec)) {
+            if (m_pMainFrame)
+                m_pMainFrame->ActivateDocument(d->doc.get());
+            return d->doc.get();
+        }
+
+    auto d = std::make_unique<OpenDoc>();
+    d->doc = std::make_unique<CHarrisMatrixDoc>();
+    d->target = std::make_unique<CDocTarget>(d->doc.get());
+    bool ok = false;
+    {
+        CWaitCursor wait;
+        try {
+            ok = d->doc->OnOpenDocument(path);
+            if (!ok)
+                ReportOpenFailure(path, "");
+        } catch (const CArchiveException& e) {
+            ReportOpenFailure(path, e.what());
+        } catch (const std::exception& e) {
+            ReportOpenFailure(path, e.what());
+        }
+    }
+    if (!ok)
+        return nullptr;
+    d->doc->SetPathName(path);
+    d->doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
+    d->doc->SetModifiedFlag(false);
+    CHarrisMatrixDoc* doc = d->doc.get();
+    m_docs.push_back(std::move(d));
+    AddToRecentFileList(info.absoluteFilePath());
+    CreateFrame(doc);
+    return doc;
+}
+
+bool CHarrisMatrixApp::DoSaveAs(CHarrisMatrixDoc* doc) { return DoSave(doc, QString()); }
+
+bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
+{
+    QString target = given;
+    if (target.isEmpty()) {
+        QString suggestion = QtFromCp1252(doc->GetTitle());
+        if (!doc->GetPathName().empty())
+            suggestion = QString::fromStdString(doc->GetPathName().string());
+        else if (!suggestion.endsWith(".hm", Qt::CaseInsensitive))
+            suggestion += ".hm";
+        target = QFileDialog::getSaveFileName(m_pMainFrame, QString(), suggestion,
+                                              DocString(3) + ";;" + S(IDS_ALL_FILES));
+        if (target.isEmpty())
+            return false;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += ".hm";
+    }
+    std::filesystem::path path(QFileInfo(target).absoluteFilePath().toStdString());
+    std::string failure;
+    {
+        CWaitCursor wait;
+        try {
+            if (!doc->OnSaveDocument(path))
+                failure = " ";
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (!failure.empty()) {
+        HM_GetUserServices().MessageBox(
+            HM_FormatMessage(IDS_SAVE_FAILED, {Cp1252FromUtf8(path.string()), failure}), MB_OK | MB_ICONWARNING,
+            IDS_SAVE_FAILED);
+        return false;
+    }
+    doc->SetPathName(path);
+    doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
+    doc->SetModifiedFlag(false);
+    AddToRecentFileList(QFileInfo(target).absoluteFilePath());
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateTitles();
+    return true;
+}
+
+bool CHarrisMatrixApp::SaveModified(CHarrisMatrixDoc* doc)
+{
+    if (!doc->IsModified())
+        return true;
+    std::string name = doc->GetPathName().empty() ? doc->GetTitle() : Cp1252FromUtf8(doc->GetPathName().string());
+    int answer = HM_GetUserServices().MessageBox(HM_FormatMessage(IDS_ASK_TO_SAVE, {name}),
+                                                 MB_YESNOCANCEL | MB_ICONWARNING, IDS_ASK_TO_SAVE);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES)
+        return DoSave(doc, QString::fromStdString(doc->GetPathName().string()));
+    return true;
+}
+
+bool CHarrisMatrixApp::CloseDocument(CHarrisMatrixDoc* doc)
+{
+    OpenDoc* d = Find(doc);
+    if (!d || d->bClosing)
+        return d != nullptr;
+    if (!SaveModified(doc))
+        return false;
+    d->bClosing = true;
+    std::vector<CChildFrame*> frames = FramesOf(doc);
+    if (frames.empty()) {
+        OnFrameDestroyed(doc);
+        return true;
+    }
+    for (CChildFrame* frame : frames)
+        m_pMainFrame->CloseChildFrame(frame);
+    return true;
+}
+
+bool CHarrisMatrixApp::SaveAllModified()
+{
+    for (const auto& d : m_docs)
+        if (!d->bClosing && !SaveModified(d->doc.get()))
+            return false;
+    for (const auto& d : m_docs)
+        d->bClosing = true;
+    return true;
+}
+
+bool CHarrisMatrixApp::CanCloseFrame(CChildFrame* frame)
+{
+    OpenDoc* d = Find(frame->GetDocument());
+    if (!d || d->bClosing)
+        return true;
+    if (FramesOf(d->doc.get()).size() > 1)
+        return true;
+    if (!SaveModified(d->doc.get()))
+        return false;
+    d->bClosing = true;
+    return true;
+}
+
+void CHarrisMatrixApp::OnFrameDestroyed(CHarrisMatrixDoc* doc)
+{
+    if (!FramesOf(doc).empty())
+        return;
+    auto it = std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d->doc.get() == doc; });
+    if (it != m_docs.end())
+        m_docs.erase(it);
+}
+
+void CHarrisMatrixApp::UpdateAllDiagrams(HM_Hint* hint)
+{
+    for (const auto& d : m_docs)
+        d->doc->UpdateAllViews(nullptr, 0, hint);
+}
+
+// ---- recent files ----
+
+void CHarrisMatrixApp::LoadRecentFiles()
+{
+    m_recent.clear();
+    for (int i = 1; i <= kRecentMax; ++i) {
+        std::string file = HM_GetSettingsStore().GetProfileString(kRecentSection, HM_Format("File%d", i), "");
+        if (!file.empty())
+            m_recent << QtFromCp1252(file);
+    }
+}
+
+void CHarrisMatrixApp::SaveRecentFiles()
+{
+    for (int i = 1; i <= kRecentMax; ++i) {
+        std::string file = i <= m_recent.size() ? Cp1252FromQt(m_recent[i - 1]) : std::string();
+        HM_GetSettingsStore().WriteProfileString(kRecentSection, HM_Format("File%d", i), file);
+    }
+}
+
+void CHarrisMatrixApp::AddToRecentFileList(const QString& path)
+{
+    m_recent.removeAll(path);
+    m_recent.prepend(path);
+    while (m_recent.size() > kRecentMax)
+        m_recent.removeLast();
+}
+
+// ---- commands ----
+
+void CHarrisMatrixApp::RegisterCommand(int id, Handler handler, UpdateRule update)
+{
+    Registry()[id] = Registered{std::move(handler), std::move(update)};
+}
+
+bool CHarrisMatrixApp::OnCommand(int id)
+{
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+        int index = id - ID_FILE_MRU_FILE1;
+        if (index < m_recent.size()) {
+            QString path = m_recent[index];
+            if (!OpenDocumentFile(path))
+                m_recent.removeAll(path);
+        }
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        return true;
+    case ID_FILE_OPEN: {
+        QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), QString(),
+                                                    DocString(3) + ";;" + S(IDS_ALL_FILES));
+        if (!path.isEmpty())
+            OpenDocumentFile(path);
+        return true;
+    }
+    case ID_FILE_PRINT_SETUP: {
+        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        dialog.exec();
+        return true;
+    }
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    default:
+        break;
+    }
+    auto it = Registry().find(id);
+    if (it == Registry().end() || !it->second.handler)
+        return false;
+    it->second.handler();
+    return true;
+}
+
+bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
+{
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+        ui.Enable(id - ID_FILE_MRU_FILE1 < m_recent.size());
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_ABOUT:
+        ui.Enable();
+        return true;
+    default:
+        break;
+    }
+    auto it = Registry().find(id);
+    if (it == Registry().end() || !it->second.handler)
+        return false;
+    ui.Enable();
+    if (it->second.update)
+        it->second.update(ui);
+    return true;
+}
+
+void CHarrisMatrixApp::OnAppAbout()
+{
+    QDialog dialog(m_pMainFrame);
+    dialog.setObjectName("100");
+    dialog.setWindowTitle(S(IDS_ABOUT_TITLE));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName("8000");
+    field->setReadOnly(true);
+    field->setText(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION));
+    field->setMinimumWidth(260);
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
