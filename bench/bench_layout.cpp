@@ -14,6 +14,7 @@
 
 #include "MatrixGenerator.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_Sugiyama.h"
 
 namespace {
 long PeakKiB()
@@ -29,6 +30,37 @@ long PeakKiB()
     return kib;
 }
 
+// The steps of Generate one by one, timed, for finding where the time goes.
+void RunPhases(CHarrisMatrixDoc& doc)
+{
+    auto t = std::chrono::steady_clock::now();
+    auto lap = [&](const char* what) {
+        auto now = std::chrono::steady_clock::now();
+        std::printf("  %-18s %8.3f s\n", what, std::chrono::duration<double>(now - t).count());
+        t = now;
+    };
+    doc.m_bRecordUndo = 0;
+    doc.m_bAutoRoute = 0;
+    Alg_Sugiyama alg(&doc);
+    alg.CollectStrata();
+    alg.AssignLevels();
+    lap("levels");
+    alg.RouteRelations();
+    lap("routing");
+    alg.ReduceCrossings();
+    lap("crossings");
+    alg.PlaceHorizontally();
+    lap("placement");
+    for (int32_t i = 0; i < doc.m_nLevels; ++i)
+        doc.MeasureLevelCrowding(i);
+    lap("crowding");
+    doc.m_bAutoRoute = 1;
+    doc.UpdateRouting(-1);
+    lap("tracks");
+}
+
+bool g_phases = false;
+
 void RunCase(int32_t strata, bool wide)
 {
     MatrixGeneratorOptions options;
@@ -42,7 +74,10 @@ void RunCase(int32_t strata, bool wide)
     }
     long before = PeakKiB();
     auto t0 = std::chrono::steady_clock::now();
-    doc.GenerateDrawing();
+    if (g_phases)
+        RunPhases(doc);
+    else
+        doc.GenerateDrawing();
     auto t1 = std::chrono::steady_clock::now();
     long after = PeakKiB();
     std::size_t dummies = 0, nodes = doc.m_nodeList.GetCount();
@@ -83,6 +118,8 @@ int main(int argc, char** argv)
             else
                 WriteListFile(m, out);
             return out ? 0 : 1;
+        } else if (a == "--phases") {
+            g_phases = true;
         } else if (a == "--wide") {
             onlyWide = true;
         } else if (a == "--default") {
