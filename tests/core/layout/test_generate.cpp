@@ -3,6 +3,7 @@
 #include <set>
 
 #include "LayoutFixture.h"
+#include "support/DocChecker.h"
 
 namespace {
 struct Settings {
@@ -18,6 +19,9 @@ struct Settings {
 // Everything a laid-out diagram must satisfy; returns the first violation, or an empty string.
 std::string CheckLayout(CHarrisMatrixDoc& doc, bool merged)
 {
+    std::string structure = CheckDocument(doc);
+    if (!structure.empty())
+        return structure;
     // Node list ordered by level, then by position with a free position between nodes, and the
     // level index naming each level's first and last element.
     std::vector<LevelRange> index = doc.m_levelIndex;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LayoutFixture.h"
+#include "support/DocChecker.h"
 
 namespace {
 // S on level 0 with relations down to C on level 2 and to A and B on level 3, each routed
@@ -72,7 +73,10 @@ TEST(MergeRelations, LaterRelationsShareOneRouteAndSplitAgain)
         if (auto* d = dynamic_cast<HMCDummy*>(node))
             EXPECT_FALSE(d->m_segments.empty());
 
+    EXPECT_EQ(CheckDocument(doc), "");
+
     doc.SplitLaterRelations(s);
+    EXPECT_EQ(CheckDocument(doc), "");
     EXPECT_EQ(DummiesOn(doc, 1), 3u);
     EXPECT_EQ(DummiesOn(doc, 2), 2u);
     for (HMCRelation* r : {ra, rb, rc})
@@ -112,9 +116,12 @@ TEST(MergeRelations, MergeAllIsUndoneInOneStep)
     ASSERT_EQ(doc.m_undoList.GetCount(), 1u);
     EXPECT_LT(doc.m_nodeList.GetCount(), nodes);
     EXPECT_NE(routes(), before);
+    EXPECT_EQ(CheckDocument(doc), "");
     EXPECT_TRUE(doc.Undo());
+    EXPECT_EQ(CheckDocument(doc), "");
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(doc.m_nodeList.GetCount(), nodes);
     EXPECT_TRUE(doc.Redo());
     EXPECT_LT(doc.m_nodeList.GetCount(), nodes);
+    EXPECT_EQ(CheckDocument(doc), "");
 }
