@@ -32,35 +32,9 @@ void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
 
 uint32_t Alg_Sugiyama::Weight(std::vector<uint32_t>& v, int32_t heuristic, uint32_t k)
 {
-    double mean = 0.0;
-    double median = 0.0;
-    if (!v.empty()) {
-        double sum = 0.0;
-        for (uint32_t x : v)
-            sum += x;
-        mean = sum / static_cast<double>(v.size());
-        std::stable_sort(v.begin(), v.end());
-        std::size_t n = v.size();
-        median = n % 2 == 0 ? (static_cast<double>(v[n / 2 - 1]) + static_cast<double>(v[n / 2])) / 2.0
-                            : static_cast<double>(v[n / 2]);
-    }
-    double w;
-    switch (heuristic) {
-    case 2:
-        w = median;
-        break;
-    case 3:
-        w = median + static_cast<double>(k) * mean;
-        break;
-    case 4:
-        w = mean + static_cast<double>(k) * median;
-        break;
-    default:
-        w = mean;
-        break;
-    }
-    // Weights are unsigned 32-bit values; larger products wrap as the stored integer would.
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(w * 1000.0)));
+    // Heuristic 3 puts the mean first (k × mean + median), heuristic 4 the median.
+    static const uint32_t flags[] = {1, 1, 2, 4, 8};
+    return HMC_WeightValue(HMC_Weight(v, flags[heuristic >= 1 && heuristic <= 4 ? heuristic : 1], k));
 }
 
 void Alg_Sugiyama::BuildGraph()
