@@ -2,6 +2,7 @@
 // 40,000 relations, equal sets of three and contemporary pairs.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -52,14 +53,19 @@ int main()
 
     using clock = std::chrono::steady_clock;
     std::ostringstream list, report;
+    // Processor time as well as wall time: the machines these run on are often shared.
+    auto cpuMs = [](std::clock_t a, std::clock_t b) { return 1000.0 * double(b - a) / CLOCKS_PER_SEC; };
     auto t0 = clock::now();
+    std::clock_t c0 = std::clock();
     doc.WriteListFile(list);
     auto t1 = clock::now();
+    std::clock_t c1 = std::clock();
     doc.WriteTextReport(report);
     auto t2 = clock::now();
-    std::printf("list export: %zu bytes in %.1f ms\n", list.str().size(),
-                std::chrono::duration<double, std::milli>(t1 - t0).count());
-    std::printf("text report: %zu bytes in %.1f ms\n", report.str().size(),
-                std::chrono::duration<double, std::milli>(t2 - t1).count());
+    std::clock_t c2 = std::clock();
+    std::printf("list export: %zu bytes in %.1f ms (%.1f ms processor time)\n", list.str().size(),
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), cpuMs(c0, c1));
+    std::printf("text report: %zu bytes in %.1f ms (%.1f ms processor time)\n", report.str().size(),
+                std::chrono::duration<double, std::milli>(t2 - t1).count(), cpuMs(c1, c2));
     return 0;
 }

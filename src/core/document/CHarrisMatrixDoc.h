@@ -176,6 +176,9 @@ public:
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
+    // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
+    // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
+    void ReadListFile(std::istream& in);
     // The stratigraphic listing in the list-file format, and the same listing as a text report
     // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
     // Both renumber duplicate labels in the nodes' first scratch values.

@@ -102,6 +102,9 @@ bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& lab
         parts |= Cmd_ModifyStratum::ROUNDNESS;
     if (!parts)
         return true;
+    // An equal set's label is made of its members' labels: those change one by one.
+    if ((parts & Cmd_ModifyStratum::LABEL) && dynamic_cast<HMCComposite*>(stratum))
+        return false;
 
     BeginTransaction(2204);
     int32_t newWidth = static_cast<int32_t>(label.size()) + 4;

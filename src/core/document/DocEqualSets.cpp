@@ -139,12 +139,15 @@ HMCComposite* CHarrisMatrixDoc::CreateEqualSet(HMCStratum* a, HMCStratum* b)
         if (!CreateRelation(type, set, n.stratum))
             return nullptr;
     }
+    // The level Q leaves changes too (its routes went with it).
+    int32_t qLevel = q->m_nLevel;
     if ((!existing && !DeleteStratum(p, false)) || !DeleteStratum(q, false))
         return nullptr;
 
     autoRoute.Restore();
-    int32_t lo = set->m_nLevel > 0 ? set->m_nLevel - 1 : 0;
-    int32_t hi = set->m_nLevel;
+    int32_t lo = std::min(set->m_nLevel, qLevel);
+    lo = lo > 0 ? lo - 1 : 0;
+    int32_t hi = std::max(set->m_nLevel, qLevel);
     for (const Neighbour& n : table.List()) {
         lo = std::min(lo, n.stratum->m_nLevel);
         hi = std::max(hi, n.stratum->m_nLevel);

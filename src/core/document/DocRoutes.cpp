@@ -1,4 +1,6 @@
 // Routes of relations: the dummies and segments that carry a relation across levels.
+#include <algorithm>
+
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
 #include "document/HM_AppContext.h"
@@ -12,6 +14,13 @@
 bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
 {
     BeginTransaction(2210);
+    // The gaps the route crossed lose its segments; callers that clear many routes switch
+    // per-edit routing off and update once.
+    bool routed = !relation->m_segments.empty();
+    int32_t upper = std::min(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
+    int32_t lower = std::max(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
+    for (HMCDummy* d : relation->m_dummies)
+        lower = std::max(lower, d->m_nLevel);  // a same-level pair routed through the level below
     bool ok = true;
     while (ok && !relation->m_segments.empty()) {
         HMCSubRelation* seg = relation->m_segments.front();
@@ -40,6 +49,8 @@ bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
                 RecordCommand(new Cmd_Object(d, Cmd_Object::DELETED));
         }
     }
+    if (ok && routed)
+        UpdateLevels(upper, lower);
     return EndTransaction(ok);
 }
 

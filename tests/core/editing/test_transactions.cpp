@@ -1,6 +1,9 @@
 // Transactions: nesting, rollback, undo and redo, failed replays, recording off and deferral.
 #include "support/EditFixture.h"
 #include "undo/Cmd_Composite.h"
+#include "undo/Cmd_ConRelation.h"
+#include "undo/Cmd_ModifyStratum.h"
+#include "undo/Cmd_Relation.h"
 #include "undo/Cmd_SubRelation.h"
 
 namespace {
@@ -147,4 +150,50 @@ TEST_F(TransactionTest, DeferredCommandsRollBackFullyWithRecordingOff)
     EXPECT_FALSE(doc.Undo());
     EXPECT_CONSISTENT(doc);
     doc.m_bRecordUndo = 1;
+}
+
+TEST_F(TransactionTest, CommandsCheckTheStateTheyExpect)
+{
+    HMCStratum* a = Stratum(1, 1, "a");
+    // A flag snapshot changes nothing until the flags change; then it swaps them back and forth.
+    Cmd_ModifyStratum snapshot(a, Cmd_ModifyStratum::FLAGS);
+    EXPECT_TRUE(snapshot.Execute(&doc, CMD_UNDO));
+    EXPECT_EQ(a->m_nFlags, HMC_FLAGS_NEW);
+    a->m_nFlags = HMC_FLAGS_NEW | HMC_FLAG_TIED | 0x40;  // bit 6 is not the command's
+    EXPECT_TRUE(snapshot.Execute(&doc, CMD_UNDO));
+    EXPECT_EQ(a->m_nFlags, HMC_FLAGS_NEW | 0x40);
+    EXPECT_TRUE(snapshot.Execute(&doc, CMD_REDO));
+    EXPECT_EQ(a->m_nFlags, HMC_FLAGS_NEW | HMC_FLAG_TIED | 0x40);
+    a->m_nFlags = HMC_FLAGS_NEW;
+
+    // A group cannot leave the list while it has members.
+    HMCStratum* b = Stratum(3, 1, "b");
+    auto* group = static_cast<HMCConRelation*>(Relate(REL_CONTEMPORARY, a, b));
+    ASSERT_TRUE(group);
+    Cmd_ConRelation removal(group, Cmd_ConRelation::DELETED);
+    EXPECT_FALSE(removal.Execute(&doc, CMD_REDO));
+    // A relation missing from a stratum's array cannot be removed, and nothing changes.
+    HMCStratum* c = Stratum(5, 1, "c");
+    HMCRelation* r = Later(b, c);
+    ASSERT_TRUE(r);
+    c->m_laterRelations.clear();
+    Cmd_Relation deletion(r, Cmd_Relation::DELETED);
+    EXPECT_FALSE(deletion.Execute(&doc, CMD_REDO));
+    EXPECT_EQ(b->m_earlierRelations.size(), 1u);
+    EXPECT_FALSE(doc.DeleteRelation(r));  // rolled back, no error
+    EXPECT_EQ(doc.m_pError, nullptr);
+    c->m_laterRelations.push_back(r);
+    EXPECT_CONSISTENT(doc);
+}
+
+TEST_F(TransactionTest, UndoingACreationHandsTheObjectToTheRedoCommand)
+{
+    HMCStratum* a = Stratum(1, 1, "a");
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(a->m_listPos, nullptr);
+    EXPECT_TRUE(doc.m_nodeList.IsEmpty());
+    EXPECT_CONSISTENT(doc);  // the redo command owns it now
+    Stratum(2, 1, "b");      // clears the redo list, which deletes "a" (the sanitizer build checks)
+    EXPECT_TRUE(doc.m_redoList.IsEmpty());
+    EXPECT_CONSISTENT(doc);
 }
