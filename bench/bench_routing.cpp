@@ -2,6 +2,7 @@
 // 40,000 relations routed through dummies on every level they span.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -46,21 +47,27 @@ int main()
     }
 
     using clock = std::chrono::steady_clock;
+    // Processor time as well as wall time: the machines these run on are often shared.
+    auto cpuMs = [](std::clock_t a, std::clock_t b) { return 1000.0 * double(b - a) / CLOCKS_PER_SEC; };
     auto t0 = clock::now();
+    std::clock_t c0 = std::clock();
     const int runs = 5;
     for (int i = 0; i < runs; ++i)
         doc.UpdateRouting(-1);
     auto t1 = clock::now();
+    std::clock_t c1 = std::clock();
     for (int l = 90; l < 100; ++l)
         doc.UpdateRouting(l);
     auto t2 = clock::now();
+    std::clock_t c2 = std::clock();
     uint32_t maxTracks = 0;
     for (uint32_t t : doc.m_levelTracks)
         maxTracks = std::max(maxTracks, t);
     std::printf("segments %zu, nodes %zu, most tracks in one gap %u\n", segments, doc.m_nodeList.GetCount(),
                 maxTracks);
-    std::printf("UpdateRouting(-1): %.1f ms per call\n",
-                std::chrono::duration<double, std::milli>(t1 - t0).count() / runs);
-    std::printf("UpdateRouting(level) x10: %.1f ms in total\n", std::chrono::duration<double, std::milli>(t2 - t1).count());
+    std::printf("UpdateRouting(-1): %.1f ms per call (%.1f ms processor time)\n",
+                std::chrono::duration<double, std::milli>(t1 - t0).count() / runs, cpuMs(c0, c1) / runs);
+    std::printf("UpdateRouting(level) x10: %.1f ms in total (%.1f ms processor time)\n",
+                std::chrono::duration<double, std::milli>(t2 - t1).count(), cpuMs(c1, c2));
     return 0;
 }

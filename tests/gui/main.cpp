@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     // Keep the user's own settings out of reach of the tests.
     QTemporaryDir home;
     setenv("XDG_CONFIG_HOME", home.path().toUtf8().constData(), 1);
+    setenv("XDG_RUNTIME_DIR", home.path().toUtf8().constData(), 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -87,12 +87,20 @@ public:
     bool InsertIntoLevel(HMCObject* node);
     bool RemoveFromLevel(HMCObject* node);
     int32_t ShiftInLevel(PtrList<HMCObject>::POSITION element, int32_t distance);
+    // Links a node into the node list right after `previous` (at the head when null) and keeps
+    // the level index; UnlinkNode takes it out again. Neither records a command: they are the
+    // bodies of the level-order command. A level beyond the grid grows the grid.
+    void LinkNode(HMCObject* node, HMCObject* previous);
+    void UnlinkNode(HMCObject* node);
     std::string NextGroupName();
     std::pair<std::string, std::string> DescribeDummy(const HMCDummy* dummy) const;
 
     // ---- relation rules ----
     bool CheckRelation(int type, HMCStratum* later, HMCStratum* earlier, bool importing = false);
     bool DetectCycle(HMCStratum* later, HMCStratum* earlier);
+    // Makes a cycle error (code 5, 40016) pending with the closed chain of strata and one
+    // relation letter ('l', 'c', 'e', '?') per consecutive pair.
+    void SetCycleError(std::vector<HMCStratum*> chain, std::vector<char> letters);
 
     // ---- editing operations ----
     HMCStratum* CreateStratum(const CreateStratumRequest& request);
@@ -128,6 +136,14 @@ public:
     void CommitTransaction();
     void AbortTransaction();
     void RecordCommand(Cmd_BaseCommand* command, int direction = 0);
+    // Makes a new change by executing its command forward, then records it. When the command
+    // cannot apply (its objects are not in the expected state) nothing changed: the command is
+    // deleted and false returned.
+    bool ApplyCommand(Cmd_BaseCommand* command);
+    // Settles the commands kept under m_bDeferCommands: each is released as a done change
+    // (objects removed by the edits are deleted now). Call it with no transaction open, after
+    // the edits whose failure must still roll back completely.
+    void ExecuteDeferredCommands();
     bool Undo();
     bool Redo();
     void ClearUndo();
@@ -150,6 +166,9 @@ public:
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
+    // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
+    // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
+    void ReadListFile(std::istream& in);
     // The stratigraphic listing in the list-file format, and the same listing as a text report
     // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
     // Both renumber duplicate labels in the nodes' first scratch values.
@@ -175,9 +194,39 @@ public:
     int32_t m_nTransactionDepth = 0;
     std::string m_strTransactionName;
     int32_t m_bAutoRoute = 1;
+    // With undo recording off, commands are normally released at once, so a failing edit cannot
+    // roll back. While this flag is set they are kept in their transaction instead: a failure
+    // rolls back completely, and committed transactions stay in m_undoList until
+    // ExecuteDeferredCommands releases them. Bulk callers (the list import) set it around edits
+    // that may fail; it has no effect while recording is on.
+    int32_t m_bDeferCommands = 0;
     CPrintPageInfo m_pageInfo;
     CDiagramProperties m_properties;
 
 private:
     void ResizeLevelArrays(int32_t levels);
+    // Insertion into a level: 0 done, 1 refused at a tied pair (error pending), 2 the right
+    // neighbours could not be shifted, 3 a level outside the grid's range.
+    int InsertIntoLevelEx(HMCObject* node);
+    // Grid size when the outermost transaction began: a rollback restores it, since growing the
+    // grid for new objects is not recorded.
+    int32_t m_nTxPositions = 0;
+    int32_t m_nTxLevels = 0;
+
+    // Ends an operation's transaction: commits it (marking the document modified) when the
+    // steps succeeded, rolls it back otherwise. Returns `ok`.
+    bool EndTransaction(bool ok);
+    // ClearRoute or FillRoute of every relation of a stratum, under the given transaction name.
+    bool ForAllRoutes(HMCStratum* stratum, unsigned name, bool (CHarrisMatrixDoc::*route)(HMCRelation*));
+    // True while commands are kept in their transaction, so that an abort rolls back fully.
+    bool KeepsCommands() const { return m_bRecordUndo || m_bDeferCommands; }
+    // Routing tracks of the level gaps lo … hi − 1 (those inside the grid).
+    void UpdateLevels(int32_t lo, int32_t hi);
+    // Routing tracks of the gaps above and below a level (L − 1 only when L > 0).
+    void UpdateAround(int32_t level);
+    HMCRelation* CreateOrderRelation(HMCStratum* later, HMCStratum* earlier);
+    HMCConRelation* CreateContemporary(HMCStratum* a, HMCStratum* b);
+    HMCComposite* CreateEqualSet(HMCStratum* a, HMCStratum* b);
+    // One segment of a route from `from` down to `to`, with the dummy to store in the route.
+    void AddRouteSegment(HMCRelation* relation, HMCObject* from, HMCObject* to, HMCDummy* dummy);
 };

@@ -12,7 +12,9 @@ void CHarrisMatrixDoc::SetError(HM_Error* error)
 
 void CHarrisMatrixDoc::SetError(int32_t code, unsigned messageId, std::initializer_list<std::string> args)
 {
-    SetError(new HM_Error(code, HM_FormatMessage(HM_LoadString(messageId), args)));
+    auto* error = new HM_Error(code, HM_FormatMessage(HM_LoadString(messageId), args));
+    error->m_nHelpId = messageId;
+    SetError(error);
 }
 
 std::pair<HM_Error*, bool> CHarrisMatrixDoc::FetchError()
@@ -30,7 +32,7 @@ int CHarrisMatrixDoc::ReportError(bool discard)
     if (m_pError->m_nCode == HM_ERR_CYCLE || m_pError->m_nCode == HM_ERR_PROBLEMS)
         result = HM_GetUserServices().ShowErrorDetails(*m_pError);
     else
-        result = HM_GetUserServices().MessageBox(m_pError->m_strText, MB_OK | MB_ICONWARNING, 0);
+        result = HM_GetUserServices().MessageBox(m_pError->m_strText, MB_OK | MB_ICONWARNING, m_pError->m_nHelpId);
     if (discard) {
         delete m_pError;
         m_pError = nullptr;

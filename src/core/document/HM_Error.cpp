@@ -6,7 +6,10 @@ IMPLEMENT_DYNAMIC(HM_Error, CObject)
 
 HM_Error::HM_Error(int32_t code, const std::string& text) : m_nCode(code), m_strText(text) {}
 
-HM_Error::HM_Error(int32_t code, unsigned stringId) : m_nCode(code), m_strText(HM_LoadString(stringId)) {}
+HM_Error::HM_Error(int32_t code, unsigned stringId)
+    : m_nCode(code), m_strText(HM_LoadString(stringId)), m_nHelpId(stringId)
+{
+}
 
 HM_Error::~HM_Error()
 {

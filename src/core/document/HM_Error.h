@@ -33,4 +33,7 @@ public:
     std::vector<HMCStratum*>* m_pStrata = nullptr;
     std::vector<char>* m_pLetters = nullptr;
     std::vector<std::string>* m_pLines = nullptr;
+    // The message id the text came from, which is also the help context of its message box;
+    // 0 for a text made elsewhere.
+    unsigned m_nHelpId = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Placeholder codes such as "&F" in user templates (new stratum labels, page headers).
+// Substitution codes such as "&F" in user templates (new stratum labels, page headers).
 #include <functional>
 #include <string>
 #include <vector>

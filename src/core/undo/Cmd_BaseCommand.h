@@ -25,4 +25,29 @@ public:
     virtual bool Execute(CHarrisMatrixDoc* doc, int direction) = 0;
     // Settles ownership for the given reason, then deletes the command itself.
     virtual void Discard(CHarrisMatrixDoc* doc, int reason) = 0;
+
+protected:
+    // The discard of a command that owns no object: bring the change to the state the reason
+    // asks for (undo it on a roll-back, redo it on a roll-forward), then delete the command.
+    void DiscardReplaying(CHarrisMatrixDoc* doc, int reason)
+    {
+        if (reason == DISCARD_ROLL_BACK)
+            Execute(doc, CMD_UNDO);
+        else if (reason == DISCARD_ROLL_FORWARD)
+            Execute(doc, CMD_REDO);
+        delete this;
+    }
+    // The discard of a command that created (or deleted) one object: brings the change to the
+    // state the reason asks for and tells whether the object now lies outside the document, in
+    // which case the caller deletes it.
+    bool SettleOwnedObject(CHarrisMatrixDoc* doc, int reason, bool created)
+    {
+        if (reason == DISCARD_ROLL_BACK)
+            Execute(doc, CMD_UNDO);
+        else if (reason == DISCARD_ROLL_FORWARD)
+            Execute(doc, CMD_REDO);
+        if (created)
+            return reason == DISCARD_FROM_REDO || reason == DISCARD_ROLL_BACK;
+        return reason == DISCARD_RECORDING_OFF || reason == DISCARD_FROM_UNDO || reason == DISCARD_ROLL_FORWARD;
+    }
 };

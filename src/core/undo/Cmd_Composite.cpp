@@ -4,7 +4,6 @@
 #include "undo/Cmd_Label.h"
 
 IMPLEMENT_DYNAMIC(Cmd_Composite, CObject)
-IMPLEMENT_DYNAMIC(Cmd_Label, CObject)
 
 Cmd_Composite::~Cmd_Composite()
 {

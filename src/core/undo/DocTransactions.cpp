@@ -13,6 +13,8 @@ void CHarrisMatrixDoc::BeginTransaction(const std::string& text)
     } else {
         m_strTransactionName = text;
         m_undoList.AddHead(new Cmd_Composite(text));
+        m_nTxPositions = m_nPositions;
+        m_nTxLevels = m_nLevels;
     }
     ++m_nTransactionDepth;
 }
@@ -44,6 +46,14 @@ void CHarrisMatrixDoc::AbortTransaction()
         return;
     if (m_nTransactionDepth == 0) {
         m_undoList.RemoveHead()->Discard(this, DISCARD_ROLL_BACK);
+        // The rollback is complete only when the commands were kept; then the grid, which new
+        // objects may have widened without a command, goes back to its size too.
+        bool complete = m_bRecordUndo || m_bDeferCommands;
+        if (complete && (m_nPositions != m_nTxPositions || m_nLevels != m_nTxLevels)) {
+            m_nPositions = m_nTxPositions;
+            m_nLevels = m_nTxLevels;
+            ResizeLevelArrays(m_nLevels);
+        }
         return;
     }
     PtrList<Cmd_BaseCommand>& list = m_undoList.GetHead()->m_commands;
@@ -62,10 +72,30 @@ void CHarrisMatrixDoc::RecordCommand(Cmd_BaseCommand* command, int direction)
     if (direction == 0)
         ClearRedo();
     PtrList<Cmd_Composite>& list = direction == CMD_UNDO ? m_redoList : m_undoList;
-    if (m_bRecordUndo && !list.IsEmpty())
+    bool keep = m_bRecordUndo || (m_bDeferCommands && direction == 0);
+    if (keep && !list.IsEmpty())
         list.GetHead()->m_commands.AddHead(command);
     else
         command->Discard(this, DISCARD_RECORDING_OFF);
+}
+
+bool CHarrisMatrixDoc::ApplyCommand(Cmd_BaseCommand* command)
+{
+    if (!command->Execute(this, CMD_REDO)) {
+        // Never recorded and nothing changed: it owns nothing yet.
+        delete command;
+        return false;
+    }
+    RecordCommand(command, 0);
+    return true;
+}
+
+void CHarrisMatrixDoc::ExecuteDeferredCommands()
+{
+    if (m_bRecordUndo || m_nTransactionDepth > 0)
+        return;
+    while (!m_undoList.IsEmpty())
+        m_undoList.RemoveHead()->Discard(this, DISCARD_RECORDING_OFF);
 }
 
 void CHarrisMatrixDoc::ClearUndo()
@@ -83,7 +113,8 @@ void CHarrisMatrixDoc::ClearRedo()
 namespace {
 bool ReplayHead(CHarrisMatrixDoc* doc, PtrList<Cmd_Composite>& from, int direction)
 {
-    if (from.IsEmpty())
+    // Replaying records every command again: impossible inside an edit or with recording off.
+    if (from.IsEmpty() || doc->m_nTransactionDepth > 0 || !doc->m_bRecordUndo)
         return false;
     Cmd_Composite* t = from.RemoveHead();
     if (!t->Execute(doc, direction)) {

@@ -52,6 +52,10 @@ CChildFrame::CChildFrame(CHarrisMatrixDoc* doc, QWidget* parent) : QWidget(paren
 
 CChildFrame::~CChildFrame()
 {
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(m_rows, nullptr, this, nullptr);
+    for (QSplitter* s : m_cols)
+        QObject::disconnect(s, nullptr, this, nullptr);
     // Views detach from the document as they go; the document outlives its frames.
     for (auto& row : m_panes)
         for (CHarrisMatrixView*& view : row) {

@@ -74,7 +74,24 @@ CMainFrame::CMainFrame()
     setAcceptDrops(true);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // A frame that goes without being closed (a failed start) still leaves its placement.
+    if (m_pStatusBar && CHarrisMatrixApp::Instance())
+        SavePlacement();
+    // The base class destroys the children after this class's members are gone; their signals
+    // must not reach this object any more.
+    if (m_pIdleTimer)
+        m_pIdleTimer->stop();
+    if (m_pMdiArea) {
+        QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
+        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
+            QObject::disconnect(sub, nullptr, this, nullptr);
+            if (sub->widget())
+                QObject::disconnect(sub->widget(), nullptr, this, nullptr);
+        }
+    }
+}
 
 bool CMainFrame::Create()
 {
@@ -152,6 +169,7 @@ void CMainFrame::CreateActions()
         // The command's string: the status-bar prompt, then after "\n" the tooltip.
         QStringList parts = S(static_cast<unsigned>(id)).split('\n');
         action->setStatusTip(parts.value(0));
+        action->setWhatsThis(parts.value(0));
         if (parts.size() > 1)
             action->setToolTip(parts.value(1));
         action->setIconVisibleInMenu(false);

@@ -9,7 +9,9 @@
 #include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <exception>
 
 #include "app/AppSettings.h"
@@ -21,6 +23,7 @@
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
+#include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 
@@ -209,10 +212,11 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OnFileNew()
     return doc;
 }
 
-void CHarrisMatrixApp::ReportOpenFailure(const std::filesystem::path& path, const char* what)
+// A failure without an exception still tells the user which file it was.
+void CHarrisMatrixApp::ReportFailure(const std::filesystem::path& path, unsigned messageId)
 {
-    std::string text = HM_FormatMessage(IDS_OPEN_FAILED, {Cp1252FromUtf8(path.string()), what ? what : ""});
-    HM_GetUserServices().MessageBox(text, MB_OK | MB_ICONWARNING, IDS_OPEN_FAILED);
+    HM_GetUserServices().MessageBox(HM_FormatMessage(messageId, {Cp1252FromUtf8(path.string()).substr(0, 259)}),
+                                    MB_OK | MB_ICONWARNING, messageId);
 }
 
 CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
@@ -235,11 +239,9 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
         try {
             ok = d->doc->OnOpenDocument(path);
             if (!ok)
-                ReportOpenFailure(path, "");
-        } catch (const CArchiveException& e) {
-            ReportOpenFailure(path, e.what());
+                ReportFailure(path, IDS_OPEN_FAILED);
         } catch (const std::exception& e) {
-            ReportOpenFailure(path, e.what());
+            ReportFileError(path, e, false, IDS_OPEN_FAILED);
         }
     }
     if (!ok)
@@ -273,22 +275,19 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             target += ".hm";
     }
     std::filesystem::path path(QFileInfo(target).absoluteFilePath().toStdString());
-    std::string failure;
+    bool ok = false;
     {
         CWaitCursor wait;
         try {
-            if (!doc->OnSaveDocument(path))
-                failure = " ";
+            ok = doc->OnSaveDocument(path);
+            if (!ok)
+                ReportFailure(path, IDS_SAVE_FAILED);
         } catch (const std::exception& e) {
-            failure = e.what();
+            ReportFileError(path, e, true, IDS_SAVE_FAILED);
         }
     }
-    if (!failure.empty()) {
-        HM_GetUserServices().MessageBox(
-            HM_FormatMessage(IDS_SAVE_FAILED, {Cp1252FromUtf8(path.string()), failure}), MB_OK | MB_ICONWARNING,
-            IDS_SAVE_FAILED);
+    if (!ok)
         return false;
-    }
     doc->SetPathName(path);
     doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
     doc->SetModifiedFlag(false);
@@ -433,6 +432,17 @@ bool CHarrisMatrixApp::OnCommand(int id)
     case ID_APP_ABOUT:
         OnAppAbout();
         return true;
+    case ID_HELP_INDEX:
+    case ID_HELP_FINDER:
+    case ID_HELP:
+        ShowHelp("topics");
+        return true;
+    case ID_HELP_USING:
+        ShowHelp("using");
+        return true;
+    case ID_CONTEXT_HELP:
+        QWhatsThis::enterWhatsThisMode();
+        return true;
     default:
         break;
     }
@@ -454,6 +464,11 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
     case ID_APP_ABOUT:
+    case ID_HELP_INDEX:
+    case ID_HELP_FINDER:
+    case ID_HELP:
+    case ID_HELP_USING:
+    case ID_CONTEXT_HELP:
         ui.Enable();
         return true;
     default:
@@ -466,6 +481,23 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     if (it->second.update)
         it->second.update(ui);
     return true;
+}
+
+// The help pages, in one window that later requests reuse.
+void CHarrisMatrixApp::ShowHelp(const QString& anchor)
+{
+    if (!m_pHelp) {
+        m_pHelp = new QTextBrowser(m_pMainFrame);
+        m_pHelp->setWindowFlag(Qt::Window);
+        m_pHelp->setObjectName("help");
+        m_pHelp->setWindowTitle(S(IDS_APP_NAME) + " Help");
+        m_pHelp->setSource(QUrl("qrc:/help/index.html"));
+        m_pHelp->resize(560, 480);
+    }
+    m_pHelp->scrollToAnchor(anchor);
+    m_pHelp->show();
+    m_pHelp->raise();
+    m_pHelp->activateWindow();
 }
 
 void CHarrisMatrixApp::OnAppAbout()

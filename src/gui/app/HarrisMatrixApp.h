@@ -14,6 +14,8 @@
 #include "document/HM_AppContext.h"
 
 class QPrinter;
+class QTextBrowser;
+class QWidget;
 class CChildFrame;
 class CHarrisMatrixDoc;
 class CMainFrame;
@@ -78,18 +80,21 @@ public:
     static void RegisterCommand(int id, Handler handler, UpdateRule update = nullptr);
 
     void OnAppAbout();
+    void ShowHelp(const QString& anchor);
+    QTextBrowser* HelpWindow() const { return m_pHelp; }
 
 private:
     struct OpenDoc;
     OpenDoc* Find(const CHarrisMatrixDoc* doc) const;
     void LoadRecentFiles();
     void SaveRecentFiles();
-    void ReportOpenFailure(const std::filesystem::path& path, const char* what);
+    void ReportFailure(const std::filesystem::path& path, unsigned messageId);
 
     std::unique_ptr<CQtSettingsStore> m_settings;
     std::unique_ptr<CQtUserServices> m_services;
     std::unique_ptr<QPrinter> m_printer;
     CMainFrame* m_pMainFrame = nullptr;
+    QTextBrowser* m_pHelp = nullptr;
     std::vector<std::unique_ptr<OpenDoc>> m_docs;
     int m_nUntitled = 0;
     QStringList m_recent;

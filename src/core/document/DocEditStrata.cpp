@@ -1,0 +1,262 @@
+// Editing operations on nodes: strata, surfaces, equal sets and dummies.
+#include <algorithm>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
+#include "undo/Cmd_ModifyComposite.h"
+#include "undo/Cmd_ModifyDummy.h"
+#include "undo/Cmd_ModifyStratum.h"
+#include "undo/Cmd_Object.h"
+
+void CHarrisMatrixDoc::UpdateLevels(int32_t lo, int32_t hi)
+{
+    // One pass over the segments for the whole range.
+    if (std::max(lo, 0) < hi)
+        UpdateRoutingRange(lo, hi - 1);
+}
+
+bool CHarrisMatrixDoc::EndTransaction(bool ok)
+{
+    if (!ok) {
+        AbortTransaction();
+        return false;
+    }
+    SetModifiedFlag(true);
+    CommitTransaction();
+    return true;
+}
+
+void CHarrisMatrixDoc::UpdateAround(int32_t level) { UpdateLevels(level > 0 ? level - 1 : level, level + 1); }
+
+HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
+{
+    BeginTransaction(2201);
+    auto* s = new HMCStratum(request.nLevel, request.nPosition);
+    // Expanded even when both texts are given: the numbering counter advances either way.
+    std::string label, comment;
+    m_properties.ExpandTemplates(label, comment, true, this, static_cast<int32_t>(m_nodeList.GetCount()));
+    s->SetLabel((request.nFlags & CSR_LABEL) ? request.strLabel : label, 0);
+    s->SetComment((request.nFlags & CSR_COMMENT) ? request.strComment : comment, 0);
+    s->m_nKind = (request.nFlags & CSR_SURFACE) ? 1 : 0;
+    bool kept = KeepsCommands();
+    RecordCommand(new Cmd_Object(s, Cmd_Object::CREATED));
+    if (!InsertIntoLevel(s)) {
+        AbortTransaction();
+        if (!kept)
+            delete s;  // its command was released already and cannot delete it
+        return nullptr;
+    }
+    UpdateAround(s->m_nLevel);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    if (request.bNotify)
+        UpdateStep();
+    return s;
+}
+
+bool CHarrisMatrixDoc::DeleteStratum(HMCStratum* stratum, bool notify)
+{
+    BeginTransaction(2202);
+    int32_t level = stratum->m_nLevel;
+    if (!DeleteAllRelations(stratum) || !RemoveFromLevel(stratum)) {
+        AbortTransaction();
+        return false;
+    }
+    RecordCommand(new Cmd_Object(stratum, Cmd_Object::DELETED));  // with recording off, gone now
+    UpdateAround(level);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    if (notify)
+        UpdateStep();
+    return true;
+}
+
+namespace {
+// Makes room right of a node that grows by `growth` positions; false when the right
+// neighbours cannot move far enough.
+bool MakeRoomRight(CHarrisMatrixDoc* doc, HMCObject* node, int32_t needed)
+{
+    auto next = PtrList<HMCObject>::Next(node->m_listPos);
+    if (!next)
+        return true;
+    HMCObject* n = PtrList<HMCObject>::GetAt(next);
+    if (n->m_nLevel != node->m_nLevel || n->m_nPosition >= needed)
+        return true;
+    int32_t distance = needed - n->m_nPosition;
+    return doc->ShiftInLevel(next, distance) >= distance;
+}
+}  // namespace
+
+bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& label, const std::string& comment,
+                                     int32_t roundX, int32_t roundY)
+{
+    // Roundness is kept within 0 … 100, so a value beyond that equal to the bound is no change.
+    roundX = std::clamp(roundX, 0, 100);
+    roundY = std::clamp(roundY, 0, 100);
+    int32_t parts = 0;
+    if (label != stratum->GetLabel(-1))
+        parts |= Cmd_ModifyStratum::LABEL;
+    if (comment != stratum->GetComment(0))
+        parts |= Cmd_ModifyStratum::COMMENT;
+    if (roundX != stratum->m_nRoundX || roundY != stratum->m_nRoundY)
+        parts |= Cmd_ModifyStratum::ROUNDNESS;
+    if (!parts)
+        return true;
+    // An equal set's label is made of its members' labels: those change one by one.
+    if ((parts & Cmd_ModifyStratum::LABEL) && dynamic_cast<HMCComposite*>(stratum))
+        return false;
+
+    BeginTransaction(2204);
+    int32_t newWidth = static_cast<int32_t>(label.size()) + 4;
+    if ((parts & Cmd_ModifyStratum::LABEL) && newWidth > stratum->GetWidth() &&
+        !MakeRoomRight(this, stratum, stratum->m_nPosition + newWidth + 1)) {
+        AbortTransaction();
+        return false;
+    }
+    auto* cmd = new Cmd_ModifyStratum(stratum, parts);
+    if (parts & Cmd_ModifyStratum::LABEL)
+        stratum->SetLabel(label, 0);
+    if (parts & Cmd_ModifyStratum::COMMENT)
+        stratum->SetComment(comment, 0);
+    stratum->m_nRoundX = roundX;
+    stratum->m_nRoundY = roundY;
+    RecordCommand(cmd);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    if (parts & Cmd_ModifyStratum::LABEL) {
+        UpdateAround(stratum->m_nLevel);
+        UpdateStep();
+    } else if (parts & Cmd_ModifyStratum::ROUNDNESS) {
+        UpdateStep();
+    }
+    return true;
+}
+
+bool CHarrisMatrixDoc::ModifyMemberLabel(HMCComposite* set, int index, const std::string& label)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= set->m_memberLabels.size())
+        return false;
+    const std::string& old = set->m_memberLabels[static_cast<std::size_t>(index)];
+    if (old == label)
+        return true;
+    BeginTransaction(2204);
+    int32_t growth = static_cast<int32_t>(label.size()) - static_cast<int32_t>(old.size());
+    if (growth > 0 && !MakeRoomRight(this, set, set->m_nPosition + set->GetWidth() + growth + 1)) {
+        AbortTransaction();
+        return false;
+    }
+    // The command holds the new label; applying it swaps it in and keeps the old one.
+    ApplyCommand(new Cmd_ModifyComposite(set, Cmd_ModifyComposite::LABEL_REPLACED, label, std::string(), index, -1));
+    UpdateAround(set->m_nLevel);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    UpdateStep();
+    return true;
+}
+
+bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t position, bool notify)
+{
+    BeginTransaction(2203);
+    HM_AutoRouteOff autoRoute(this);
+    int32_t oldLevel = stratum->m_nLevel;
+    auto bottomCap = [&](int32_t l) { return l >= m_nLevels - 2 ? l : l + 1; };
+    int32_t lo = 0, hi = 0;
+    if (level == oldLevel) {
+        lo = oldLevel > 0 ? oldLevel - 1 : 0;
+        hi = bottomCap(oldLevel);
+    } else {
+        if (!ClearAllRoutes(stratum)) {
+            autoRoute.Restore();
+            AbortTransaction();
+            return false;
+        }
+        if (autoRoute.WasOn()) {
+            for (HMCRelation* r : stratum->m_laterRelations)
+                hi = std::max(hi, r->m_pLater->m_nLevel);
+            for (HMCRelation* r : stratum->m_earlierRelations)
+                hi = std::max(hi, r->m_pEarlier->m_nLevel);
+            if (level > hi)
+                hi = bottomCap(level);
+            // The gaps around the level the stratum leaves change as well.
+            hi = std::max(hi, bottomCap(oldLevel));
+        }
+    }
+    bool ok = RemoveFromLevel(stratum);
+    if (ok) {
+        auto* cmd = new Cmd_ModifyStratum(stratum, Cmd_ModifyStratum::LEVEL_POSITION);
+        stratum->m_nLevel = level;
+        stratum->m_nPosition = position;
+        RecordCommand(cmd);
+        ok = InsertIntoLevel(stratum) && (level == oldLevel || FillAllRoutes(stratum));
+    }
+    autoRoute.Restore();
+    if (!ok) {
+        AbortTransaction();
+        return false;
+    }
+    UpdateLevels(lo, hi);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    if (notify)
+        UpdateStep();
+    return true;
+}
+
+HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
+{
+    BeginTransaction(2221);
+    auto* dummy = new HMCDummy(level, position);
+    bool kept = KeepsCommands();
+    RecordCommand(new Cmd_Object(dummy, Cmd_Object::CREATED));
+    // A tied pair is not an error here: the dummy goes right of the tied run instead. Each retry
+    // lands past a run, so the number of nodes of the level bounds the retries.
+    int rc = InsertIntoLevelEx(dummy);
+    for (std::size_t tries = 0; rc == 1 && tries <= m_nodeList.GetCount(); ++tries) {
+        dummy->m_nPosition = m_pError->m_nErrPosition;
+        SetError(nullptr);
+        rc = InsertIntoLevelEx(dummy);
+    }
+    if (rc != 0) {
+        AbortTransaction();
+        if (!kept)
+            delete dummy;
+        return nullptr;
+    }
+    if (m_nPositions < dummy->m_nPosition + 50)
+        m_nPositions = dummy->m_nPosition + 50;
+    SetModifiedFlag(true);
+    CommitTransaction();
+    return dummy;
+}
+
+bool CHarrisMatrixDoc::DeleteDummy(HMCDummy* dummy)
+{
+    BeginTransaction(2222);
+    bool ok = dummy->m_segments.empty() && RemoveFromLevel(dummy);
+    if (ok)
+        RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
+    return EndTransaction(ok);
+}
+
+bool CHarrisMatrixDoc::MoveDummy(HMCDummy* dummy, int32_t position, bool notify)
+{
+    BeginTransaction(2223);
+    int32_t level = dummy->m_nLevel;
+    if (!RemoveFromLevel(dummy)) {
+        AbortTransaction();
+        return false;
+    }
+    auto* cmd = new Cmd_ModifyDummy(dummy, Cmd_ModifyDummy::LEVEL_POSITION);
+    dummy->m_nPosition = position;
+    RecordCommand(cmd);
+    if (!InsertIntoLevel(dummy)) {
+        AbortTransaction();
+        return false;
+    }
+    UpdateAround(level);
+    SetModifiedFlag(true);
+    CommitTransaction();
+    if (notify)
+        UpdateStep();
+    return true;
+}

@@ -1,0 +1,155 @@
+// Routes of relations: the dummies and segments that carry a relation across levels.
+#include <algorithm>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
+#include "document/HM_AppContext.h"
+#include "undo/Cmd_ModifyDummy.h"
+#include "undo/Cmd_ModifyRelation.h"
+#include "undo/Cmd_ModifyStratum.h"
+#include "undo/Cmd_ModifySubRelation.h"
+#include "undo/Cmd_Object.h"
+#include "undo/Cmd_SubRelation.h"
+
+bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
+{
+    BeginTransaction(2210);
+    // The gaps the route crossed lose its segments; callers that clear many routes switch
+    // per-edit routing off and update once.
+    bool routed = !relation->m_segments.empty();
+    int32_t upper = std::min(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
+    int32_t lower = std::max(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
+    for (HMCDummy* d : relation->m_dummies)
+        lower = std::max(lower, d->m_nLevel);  // a same-level pair routed through the level below
+    bool ok = true;
+    while (ok && !relation->m_segments.empty()) {
+        HMCSubRelation* seg = relation->m_segments.front();
+        ok = ApplyCommand(new Cmd_ModifyRelation(relation, Cmd_ModifyRelation::SEGMENT_REMOVED, seg)) &&
+             ApplyCommand(new Cmd_ModifySubRelation(seg, Cmd_ModifySubRelation::RELATION_REMOVED, relation));
+        if (!ok || !seg->m_relations.empty())
+            continue;  // still carries merged relations
+        auto* from = dynamic_cast<HMCStratum*>(seg->m_pFrom);
+        auto* to = dynamic_cast<HMCStratum*>(seg->m_pTo);
+        if (from && to && from->m_nLevel == to->m_nLevel) {
+            RecordCommand(new Cmd_ModifyStratum(from, Cmd_ModifyStratum::FLAGS));
+            RecordCommand(new Cmd_ModifyStratum(to, Cmd_ModifyStratum::FLAGS));
+        }
+        for (HMCObject* end : {seg->m_pFrom, seg->m_pTo})
+            if (auto* d = dynamic_cast<HMCDummy*>(end); d && ok)
+                ok = ApplyCommand(new Cmd_ModifyDummy(d, Cmd_ModifyDummy::SEGMENT_REMOVED, seg));
+        ok = ok && ApplyCommand(new Cmd_SubRelation(seg, Cmd_SubRelation::DELETED));  // may delete seg
+    }
+    while (ok && !relation->m_dummies.empty()) {
+        HMCDummy* d = relation->m_dummies.front();
+        ok = ApplyCommand(new Cmd_ModifyRelation(relation, Cmd_ModifyRelation::DUMMY_REMOVED, d));
+        // A dummy shared with merged relations stays while one of them still passes through it.
+        if (ok && d->m_segments.empty()) {
+            ok = RemoveFromLevel(d);
+            if (ok)
+                RecordCommand(new Cmd_Object(d, Cmd_Object::DELETED));
+        }
+    }
+    if (ok && routed)
+        UpdateLevels(upper, lower);
+    return EndTransaction(ok);
+}
+
+void CHarrisMatrixDoc::AddRouteSegment(HMCRelation* relation, HMCObject* from, HMCObject* to, HMCDummy* dummy)
+{
+    auto* seg = new HMCSubRelation(from, to);
+    ApplyCommand(new Cmd_SubRelation(seg, Cmd_SubRelation::CREATED));
+    ApplyCommand(new Cmd_ModifySubRelation(seg, Cmd_ModifySubRelation::RELATION_ADDED, relation));
+    ApplyCommand(new Cmd_ModifyRelation(relation, Cmd_ModifyRelation::SEGMENT_ADDED, seg));
+    if (dummy)
+        ApplyCommand(new Cmd_ModifyRelation(relation, Cmd_ModifyRelation::DUMMY_ADDED, dummy));
+    for (HMCObject* end : {from, to})
+        if (auto* d = dynamic_cast<HMCDummy*>(end))
+            ApplyCommand(new Cmd_ModifyDummy(d, Cmd_ModifyDummy::SEGMENT_ADDED, seg));
+}
+
+bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
+{
+    BeginTransaction(2212);
+    HM_AutoRouteOff autoRoute(this);
+    HMCStratum* later = relation->m_pLater;
+    HMCStratum* earlier = relation->m_pEarlier;
+    auto fail = [&] {
+        autoRoute.Restore();
+        AbortTransaction();
+        return false;
+    };
+    // A second route would leave the first one dangling.
+    if (relation->m_segments.empty() && relation->m_dummies.empty()) {
+        if (later->m_nLevel == earlier->m_nLevel) {
+            HMCStratum* left = later->m_nPosition <= earlier->m_nPosition ? later : earlier;
+            HMCStratum* right = left == later ? earlier : later;
+            bool neighbours = left->m_listPos && PtrList<HMCObject>::Next(left->m_listPos) == right->m_listPos;
+            if (neighbours) {
+                AddRouteSegment(relation, later, earlier, nullptr);
+                RecordCommand(new Cmd_ModifyStratum(left, Cmd_ModifyStratum::FLAGS));
+                RecordCommand(new Cmd_ModifyStratum(right, Cmd_ModifyStratum::FLAGS));
+            } else if (HM_GetApp().m_bImporting) {
+                // An imported list may put related strata side by side: route through the level
+                // below instead of refusing.
+                HMCDummy* dummy = CreateDummy(earlier->m_nLevel + 1, earlier->m_nPosition);
+                if (!dummy)
+                    return fail();
+                AddRouteSegment(relation, later, dummy, dummy);
+                AddRouteSegment(relation, dummy, earlier, nullptr);
+                autoRoute.Restore();
+                int32_t d = dummy->m_nLevel;
+                UpdateLevels(later->m_nLevel, d >= m_nLevels - 2 ? d : d + 1);
+            } else {
+                SetError(HM_ERR_PLACEMENT, 40025, {later->GetLabel(-1), earlier->GetLabel(-1)});
+                return fail();
+            }
+        } else {
+            HMCStratum* upper = later->m_nLevel < earlier->m_nLevel ? later : earlier;
+            HMCStratum* lower = upper == later ? earlier : later;
+            int32_t n = lower->m_nLevel - upper->m_nLevel - 1;
+            int32_t x = lower->m_nPosition + static_cast<int32_t>(static_cast<uint32_t>(lower->GetWidth()) / 2);
+            relation->m_dummies.reserve(static_cast<std::size_t>(n));
+            relation->m_segments.reserve(static_cast<std::size_t>(n) + 1);
+            HMCObject* previous = upper;
+            for (int32_t k = 0; k <= n; ++k) {
+                HMCDummy* dummy = nullptr;
+                if (k < n) {
+                    dummy = CreateDummy(upper->m_nLevel + 1 + k, x);
+                    if (!dummy)
+                        return fail();
+                }
+                HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : lower;
+                AddRouteSegment(relation, previous, next, dummy);
+                previous = next;
+            }
+            autoRoute.Restore();
+            UpdateLevels(upper->m_nLevel, lower->m_nLevel);
+        }
+    }
+    autoRoute.Restore();
+    SetModifiedFlag(true);
+    CommitTransaction();
+    return true;
+}
+
+bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
+                                    bool (CHarrisMatrixDoc::*route)(HMCRelation*))
+{
+    BeginTransaction(name);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < stratum->m_laterRelations.size(); ++i)
+        ok = (this->*route)(stratum->m_laterRelations[i]);
+    for (std::size_t i = 0; ok && i < stratum->m_earlierRelations.size(); ++i)
+        ok = (this->*route)(stratum->m_earlierRelations[i]);
+    return EndTransaction(ok);
+}
+
+bool CHarrisMatrixDoc::ClearAllRoutes(HMCStratum* stratum)
+{
+    return ForAllRoutes(stratum, 2211, &CHarrisMatrixDoc::ClearRoute);
+}
+
+bool CHarrisMatrixDoc::FillAllRoutes(HMCStratum* stratum)
+{
+    return ForAllRoutes(stratum, 2213, &CHarrisMatrixDoc::FillRoute);
+}

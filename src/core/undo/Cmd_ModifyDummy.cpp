@@ -1,0 +1,36 @@
+#include "undo/Cmd_ModifyDummy.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/HMCDummy.h"
+#include "undo/CmdUtil.h"
+
+IMPLEMENT_DYNAMIC(Cmd_ModifyDummy, CObject)
+
+Cmd_ModifyDummy::Cmd_ModifyDummy(HMCDummy* dummy, int32_t parts, HMCSubRelation* segment)
+    : m_pDummy(dummy), m_nParts(parts), m_nLevel(dummy->m_nLevel), m_nPosition(dummy->m_nPosition),
+      m_nFlagValue(dummy->m_nFlags & 0x3f), m_pSegment(segment)
+{
+}
+
+bool Cmd_ModifyDummy::Execute(CHarrisMatrixDoc*, int direction)
+{
+    std::vector<HMCSubRelation*>& segs = m_pDummy->m_segments;
+    if (m_nParts & (SEGMENT_ADDED | SEGMENT_REMOVED)) {
+        bool add = (direction == CMD_REDO) == ((m_nParts & SEGMENT_ADDED) != 0);
+        if (add) {
+            HM_InsertItem(segs, m_pSegment, m_nIndex);
+        } else {
+            int32_t i = HM_EraseItem(segs, m_pSegment);
+            if (i < 0)
+                return false;
+            m_nIndex = i;
+        }
+    }
+    if (m_nParts & LEVEL_POSITION) {
+        std::swap(m_nLevel, m_pDummy->m_nLevel);
+        std::swap(m_nPosition, m_pDummy->m_nPosition);
+    }
+    return true;
+}

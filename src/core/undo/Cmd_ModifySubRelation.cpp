@@ -1,0 +1,31 @@
+#include "undo/Cmd_ModifySubRelation.h"
+
+#include "model/HMCObject.h"
+#include "model/HMCRelation.h"
+#include "model/HMCSubRelation.h"
+#include "undo/CmdUtil.h"
+
+IMPLEMENT_DYNAMIC(Cmd_ModifySubRelation, CObject)
+
+bool Cmd_ModifySubRelation::Execute(CHarrisMatrixDoc*, int direction)
+{
+    HMCSubRelation* g = m_pSegment;
+    if (m_nParts & (RELATION_ADDED | RELATION_REMOVED)) {
+        auto* rel = static_cast<HMCRelation*>(m_pObject);
+        if ((direction == CMD_REDO) == ((m_nParts & RELATION_ADDED) != 0)) {
+            HM_InsertItem(g->m_relations, rel, m_nIndex);
+        } else {
+            int32_t i = HM_EraseItem(g->m_relations, rel);
+            if (i < 0)
+                return false;
+            m_nIndex = i;
+        }
+    }
+    if (m_nParts & (FROM_REPLACED | TO_REPLACED)) {
+        HMCObject*& end = (m_nParts & FROM_REPLACED) ? g->m_pFrom : g->m_pTo;
+        HMCObject* held = static_cast<HMCObject*>(m_pObject);
+        m_pObject = end;
+        end = held;
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A new document with a recording view and scripted user services, and short ways to build
+// diagrams through the editing operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
+#include "platform/UserServices.h"
+#include "support/DocChecker.h"
+
+class RecordingServices : public IUserServices {
+public:
+    int MessageBox(const std::string& text, unsigned type, unsigned helpId) override
+    {
+        boxes.push_back({text, helpId});
+        return IDOK;
+    }
+    int ShowErrorDetails(const HM_Error& error) override
+    {
+        ++details;
+        return IDOK;
+    }
+    std::vector<std::pair<std::string, unsigned>> boxes;
+    int details = 0;
+};
+
+class HintRecorder : public CViewBase {
+public:
+    void OnUpdate(CViewBase*, long, CObject* hint) override
+    {
+        if (auto* h = dynamic_cast<HM_Hint*>(hint))
+            hints.push_back(*h);
+    }
+    std::vector<HM_Hint> hints;
+};
+
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HM_SetUserServices(&services);
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.AddView(&view);
+    }
+    void TearDown() override
+    {
+        doc.RemoveView(&view);
+        HM_SetUserServices(nullptr);
+        HM_GetApp().m_bImporting = false;
+    }
+    HMCStratum* Stratum(int32_t level, int32_t position, const std::string& label)
+    {
+        CreateStratumRequest rq;
+        rq.nLevel = level;
+        rq.nPosition = position;
+        rq.nFlags = CSR_LABEL | CSR_COMMENT;
+        rq.strLabel = label;
+        rq.strComment = "c" + label;
+        rq.bNotify = true;
+        return doc.CreateStratum(rq);
+    }
+    // As the views do it: a relation created, then the grid fitted to the content.
+    CObject* Relate(int type, HMCStratum* a, HMCStratum* b)
+    {
+        CObject* result = doc.CreateRelation(type, a, b);
+        if (result)
+            doc.UpdateStep();
+        return result;
+    }
+    HMCRelation* Later(HMCStratum* a, HMCStratum* b) { return static_cast<HMCRelation*>(Relate(REL_LATER, a, b)); }
+    std::string ErrorText() const { return doc.m_pError ? doc.m_pError->m_strText : std::string("<none>"); }
+    int32_t ErrorCode() const { return doc.m_pError ? doc.m_pError->m_nCode : -1; }
+
+    RecordingServices services;
+    HintRecorder view;
+    CHarrisMatrixDoc doc;
+};
+
+#define EXPECT_CONSISTENT(doc) EXPECT_EQ(CheckDocument(doc), "")
