@@ -162,6 +162,16 @@ public:
     // ---- layout ----
     bool GenerateDrawing();
     bool MergeAllRelations();
+    // Crossings between the segments of level i and level i + 1; 0 outside the grid or when
+    // either level is empty.
+    uint64_t CountCrossings(int32_t level);
+    // Smallest angle in radians between the relation segments at the nodes of a level; 3.14
+    // when there is nothing to measure.
+    float MeasureLevelCrowding(int32_t level);
+    void MergeLaterRelations(HMCStratum* stratum);
+    void MergeEarlierRelations(HMCStratum* stratum);
+    void SplitLaterRelations(HMCStratum* stratum);
+    void SplitEarlierRelations(HMCStratum* stratum);
 
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
