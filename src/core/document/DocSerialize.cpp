@@ -12,7 +12,7 @@
 namespace {
 // A node placed below the stored level count grows the grid, but only this far: the per-level
 // arrays are allocated from it.
-constexpr int32_t kMaxGrownLevels = 1 << 20;
+constexpr int32_t kMaxGrownLevels = 1 << 16;
 
 [[noreturn]] void Fail(CArchiveException::Cause cause) { throw CArchiveException(cause); }
 

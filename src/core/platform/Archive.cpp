@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/Codepage.h"
@@ -40,7 +41,11 @@ CArchive::CArchive(const uint8_t* data, std::size_t size) : m_bLoading(true), m_
     m_loadMap.push_back({nullptr, nullptr, 0});  // number 0 is the null object
 }
 
-CArchive::CArchive(std::vector<uint8_t>& out) : m_bLoading(false), m_out(&out) {}
+CArchive::CArchive(std::vector<uint8_t>& out) : m_bLoading(false), m_out(&out)
+{
+    static std::atomic<uint32_t> s_lastStoreId{0};
+    m_nStoreId = ++s_lastStoreId;
+}
 
 void CArchive::Require(std::size_t n) const
 {
@@ -53,7 +58,10 @@ void CArchive::Write(const void* p, std::size_t n)
     if (m_bLoading)
         throw CArchiveException(CArchiveException::readOnly);
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    m_out->insert(m_out->end(), b, b + n);
+    std::size_t at = m_out->size();
+    m_out->resize(at + n);
+    if (n)
+        std::memcpy(m_out->data() + at, b, n);
 }
 
 void CArchive::Read(void* p, std::size_t n)
@@ -200,11 +208,49 @@ uint32_t CArchive::NextNumber()
 
 // ---- storing ----
 
+std::size_t CArchive::NumberMap::Slot(const void* key) const
+{
+    uint64_t h = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 20) & (m_slots.size() - 1);
+}
+
+std::size_t CArchive::NumberMap::FreeSlot(const void* key) const
+{
+    std::size_t i = Slot(key);
+    while (m_slots[i].first)
+        i = (i + 1) & (m_slots.size() - 1);
+    return i;
+}
+
+uint32_t CArchive::NumberMap::Find(const void* key) const
+{
+    if (m_slots.empty())
+        return 0;
+    for (std::size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
+        if (m_slots[i].first == key)
+            return m_slots[i].second;
+        if (!m_slots[i].first)
+            return 0;
+    }
+}
+
+void CArchive::NumberMap::Insert(const void* key, uint32_t number)
+{
+    if (2 * (m_count + 1) > m_slots.size()) {
+        std::vector<std::pair<const void*, uint32_t>> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, {nullptr, 0});
+        for (const auto& e : old)
+            if (e.first)
+                m_slots[FreeSlot(e.first)] = e;
+    }
+    m_slots[FreeSlot(key)] = {key, number};
+    ++m_count;
+}
+
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
-    auto it = m_storeMap.find(cls);
-    if (it != m_storeMap.end()) {
-        uint32_t c = it->second;
+    if (uint32_t c = m_storeMap.Find(cls)) {
         if (c < kBigObjectTag) {
             WriteWord(static_cast<uint16_t>(kClassTag | c));
         } else {
@@ -218,7 +264,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     uint16_t len = static_cast<uint16_t>(std::strlen(cls->m_lpszClassName));
     WriteWord(len);
     Write(cls->m_lpszClassName, len);
-    m_storeMap.emplace(cls, NextNumber());
+    m_storeMap.Insert(cls, NextNumber());
 }
 
 void CArchive::WriteObject(const CObject* obj)
@@ -227,9 +273,8 @@ void CArchive::WriteObject(const CObject* obj)
         WriteWord(kNullTag);
         return;
     }
-    auto it = m_storeMap.find(obj);
-    if (it != m_storeMap.end()) {
-        uint32_t n = it->second;
+    if (static_cast<uint32_t>(obj->m_nArchiveTag >> 32) == m_nStoreId) {
+        uint32_t n = static_cast<uint32_t>(obj->m_nArchiveTag);
         if (n < kBigObjectTag) {
             WriteWord(static_cast<uint16_t>(n));
         } else {
@@ -240,7 +285,7 @@ void CArchive::WriteObject(const CObject* obj)
     }
     CheckDepth();
     WriteClass(obj->GetRuntimeClass());
-    m_storeMap.emplace(obj, NextNumber());
+    obj->m_nArchiveTag = (static_cast<uint64_t>(m_nStoreId) << 32) | NextNumber();
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 

@@ -97,7 +97,20 @@ private:
         unsigned schema;
     };
     std::vector<LoadEntry> m_loadMap;
-    // Storing: object or class -> number.
-    std::unordered_map<const void*, uint32_t> m_storeMap;
+    // Storing: object or class -> number, in an open-addressing table (a save looks up every
+    // reference, hundreds of thousands of them in a large diagram).
+    class NumberMap {
+    public:
+        uint32_t Find(const void* key) const;  // 0 when absent
+        void Insert(const void* key, uint32_t number);
+
+    private:
+        std::size_t Slot(const void* key) const;
+        std::size_t FreeSlot(const void* key) const;
+        std::vector<std::pair<const void*, uint32_t>> m_slots;
+        std::size_t m_count = 0;
+    };
+    NumberMap m_storeMap;  // classes; objects carry their number in m_nArchiveTag
+    uint32_t m_nStoreId = 0;
     uint32_t m_nMapCount = 1;
 };

@@ -15,6 +15,7 @@ struct StackBounds {
 };
 thread_local StackBounds t_bounds;
 thread_local bool t_onDeepStack = false;
+bool g_threadsEnabled = true;
 
 void LearnCurrentStack()
 {
@@ -50,7 +51,7 @@ void* RunJob(void* p)
 
 void HM_RunWithDeepStack(const std::function<void()>& fn)
 {
-    if (t_onDeepStack) {
+    if (t_onDeepStack || !g_threadsEnabled) {
         fn();
         return;
     }
@@ -69,6 +70,8 @@ void HM_RunWithDeepStack(const std::function<void()>& fn)
     if (job.error)
         std::rethrow_exception(job.error);
 }
+
+void HM_SetDeepStackThreads(bool enabled) { g_threadsEnabled = enabled; }
 
 bool HM_StackNearlyExhausted()
 {

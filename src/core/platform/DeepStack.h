@@ -8,5 +8,9 @@
 // thrown by fn is rethrown in the caller. Nested calls run fn directly.
 void HM_RunWithDeepStack(const std::function<void()>& fn);
 
+// Makes HM_RunWithDeepStack run its work directly on the calling thread (for callers that
+// cannot afford a thread per call, such as a fuzzer); the stack guard still applies.
+void HM_SetDeepStackThreads(bool enabled);
+
 // True when less than a safety margin of the current thread's stack is left.
 bool HM_StackNearlyExhausted();

@@ -1,6 +1,7 @@
 #pragma once
 // Object base with run-time class information and dynamic creation by class name, as the
 // diagram archive needs it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,14 @@ public:
     bool IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
     static const CRuntimeClass classCObject;
 
+    // Set by a storing archive: its serial number (high half) and the object's number in it
+    // (low half), so that saving finds an object's number without a search. Never copied.
+    mutable uint64_t m_nArchiveTag = 0;
+
 protected:
     CObject() = default;
+    CObject(const CObject&) {}
+    CObject& operator=(const CObject&) { return *this; }
 };
 
 #define RUNTIME_CLASS(name) (&name::class##name)

@@ -201,3 +201,23 @@ TEST(DocumentFormat, NodeBelowTheStoredLevelCountGrowsTheGrid)
     ASSERT_EQ(back.m_levelIndex.size(), 10u);
     EXPECT_EQ(back.m_levelIndex[9].first->value->m_nLevel, 9);
 }
+
+TEST(DocumentFormat, LongChainOfRelationsNestsDeeplyAndStillRoundTrips)
+{
+    // Each stratum writes the next one inside its relation: one nesting level per object.
+    const int n = 60000;
+    CHarrisMatrixDoc doc;
+    MakeEmpty(doc, 50, n);
+    HMCStratum* prev = AddStratum(doc, 0, 1, "0");
+    for (int i = 1; i < n; ++i) {
+        HMCStratum* next = new HMCStratum(i, 1);
+        next->SetLabel(std::to_string(i), 0);
+        next->m_listPos = doc.m_nodeList.AddTail(next);
+        AddRelation(doc, prev, next, 0);
+        prev = next;
+    }
+    CHarrisMatrixDoc back;
+    std::vector<uint8_t> bytes = RoundTrip(doc, back);
+    EXPECT_EQ(back.m_relationList.GetCount(), static_cast<std::size_t>(n - 1));
+    EXPECT_EQ(back.SaveToMemory(), bytes);
+}

@@ -1,0 +1,27 @@
+// libFuzzer target for the .hm reader: any input either loads or fails with a file-format error;
+// whatever loads must save, and what it saves must load back to the same bytes.
+#include <cstdlib>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/Archive.h"
+#include "platform/DeepStack.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A thread per input is slow under the sanitizers; deep inputs meet the stack guard instead.
+    HM_SetDeepStackThreads(false);
+    CHarrisMatrixDoc doc;
+    try {
+        doc.LoadFromMemory(data, size);
+    } catch (const CArchiveException&) {
+        if (!doc.m_nodeList.IsEmpty() || !doc.m_relationList.IsEmpty())
+            std::abort();
+        return 0;
+    }
+    std::vector<uint8_t> saved = doc.SaveToMemory();
+    CHarrisMatrixDoc again;
+    again.LoadFromMemory(saved.data(), saved.size());
+    if (again.SaveToMemory() != saved)
+        std::abort();
+    return 0;
+}
