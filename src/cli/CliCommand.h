@@ -1,6 +1,7 @@
 #pragma once
 // The command table of velmor-cli. Each command lives in its own file and registers itself with
 // a static CliRegistrar; main() only dispatches.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -39,3 +40,6 @@ bool CliOpenDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path);
 bool CliSaveDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path);
 // Prints "velmor-cli: FILE: cause" for an error caught while reading or writing `path`.
 void CliReportFileError(const std::filesystem::path& path, const std::exception& error, bool writing);
+
+// Sum of the crossings between every two adjacent levels.
+uint64_t CliTotalCrossings(CHarrisMatrixDoc& doc);

@@ -45,6 +45,8 @@ public:
         m_json.Key("levelHeights").Numbers(m_doc.m_levelHeights);
         m_json.Key("levelTracks").Numbers(m_doc.m_levelTracks);
         m_json.Key("nextGroupNumber").Int(m_doc.m_nNextGroupNumber);
+        // Counting writes working values into the nodes only, never document data.
+        m_json.Key("crossings").Int(static_cast<int64_t>(CliTotalCrossings(const_cast<CHarrisMatrixDoc&>(m_doc))));
         WriteNodes();
         WriteRelations();
         WriteSegments();

@@ -64,7 +64,11 @@ bool CHarrisMatrixDoc::OnNewDocument()
         CWaitCursor wait;
         int32_t autoRoute = m_bAutoRoute;
         m_bAutoRoute = 0;
+        // Nothing of an import can be undone: the recorder is detached while it runs.
+        int32_t recordUndo = m_bRecordUndo;
+        m_bRecordUndo = 0;
         ok = !app.m_importPath.empty() && ImportDiagram(app.m_importPath);
+        m_bRecordUndo = recordUndo;
         m_bAutoRoute = autoRoute;
     }
     if (!ok)

@@ -162,10 +162,23 @@ public:
     // ---- layout ----
     bool GenerateDrawing();
     bool MergeAllRelations();
+    // Crossings between the segments of level i and level i + 1; 0 outside the grid or when
+    // either level is empty.
+    uint64_t CountCrossings(int32_t level);
+    // Smallest angle in radians between the relation segments at the nodes of a level; 3.14
+    // when there is nothing to measure.
+    float MeasureLevelCrowding(int32_t level);
+    void MergeLaterRelations(HMCStratum* stratum);
+    void MergeEarlierRelations(HMCStratum* stratum);
+    void SplitLaterRelations(HMCStratum* stratum);
+    void SplitEarlierRelations(HMCStratum* stratum);
 
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
+    // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
+    // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
+    void ReadListFile(std::istream& in);
     // The stratigraphic listing in the list-file format, and the same listing as a text report
     // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
     // Both renumber duplicate labels in the nodes' first scratch values.

@@ -71,15 +71,36 @@ int CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
         return 0;
     }
 
+    // Positions grow along a level, so the nodes at or before the wanted position form a prefix
+    // of it. Its end is searched from both ends of the level at once: appending at either side,
+    // as imports and the layout do, then costs a step instead of a walk over the level.
     int32_t wanted = node->m_nPosition;
-    int32_t end = 0;
-    NodePos pos = range.first;
     NodePos before = nullptr;  // last node of the level at or before the wanted position
-    while (pos && NodeAt(pos)->m_nLevel == level && NodeAt(pos)->m_nPosition <= wanted) {
-        end = NodeAt(pos)->m_nPosition + NodeAt(pos)->GetWidth();
-        before = pos;
-        pos = pos->next;
+    NodePos pos = nullptr;     // the insertion point: the node after `before`
+    for (NodePos f = range.first, b = range.last;;) {
+        if (NodeAt(f)->m_nPosition > wanted) {
+            before = f == range.first ? nullptr : f->prev;
+            pos = f;
+            break;
+        }
+        if (f == range.last) {
+            before = f;
+            pos = f->next;
+            break;
+        }
+        f = f->next;
+        if (NodeAt(b)->m_nPosition <= wanted) {
+            before = b;
+            pos = b->next;
+            break;
+        }
+        if (b == range.first) {
+            pos = b;
+            break;
+        }
+        b = b->prev;
     }
+    int32_t end = before ? NodeAt(before)->m_nPosition + NodeAt(before)->GetWidth() : 0;
     if (end >= wanted)
         node->m_nPosition = end + 1;
 

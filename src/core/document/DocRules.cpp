@@ -91,20 +91,29 @@ Frame Enter(HMCStratum* s)
 
 bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
 {
-    // This reset runs for every relation created: keep it to one cheap pass (nodes that are not
-    // dummies are strata, surfaces or equal sets).
+    // The work values of a stratum are set up when the search first reaches it, so that one
+    // search costs what it visits, not the size of the diagram.
+    // A stratum belongs to this search when its own ordinal leads back to it.
     std::vector<HMCStratum*> strata;
-    strata.reserve(m_nodeList.GetCount());
-    for (HMCObject* node : m_nodeList) {
-        if (node->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
-            continue;
-        auto* s = static_cast<HMCStratum*>(node);
+    auto touch = [&](HMCStratum* s) {
+        if (s->m_scratch.size() >= 4) {
+            int32_t id = s->m_scratch[SELF];
+            if (id > 0 && static_cast<std::size_t>(id) <= strata.size() && strata[static_cast<std::size_t>(id - 1)] == s)
+                return;
+        }
         s->m_scratch.assign(4, 0);
         strata.push_back(s);
         s->m_scratch[SELF] = static_cast<int32_t>(strata.size());
-    }
-    if (!later || later->m_scratch.size() < 4)
+    };
+    auto touchGroup = [&](HMCStratum* s) {
+        touch(s);
+        if (s->m_pConRelation)
+            for (HMCStratum* m : s->m_pConRelation->m_members)
+                touch(m);
+    };
+    if (!later || !later->m_listPos)
         return true;
+    touchGroup(later);
     auto byId = [&](int32_t id) { return id > 0 ? strata[static_cast<std::size_t>(id - 1)] : nullptr; };
 
     // Depth-first search with an explicit stack: chains of thousands of strata must not
@@ -126,7 +135,10 @@ bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
         }
         HMCStratum* r = f.current;
         HMCStratum* e = r->m_earlierRelations[f.next++]->m_pEarlier;
-        if (!e || e->m_scratch.size() < 4 || e->m_scratch[STATE] == DONE)
+        if (!e || !e->m_listPos)
+            continue;
+        touchGroup(e);
+        if (e->m_scratch[STATE] == DONE)
             continue;
         if (e->m_scratch[STATE] == UNSEEN) {
             e->m_scratch[VIA_RELATION] = r->m_scratch[SELF];

@@ -1,4 +1,106 @@
-#include "document/CHarrisMatrixDoc.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
 
-// Placeholder until the list import lands.
-bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path&) { return false; }
+#include "document/CHarrisMatrixDoc.h"
+#include "io/FileError.h"
+#include "io/HM_LineReader.h"
+#include "io/HM_ListImport.h"
+#include "platform/Codepage.h"
+#include "platform/StringTable.h"
+#include "platform/UserServices.h"
+
+namespace {
+// Message boxes quote a path with at most this many characters.
+constexpr std::size_t kMaxPathText = 259;
+
+uint64_t StreamLength(std::istream& in)
+{
+    auto start = in.tellg();
+    if (start == std::streampos(-1))
+        return 0;
+    in.seekg(0, std::ios::end);
+    auto end = in.tellg();
+    in.seekg(start);
+    if (end == std::streampos(-1) || end < start)
+        return 0;
+    return static_cast<uint64_t>(end - start);
+}
+
+// The extension that marks a list file, taken from the file filter ("*.lst" without its star).
+std::string ListExtension()
+{
+    std::string pattern = HM_LoadString(1001);
+    std::string ext = pattern.empty() ? std::string() : pattern.substr(1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+}  // namespace
+
+void CHarrisMatrixDoc::ReadListFile(std::istream& in)
+{
+    IUserServices& ui = HM_GetUserServices();
+    ui.BeginProgress(153);
+    int32_t deferred = m_bDeferCommands;
+    m_bDeferCommands = 0;
+    struct Restore {
+        CHarrisMatrixDoc* doc;
+        int32_t deferred;
+        ~Restore()
+        {
+            doc->m_bDeferCommands = deferred;
+            HM_GetUserServices().EndProgress();
+        }
+    } restore{this, deferred};
+
+    HM_ListImport import(*this);
+    uint64_t length = StreamLength(in);
+    HM_LineReader reader(in, length);
+    import.ReadLines(reader, length);
+    ui.BeginProgress(154);
+    import.CreateRelationsAndGroups();
+    import.PublishProblems();
+}
+
+bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
+{
+    CWaitCursor wait;
+    std::ifstream file;
+    errno = 0;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        errno = EISDIR;
+    else
+        file.open(path, std::ios::binary);
+    if (!file.is_open()) {
+        ReportFileError(path, CFileException::FromErrno(errno ? errno : ENOENT, path), false, 1900);
+        return false;
+    }
+    bool modified = IsModified();
+    SetModifiedFlag(true);
+    try {
+        if (StreamLength(file) > 0) {
+            std::string lower = path.string();
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            std::size_t at = lower.find(ListExtension());
+            if (at == std::string::npos || at == 0) {
+                std::string shown = Cp1252FromUtf8(path.string()).substr(0, kMaxPathText);
+                std::string text = HM_FormatMessage(1900, {shown});
+                HM_GetUserServices().MessageBox(text + "\n" + HM_LoadString(1907), MB_OK | MB_ICONWARNING, 1900);
+                throw CUserException();
+            }
+            ReadListFile(file);
+        }
+    } catch (const std::exception& e) {
+        file.close();
+        DeleteContents();
+        SetModifiedFlag(modified);
+        ReportFileError(path, e, false, 1900);
+        return false;
+    }
+    file.close();
+    SetModifiedFlag(modified);
+    return true;
+}

@@ -1,5 +1,186 @@
-#include "document/CHarrisMatrixDoc.h"
+#include <algorithm>
+#include <cmath>
 
-// Placeholder until the layout pipeline lands.
-bool CHarrisMatrixDoc::GenerateDrawing() { return false; }
-bool CHarrisMatrixDoc::MergeAllRelations() { return false; }
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_RelReduction.h"
+#include "layout/Alg_Sugiyama.h"
+
+bool CHarrisMatrixDoc::GenerateDrawing()
+{
+    const int32_t recordUndo = m_bRecordUndo;
+    const int32_t autoRoute = m_bAutoRoute;
+    m_bRecordUndo = 0;
+    m_bAutoRoute = 0;
+    ClearUndo();
+    ClearRedo();
+
+    // Collected first: clearing a route takes its dummies out of the node list.
+    std::vector<HMCStratum*> strata;
+    for (HMCObject* node : m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node))
+            strata.push_back(s);
+    for (HMCStratum* s : strata)
+        ClearAllRoutes(s);
+
+    if (m_properties.m_bReduceRelations) {
+        Alg_RelReduction reduction(this);
+        reduction.Run();
+    }
+    {
+        Alg_Sugiyama sugiyama(this);
+        sugiyama.Run();
+    }
+
+    auto [positions, levels] = GetContentExtent();
+    SetGridSize(positions, levels);
+
+    const int32_t minHeight = m_properties.m_nMinLevelHeight;
+    const int32_t maxHeight = m_properties.m_nMaxLevelHeight;
+    for (int32_t i = 0; i < m_nLevels; ++i) {
+        if (minHeight == maxHeight) {
+            m_levelHeights[i] = minHeight;
+            continue;
+        }
+        float a = MeasureLevelCrowding(i);
+        if (a < 0.08f)
+            m_levelHeights[i] = maxHeight;
+        else if (a < 0.15f)
+            m_levelHeights[i] = minHeight + (maxHeight - minHeight) / 2;
+    }
+
+    m_bAutoRoute = autoRoute;
+    UpdateRouting(-1);
+    m_bRecordUndo = recordUndo;
+    SetModifiedFlag(true);
+    return true;
+}
+
+uint64_t CHarrisMatrixDoc::CountCrossings(int32_t level)
+{
+    if (level < 0 || level >= m_nLevels - 1 || static_cast<std::size_t>(level + 1) >= m_levelIndex.size())
+        return 0;
+    const LevelRange& upperRange = m_levelIndex[level];
+    const LevelRange& lowerRange = m_levelIndex[level + 1];
+    if (!upperRange.first || !lowerRange.first)
+        return 0;
+    // Ordinals of both levels in element 1 (upper levels odd, lower even, so the two levels
+    // interleave from left to right), then segments counted from the end met first.
+    auto number = [](const LevelRange& range, int32_t first, std::vector<HMCObject*>& nodes) {
+        int32_t n = first;
+        for (auto p = range.first;; p = p->next) {
+            HMCObject* node = p->value;
+            if (node->m_scratch.size() < 3)
+                node->m_scratch.resize(3);
+            node->m_scratch[1] = n;
+            node->m_scratch[2] = 0;
+            nodes.push_back(node);
+            n += 2;
+            if (p == range.last)
+                break;
+        }
+    };
+    std::vector<HMCObject*> upper, lower;
+    number(upperRange, 1, upper);
+    number(lowerRange, 2, lower);
+    std::vector<uint64_t> edges;
+    std::vector<HMCObject*> nb;
+    auto open = [&](const std::vector<HMCObject*>& side, int32_t otherLevel, bool isUpper) {
+        for (HMCObject* x : side) {
+            Alg_CollectNeighbours(x, nb);
+            uint32_t nx = static_cast<uint32_t>(x->m_scratch[1]);
+            for (HMCObject* o : nb) {
+                if (o->m_nLevel != otherLevel || o->m_scratch.size() < 2)
+                    continue;
+                uint32_t no = static_cast<uint32_t>(o->m_scratch[1]);
+                if (no <= nx)
+                    continue;
+                uint32_t a = isUpper ? (nx + 1) / 2 : (no + 1) / 2;
+                uint32_t b = isUpper ? no / 2 : nx / 2;
+                edges.push_back((static_cast<uint64_t>(a) << 32) | b);
+            }
+        }
+    };
+    open(upper, level + 1, true);
+    open(lower, level, false);
+    std::sort(edges.begin(), edges.end());
+    std::vector<uint32_t> tree(lower.size() + 1, 0);
+    uint64_t result = 0, inserted = 0;
+    for (uint64_t e : edges) {
+        uint32_t b = static_cast<uint32_t>(e & 0xffffffffu);
+        if (b == 0 || b > lower.size())
+            continue;
+        uint64_t notGreater = 0;
+        for (uint32_t i = b; i > 0; i -= i & (~i + 1))
+            notGreater += tree[i];
+        result += inserted - notGreater;
+        for (uint32_t i = b; i <= lower.size(); i += i & (~i + 1))
+            ++tree[i];
+        ++inserted;
+    }
+    return result;
+}
+
+float CHarrisMatrixDoc::MeasureLevelCrowding(int32_t level)
+{
+    const float none = 3.14f;
+    if (level < 0 || level >= m_nLevels || static_cast<std::size_t>(level) >= m_levelIndex.size() ||
+        !m_levelIndex[level].first)
+        return none;
+    for (int32_t other : {level + 1, level - 1}) {
+        if (other < 0 || other >= m_nLevels || static_cast<std::size_t>(other) >= m_levelIndex.size())
+            continue;
+        const LevelRange& range = m_levelIndex[other];
+        if (!range.first)
+            continue;
+        int32_t n = 1;
+        for (auto p = range.first;; p = p->next) {
+            if (p->value->m_scratch.size() < 2)
+                p->value->m_scratch.resize(2);
+            p->value->m_scratch[1] = n++;
+            if (p == range.last)
+                break;
+        }
+    }
+    // Candidates at a node: the angle against the horizontal of the outermost segment on each
+    // side (above and below), and the difference between the directions of every two
+    // successive segments on one side, taken in left-to-right order of their far ends. A
+    // stratum joined twice to one node (merged relations) is one line, not two.
+    float result = none;
+    std::vector<HMCObject*> nb;
+    std::vector<std::pair<int32_t, float>> side;
+    const LevelRange& range = m_levelIndex[level];
+    for (auto p = range.first;; p = p->next) {
+        HMCObject* x = p->value;
+        Alg_CollectNeighbours(x, nb);
+        float best = none;
+        const float cx = static_cast<float>(x->m_nPosition) + static_cast<float>(x->GetWidth()) * 0.5f;
+        for (int32_t other : {level + 1, level - 1}) {
+            side.clear();
+            for (HMCObject* o : nb) {
+                if (o->m_nLevel != other || o->m_scratch.size() < 2)
+                    continue;
+                float cn = static_cast<float>(o->m_nPosition) + static_cast<float>(o->GetWidth()) * 0.5f;
+                float dx = std::fabs(cn - cx);
+                float dy = 4.0f * static_cast<float>(std::abs(other - level));
+                float length = std::sqrt(dx * dx + dy * dy);
+                float a = std::acos(dx / length);
+                float direction = cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
+                side.push_back({o->m_scratch[1], direction});
+            }
+            if (side.empty())
+                continue;
+            std::stable_sort(side.begin(), side.end(),
+                             [](const auto& l, const auto& r) { return l.first > r.first; });
+            auto horizontal = [](float d) { return std::min(d, 3.14f - d); };
+            best = std::min({best, horizontal(side.front().second), horizontal(side.back().second)});
+            for (std::size_t i = 1; i < side.size(); ++i)
+                if (side[i].first != side[i - 1].first)
+                    best = std::min(best, std::fabs(side[i - 1].second - side[i].second));
+        }
+        x->m_fAngle = best;
+        result = std::min(result, best);
+        if (p == range.last)
+            break;
+    }
+    return result;
+}

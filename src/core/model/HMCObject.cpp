@@ -26,7 +26,7 @@ void HMCObject::SerializePayload(CArchive& ar)
 
 void HMCObject::Serialize(CArchive& ar) { SerializePayload(ar); }
 
-void HMC_StoreWeight(HMCObject* node, std::vector<uint32_t>& v, uint32_t flags, uint32_t k)
+double HMC_Weight(std::vector<uint32_t>& v, uint32_t flags, uint32_t k)
 {
     double mean = 0.0;
     double median = 0.0;
@@ -60,7 +60,20 @@ void HMC_StoreWeight(HMCObject* node, std::vector<uint32_t>& v, uint32_t flags, 
         weight = median + static_cast<double>(k) * mean;
     if (flags & 8)
         weight = mean + static_cast<double>(k) * median;
+    return weight;
+}
+
+uint32_t HMC_WeightValue(double weight)
+{
+    // Through a 64-bit integer: large products wrap as an unsigned 32-bit value instead of
+    // overflowing the conversion.
+    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(weight * 1000.0)));
+}
+
+void HMC_StoreWeight(HMCObject* node, std::vector<uint32_t>& v, uint32_t flags, uint32_t k)
+{
+    double weight = HMC_Weight(v, flags, k);
     if (node->m_scratch.empty())
         node->m_scratch.resize(1);
-    node->m_scratch[0] = static_cast<int32_t>(std::trunc(weight * 1000.0));
+    node->m_scratch[0] = static_cast<int32_t>(HMC_WeightValue(weight));
 }

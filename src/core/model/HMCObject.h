@@ -39,3 +39,7 @@ enum : int32_t {
 // The ordinal-based weight shared by dummies and strata: `ordinals` are the neighbours'
 // m_scratch[1] values read as unsigned numbers.
 void HMC_StoreWeight(HMCObject* node, std::vector<uint32_t>& ordinals, uint32_t flags, uint32_t k);
+// The weight itself (mean, median or their combinations by the low flag bits); sorts `ordinals`.
+double HMC_Weight(std::vector<uint32_t>& ordinals, uint32_t flags, uint32_t k);
+// A weight as the stored unsigned value: × 1000, truncated toward zero.
+uint32_t HMC_WeightValue(double weight);

@@ -1,0 +1,50 @@
+#pragma once
+// Synthetic excavation matrices for benchmarks and tests: phases of deposits lying on one to
+// three deposits below, cuts reaching several phases down, some recorded redundant relations, a
+// few contemporary groups and equal sets. Deterministic for a given seed.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CHarrisMatrixDoc;
+
+struct MatrixGeneratorOptions {
+    int32_t strata = 1000;
+    uint32_t seed = 1;
+    // Average number of deposits in one phase.
+    int32_t phaseWidth = 30;
+    // Share of strata that are cuts with an extra relation several phases down.
+    double cutShare = 0.10;
+    // Share of strata with a recorded relation that a chain already implies.
+    double redundantShare = 0.05;
+    // Share of strata that belong to a contemporary group (pairs and triples of one phase).
+    double groupShare = 0.03;
+    // Share of strata that are equal sets of two or three members.
+    double equalShare = 0.01;
+};
+
+struct SyntheticMatrix {
+    struct Stratum {
+        std::vector<std::string> labels;  // more than one for an equal set
+        std::string comment;
+        int32_t phase = 0;
+    };
+    std::string title;
+    std::vector<Stratum> strata;
+    // (later, earlier) indexes into `strata`.
+    std::vector<std::pair<int32_t, int32_t>> relations;
+    std::vector<std::vector<int32_t>> groups;
+};
+
+SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& options);
+
+// Fills a new document with the matrix the way a loaded, never laid out file looks: every
+// stratum on level 1 side by side, relations without routes.
+void BuildDocument(const SyntheticMatrix& matrix, CHarrisMatrixDoc& doc);
+
+// Writes the matrix as a list file (CR LF line ends), readable by the list import.
+void WriteListFile(const SyntheticMatrix& matrix, std::ostream& out);
+
+// Writes the matrix as a directed graph for the `dot` program.
+void WriteDotFile(const SyntheticMatrix& matrix, std::ostream& out);

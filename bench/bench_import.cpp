@@ -1,0 +1,116 @@
+// Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
+// time of each step. Usage: bench_import [strata] [seed] [plain]
+// ("plain": no contemporary or equal twins, relations only)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
+#include "platform/UserServices.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// A list file as the export writes it: each stratum lies below one to three strata among the
+// next 40 (so the relations form no cycle); every 97th stratum has a contemporary twin and every
+// 211th an equal twin, twins without relations of their own.
+std::string MakeListFile(int strata, unsigned seed, bool twins)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::vector<int>> below(strata);
+    for (int i = 0; i + 1 < strata; ++i) {
+        int n = 1 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < n; ++k) {
+            int j = i + 1 + static_cast<int>(rng() % 40);
+            if (j < strata && std::find(below[i].begin(), below[i].end(), j) == below[i].end())
+                below[i].push_back(j);
+        }
+    }
+    std::ostringstream out;
+    out << "               Stratigraphic Dataset synthetic\r\n\r\n  Name\r\n";
+    for (int i = 0; i < strata; ++i) {
+        std::string label = std::to_string(i + 1);
+        out << label << std::string(12 - label.size(), ' ') << "layer " << label << "\r\n";
+        out << "            above: \r\n";
+        out << "            contemporary with: ";
+        if (twins && i % 97 == 0)
+            out << "c" << (i + 1);
+        out << "\r\n            equal to: ";
+        if (twins && i % 211 == 5)
+            out << "e" << (i + 1);
+        out << "\r\n            below: ";
+        for (std::size_t k = 0; k < below[i].size(); ++k)
+            out << (k ? ", " : "") << (below[i][k] + 1);
+        out << "\r\n";
+        for (const char* twin : {"c", "e"})
+            if (twins && ((twin[0] == 'c' && i % 97 == 0) || (twin[0] == 'e' && i % 211 == 5)))
+                out << twin << label << std::string(11 - label.size(), ' ') << "twin\r\n";
+    }
+    return out.str();
+}
+
+class QuietServices : public IUserServices {
+public:
+    int MessageBox(const std::string& text, unsigned, unsigned) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return IDOK;
+    }
+    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int strata = argc > 1 ? std::atoi(argv[1]) : 20000;
+    unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+    QuietServices services;
+    HM_SetUserServices(&services);
+
+    bool twins = !(argc > 3 && std::string(argv[3]) == "plain");
+    std::string text = MakeListFile(strata, seed, twins);
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
+    std::ofstream(path, std::ios::binary) << text;
+
+    CHarrisMatrixDoc doc;
+    doc.OnNewDocument();
+    // As the import command runs it: no undo recording, no routing after each edit.
+    doc.m_bRecordUndo = 0;
+    doc.m_bAutoRoute = 0;
+    HM_GetApp().m_bImporting = true;
+    auto t0 = Clock::now();
+    bool ok = doc.ImportDiagram(path);
+    double importTime = Seconds(t0);
+    HM_GetApp().m_bImporting = false;
+    doc.m_bAutoRoute = 1;
+    doc.m_bRecordUndo = 1;
+    std::size_t problems = doc.m_pError && doc.m_pError->m_pLines ? doc.m_pError->m_pLines->size() : 0;
+
+    t0 = Clock::now();
+    bool laidOut = ok && doc.GenerateDrawing();
+    double layoutTime = Seconds(t0);
+
+    std::ostringstream exported;
+    t0 = Clock::now();
+    doc.WriteListFile(exported);
+    double exportTime = Seconds(t0);
+
+    std::size_t nodes = doc.m_nodeList.GetCount();
+    std::printf("list file: %d strata, %zu bytes\n", strata, text.size());
+    std::printf("import:   %8.3f s  (%s; %zu nodes, %zu relations, %zu groups, %zu problems)\n", importTime,
+                ok ? "ok" : "failed", nodes, doc.m_relationList.GetCount(), doc.m_groupList.GetCount(), problems);
+    std::printf("layout:   %8.3f s  (%s, %d levels)\n", layoutTime, laidOut ? "ok" : "failed", doc.m_nLevels);
+    std::printf("export:   %8.3f s  (%zu bytes)\n", exportTime, exported.str().size());
+    std::filesystem::remove(path);
+    return ok && laidOut ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+// Generate on synthetic matrices: time, peak memory, levels, dummies and crossings.
+// Each case runs in a child process so that its peak memory is its own.
+//   bench_layout [STRATA ...] [--wide] [--dot FILE] [--list FILE]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MatrixGenerator.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_Sugiyama.h"
+
+namespace {
+long PeakKiB()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    long kib = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atol(line + 6);
+    if (f)
+        std::fclose(f);
+    return kib;
+}
+
+// The steps of Generate one by one, timed, for finding where the time goes.
+void RunPhases(CHarrisMatrixDoc& doc)
+{
+    auto t = std::chrono::steady_clock::now();
+    auto lap = [&](const char* what) {
+        auto now = std::chrono::steady_clock::now();
+        std::printf("  %-18s %8.3f s\n", what, std::chrono::duration<double>(now - t).count());
+        t = now;
+    };
+    doc.m_bRecordUndo = 0;
+    doc.m_bAutoRoute = 0;
+    Alg_Sugiyama alg(&doc);
+    alg.CollectStrata();
+    alg.AssignLevels();
+    lap("levels");
+    alg.RouteRelations();
+    lap("routing");
+    alg.ReduceCrossings();
+    lap("crossings");
+    alg.PlaceHorizontally();
+    lap("placement");
+    for (int32_t i = 0; i < doc.m_nLevels; ++i)
+        doc.MeasureLevelCrowding(i);
+    lap("crowding");
+    doc.m_bAutoRoute = 1;
+    doc.UpdateRouting(-1);
+    lap("tracks");
+}
+
+bool g_phases = false;
+
+void RunCase(int32_t strata, bool wide)
+{
+    MatrixGeneratorOptions options;
+    options.strata = strata;
+    SyntheticMatrix matrix = GenerateMatrix(options);
+    CHarrisMatrixDoc doc;
+    BuildDocument(matrix, doc);
+    if (wide) {
+        doc.m_properties.m_nMinStrataPerLevel = 20;
+        doc.m_properties.m_nMaxStrataPerLevel = 400;
+    }
+    long before = PeakKiB();
+    auto t0 = std::chrono::steady_clock::now();
+    if (g_phases)
+        RunPhases(doc);
+    else
+        doc.GenerateDrawing();
+    auto t1 = std::chrono::steady_clock::now();
+    long after = PeakKiB();
+    std::size_t dummies = 0, nodes = doc.m_nodeList.GetCount();
+    int32_t levels = 0;
+    for (HMCObject* node : doc.m_nodeList) {
+        if (dynamic_cast<HMCDummy*>(node))
+            ++dummies;
+        levels = std::max(levels, node->m_nLevel + 1);
+    }
+    uint64_t crossings = 0;
+    for (int32_t i = 0; i + 1 < doc.m_nLevels; ++i)
+        crossings += doc.CountCrossings(i);
+    std::size_t segments = doc.m_segmentList.GetCount();
+    double seconds = std::chrono::duration<double>(t1 - t0).count();
+    double perItem = static_cast<double>(after - before) * 1024.0 / static_cast<double>(nodes + segments);
+    std::printf("%6d %-7s %7zu %9.3f %9.1f %9.1f %7d %9zu %9zu %12llu %8.0f\n", strata, wide ? "wide" : "default",
+                doc.m_relationList.GetCount(), seconds, before / 1024.0, after / 1024.0, levels, dummies, segments,
+                static_cast<unsigned long long>(crossings), perItem);
+    std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int32_t> sizes;
+    bool onlyWide = false, onlyDefault = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--dot" || a == "--list") && i + 2 < argc + 1 && i + 1 < argc) {
+            // Writes the matrix of the following size for an outside comparison, then stops.
+            std::string file = argv[++i];
+            MatrixGeneratorOptions options;
+            options.strata = i + 1 < argc ? std::atoi(argv[i + 1]) : 1000;
+            SyntheticMatrix m = GenerateMatrix(options);
+            std::ofstream out(file, std::ios::binary);
+            if (a == "--dot")
+                WriteDotFile(m, out);
+            else
+                WriteListFile(m, out);
+            return out ? 0 : 1;
+        } else if (a == "--phases") {
+            g_phases = true;
+        } else if (a == "--wide") {
+            onlyWide = true;
+        } else if (a == "--default") {
+            onlyDefault = true;
+        } else {
+            sizes.push_back(std::atoi(a.c_str()));
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000, 5000, 20000};
+    std::printf("%6s %-7s %7s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds",
+                "MiB-in", "MiB-peak", "levels", "dummies", "segments", "crossings", "B/item");
+    for (int32_t n : sizes)
+        for (int wide = 0; wide < 2; ++wide) {
+            if ((wide && onlyDefault) || (!wide && onlyWide))
+                continue;
+            std::fflush(stdout);
+            pid_t pid = fork();
+            if (pid == 0) {
+                RunCase(n, wide != 0);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::printf("%6d %-7s failed\n", n, wide ? "wide" : "default");
+        }
+    return 0;
+}

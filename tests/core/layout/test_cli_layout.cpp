@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "LayoutFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::pair<int, std::string> Cli(const std::string& args)
+{
+    std::string cmd = std::string(VELMOR_CLI) + " " + args + " 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+}  // namespace
+
+TEST(CliLayout, LaysOutWithChangedSettingsAndReportsCrossings)
+{
+    const fs::path dir = fs::temp_directory_path() / ("velmor_layout_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path in = dir / "in.hm", out = dir / "out.hm";
+    {
+        MatrixGeneratorOptions o;
+        o.strata = 60;
+        o.redundantShare = 0.3;
+        CHarrisMatrixDoc doc;
+        BuildDocument(GenerateMatrix(o), doc);
+        ASSERT_TRUE(doc.OnSaveDocument(in));
+    }
+    auto [status, text] = Cli("layout " + in.string() + " " + out.string() +
+                              " --passes 3 --placement 2 --reduce --merge --max-per-level 7 --min-per-level 2");
+    ASSERT_EQ(status, 0);
+    CHarrisMatrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(out));
+    EXPECT_EQ(doc.m_properties.m_nPasses, 3);
+    EXPECT_EQ(doc.m_properties.m_nHorizontalPlacement, 2);
+    EXPECT_TRUE(doc.m_properties.m_bReduceRelations);
+    EXPECT_TRUE(doc.m_properties.m_bMergeRelations);
+    EXPECT_EQ(doc.m_properties.m_nMaxStrataPerLevel, 7);
+    for (HMCRelation* r : doc.m_relationList)
+        EXPECT_LT(r->m_pLater->m_nLevel, r->m_pEarlier->m_nLevel);
+    EXPECT_GT(CountDummies(doc), 0u);
+
+    uint64_t crossings = 0;
+    for (int32_t i = 0; i + 1 < doc.m_nLevels; ++i)
+        crossings += doc.CountCrossings(i);
+    auto [infoStatus, info] = Cli("info " + out.string());
+    ASSERT_EQ(infoStatus, 0);
+    EXPECT_NE(info.find("\"crossings\": " + std::to_string(crossings) + ",\n"), std::string::npos);
+
+    // Wrong calls change nothing and write nothing.
+    const fs::path none = dir / "none.hm";
+    for (const char* bad : {" --passes", " --passes x", " --bogus", " --min-per-level 0", " --passes -1"})
+        EXPECT_EQ(Cli("layout " + in.string() + " " + none.string() + bad).first, 2) << bad;
+    EXPECT_EQ(Cli("layout " + in.string()).first, 2);
+    EXPECT_FALSE(fs::exists(none));
+    fs::remove_all(dir);
+}

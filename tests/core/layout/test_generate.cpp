@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "LayoutFixture.h"
+#include "support/DocChecker.h"
+
+namespace {
+struct Settings {
+    const char* name;
+    bool reduce;
+    bool merge;
+    int32_t increment;
+    int32_t minPer, maxPer;
+    int32_t passes;
+    int32_t placement;
+};
+
+// Everything a laid-out diagram must satisfy; returns the first violation, or an empty string.
+std::string CheckLayout(CHarrisMatrixDoc& doc, bool merged)
+{
+    std::string structure = CheckDocument(doc);
+    if (!structure.empty())
+        return structure;
+    // Node list ordered by level, then by position with a free position between nodes, and the
+    // level index naming each level's first and last element.
+    std::vector<LevelRange> index = doc.m_levelIndex;
+    doc.RebuildLevelIndex();
+    for (std::size_t i = 0; i < index.size(); ++i)
+        if (index[i].first != doc.m_levelIndex[i].first || index[i].last != doc.m_levelIndex[i].last)
+            return "level index of level " + std::to_string(i);
+    const HMCObject* prev = nullptr;
+    for (auto p = doc.m_nodeList.GetHeadPosition(); p; p = p->next) {
+        const HMCObject* n = p->value;
+        if (n->m_listPos != p)
+            return "list handle";
+        if (n->m_nLevel < 0 || n->m_nLevel >= doc.m_nLevels)
+            return "level outside the grid";
+        if (n->m_nPosition < 1)
+            return "position below 1";
+        if (prev && prev->m_nLevel > n->m_nLevel)
+            return "levels out of order";
+        if (prev && prev->m_nLevel == n->m_nLevel && n->m_nPosition < prev->m_nPosition + prev->GetWidth() + 1)
+            return "no free position between nodes on level " + std::to_string(n->m_nLevel);
+        if (n->m_nPosition + n->GetWidth() + 50 > doc.m_nPositions)
+            return "grid too narrow";
+        prev = n;
+    }
+    std::set<const HMCObject*> inList;
+    for (HMCObject* n : doc.m_nodeList)
+        inList.insert(n);
+    for (HMCRelation* r : doc.m_relationList) {
+        if (r->m_pLater->m_nLevel >= r->m_pEarlier->m_nLevel)
+            return "later stratum not above the earlier one";
+        std::size_t span = static_cast<std::size_t>(r->m_pEarlier->m_nLevel - r->m_pLater->m_nLevel);
+        if (r->m_dummies.size() != span - 1 || r->m_segments.size() != span)
+            return "route length";
+        const HMCObject* from = r->m_pLater;
+        for (std::size_t k = 0; k < span; ++k) {
+            const HMCObject* to = k + 1 < span ? static_cast<const HMCObject*>(r->m_dummies[k]) : r->m_pEarlier;
+            if (!inList.count(to) || to->m_nLevel != from->m_nLevel + 1)
+                return "route node level";
+            const HMCSubRelation* seg = r->m_segments[k];
+            if (seg->m_pFrom != from || seg->m_pTo != to || !seg->m_listPos)
+                return "segment ends";
+            if (std::find(seg->m_relations.begin(), seg->m_relations.end(), r) == seg->m_relations.end())
+                return "segment does not carry its relation";
+            if (!merged && seg->m_relations.size() != 1)
+                return "shared segment without merging";
+            from = to;
+        }
+    }
+    for (HMCConRelation* g : doc.m_groupList)
+        for (HMCStratum* m : g->m_members)
+            if (m->m_nLevel != g->m_members.GetHead()->m_nLevel)
+                return "contemporary group split over levels";
+    return "";
+}
+}  // namespace
+
+TEST(GenerateDrawing, InvariantsOverGeneratedMatrices)
+{
+    const Settings settings[] = {
+        {"defaults", false, false, 0, 5, 100, 4, 1},
+        {"reduced and merged", true, true, 0, 5, 100, 4, 2},
+        {"spaced narrow levels", true, false, 1, 1, 3, 3, 3},
+        {"wide, many passes", false, true, 0, 20, 400, 9, 1},
+        {"no ordering, no placement", true, false, 2, 5, 100, 0, 0},
+    };
+    for (const Settings& s : settings) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            MatrixGeneratorOptions o;
+            o.strata = 60 + 70 * static_cast<int32_t>(seed);
+            o.seed = seed;
+            o.phaseWidth = 6 + 4 * static_cast<int32_t>(seed);
+            o.groupShare = 0.1;
+            o.equalShare = 0.05;
+            CHarrisMatrixDoc doc;
+            BuildDocument(GenerateMatrix(o), doc);
+            CDiagramProperties& p = doc.m_properties;
+            p.m_bReduceRelations = s.reduce;
+            p.m_bMergeRelations = s.merge;
+            p.m_nLevelIncrement = s.increment;
+            p.m_nMinStrataPerLevel = s.minPer;
+            p.m_nMaxStrataPerLevel = s.maxPer;
+            p.m_nPasses = s.passes;
+            p.m_nHorizontalPlacement = s.placement;
+            doc.GenerateDrawing();
+            EXPECT_EQ(CheckLayout(doc, s.merge), "") << s.name << " seed " << seed;
+            EXPECT_TRUE(doc.IsModified());
+
+            // A second run finds nothing more to reduce and lays out the same diagram again.
+            const std::size_t relations = doc.m_relationList.GetCount();
+            doc.GenerateDrawing();
+            EXPECT_EQ(doc.m_relationList.GetCount(), relations) << s.name << " seed " << seed;
+            EXPECT_EQ(CheckLayout(doc, s.merge), "") << s.name << " seed " << seed << " (second run)";
+        }
+    }
+}
+
+TEST(GenerateDrawing, DiscardsHistoryAndSetsLevelHeights)
+{
+    CHarrisMatrixDoc doc;
+    BuildDocument(MakeMatrix({"A", "B", "C", "D"}, {{"A", "B"}, {"B", "C"}, {"A", "C"}}), doc);
+    PlainSettings(doc);
+    // Something to undo before the layout.
+    doc.CreateRelation(REL_LATER, FindStratum(doc, "C"), FindStratum(doc, "D"));
+    ASSERT_FALSE(doc.m_undoList.IsEmpty());
+    doc.m_properties.m_nMinLevelHeight = 3;
+    doc.m_properties.m_nMaxLevelHeight = 3;
+    doc.GenerateDrawing();
+    EXPECT_TRUE(doc.m_undoList.IsEmpty());
+    EXPECT_TRUE(doc.m_redoList.IsEmpty());
+    EXPECT_FALSE(doc.Undo());
+    EXPECT_EQ(doc.m_bRecordUndo, 1);
+    EXPECT_EQ(doc.m_bAutoRoute, 1);
+    for (int32_t h : doc.m_levelHeights)
+        EXPECT_EQ(h, 3);
+    // Without reduction the implied A-C stays and is routed.
+    EXPECT_EQ(doc.m_relationList.GetCount(), 4u);
+
+    // A level that measures as uncrowded keeps a height raised before.
+    doc.m_properties.m_nMinLevelHeight = 2;
+    doc.m_properties.m_nMaxLevelHeight = 6;
+    doc.m_levelHeights[0] = 5;
+    doc.GenerateDrawing();
+    ASSERT_GE(doc.MeasureLevelCrowding(0), 0.15f);
+    EXPECT_EQ(doc.m_levelHeights[0], 5);
+}
+
+TEST(GenerateDrawing, CrowdedLevelGetsTheLargestHeight)
+{
+    // One stratum over many strata side by side: its outer segments run almost flat.
+    std::vector<std::string> labels{"top"};
+    std::vector<std::pair<std::string, std::string>> relations;
+    for (int i = 0; i < 30; ++i) {
+        labels.push_back("s" + std::to_string(i));
+        relations.push_back({"top", labels.back()});
+    }
+    CHarrisMatrixDoc doc;
+    BuildDocument(MakeMatrix(labels, relations), doc);
+    PlainSettings(doc);
+    doc.m_properties.m_nMinLevelHeight = 2;
+    doc.m_properties.m_nMaxLevelHeight = 8;
+    doc.GenerateDrawing();
+    EXPECT_LT(doc.MeasureLevelCrowding(0), 0.08f);
+    EXPECT_EQ(doc.m_levelHeights[0], 8);
+    EXPECT_FLOAT_EQ(doc.MeasureLevelCrowding(-1), 3.14f);
+    EXPECT_FLOAT_EQ(doc.MeasureLevelCrowding(doc.m_nLevels - 1), 3.14f);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Runs velmor-cli as a user would and collects its exit status and standard error.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace listtest {
+
+struct CliResult {
+    int status = -1;
+    std::string err;
+};
+
+inline std::string Quote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline CliResult RunCli(const std::string& arguments, const std::filesystem::path& dir)
+{
+    std::filesystem::path errFile = dir / "stderr.txt";
+    std::string command = Quote(VELMOR_CLI) + " " + arguments + " 2>" + Quote(errFile.string()) + " >/dev/null";
+    int raw = std::system(command.c_str());
+    CliResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile, std::ios::binary);
+    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+inline std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A private folder below the system's temporary folder, removed with its content.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& tag)
+        : m_path(std::filesystem::temp_directory_path() / ("velmor_" + tag + "_" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace listtest

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "CliRun.h"
+#include "ListTestUtil.h"
+#include "platform/StringTable.h"
+
+using namespace listtest;
+
+namespace {
+// A small diagram saved as OUT: two strata, one below the other, and a third equal to the second.
+void SaveSample(const std::filesystem::path& out)
+{
+    CHarrisMatrixDoc doc;
+    doc.OnNewDocument();
+    CreateStratumRequest r;
+    r.nFlags = CSR_LABEL | CSR_COMMENT;
+    r.bNotify = false;
+    r.nPosition = 2;
+    const char* labels[] = {"12", "13", "14"};
+    HMCStratum* s[3];
+    for (int i = 0; i < 3; ++i) {
+        r.nLevel = i;
+        r.strLabel = labels[i];
+        r.strComment = std::string("layer ") + labels[i];
+        s[i] = doc.CreateStratum(r);
+        ASSERT_NE(s[i], nullptr);
+    }
+    ASSERT_TRUE(doc.CreateRelation(REL_LATER, s[0], s[1]));
+    ASSERT_TRUE(doc.CreateRelation(REL_EQUAL, s[1], s[2]));
+    ASSERT_TRUE(doc.OnSaveDocument(out));
+}
+
+std::string Expected(const std::filesystem::path& hm, bool report)
+{
+    CHarrisMatrixDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(hm));
+    std::ostringstream out;
+    if (report)
+        doc.WriteTextReport(out);
+    else
+        doc.WriteListFile(out);
+    return out.str();
+}
+}  // namespace
+
+TEST(CliExport, WritesListOrReportByExtension)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_export");
+    SaveSample(dir / "in.hm");
+    std::string in = Quote((dir / "in.hm").string());
+
+    // The extension chooses the writer, whatever its case.
+    CliResult r = RunCli("export " + in + " " + Quote((dir / "OUT.LST").string()), dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "OUT.LST"), Expected(dir / "in.hm", false));
+    r = RunCli("export " + in + " " + Quote((dir / "report.Txt").string()), dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "report.Txt"), Expected(dir / "in.hm", true));
+
+    r = RunCli("export " + in + " " + Quote((dir / "x.dxf").string()), dir.Path());
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(CliExport, FailuresKeepTheTarget)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_export_fail");
+    SaveSample(dir / "in.hm");
+    std::string in = Quote((dir / "in.hm").string());
+
+    // An output folder that does not exist: the file error's message, status 1.
+    std::filesystem::path target = dir / "missing" / "x.lst";
+    CliResult r = RunCli("export " + in + " " + Quote(target.string()), dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(HM_FormatMessage(2003, {target.string()}), 0), 0u) << r.err;
+
+    // An input that cannot be read leaves an existing target as it was.
+    { std::ofstream(dir / "keep.lst") << "old"; }
+    r = RunCli("export " + Quote((dir / "none.hm").string()) + " " + Quote((dir / "keep.lst").string()), dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadAll(dir / "keep.lst"), "old");
+}
