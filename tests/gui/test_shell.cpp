@@ -191,6 +191,17 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     EXPECT_TRUE(ui.m_bCheckSet);
     EXPECT_EQ(ui.m_nCheck, Frame()->GetToolBar()->isVisibleTo(Frame()) ? 1 : 0);
 
+    // The document's settings dialogs are enabled once installed, and open on the document's copy.
+    EXPECT_FALSE(Enabled(Frame(), ID_LAYOUT_SETTINGS));
+    CDiagramProperties* edited = nullptr;
+    CDiagramProperties::SetEditor([&](CDiagramProperties& p) {
+        edited = &p;
+        return false;
+    });
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_LAYOUT_SETTINGS));
+    EXPECT_EQ(edited, &Frame()->GetActiveDocument()->m_properties);
+    CDiagramProperties::SetEditor(nullptr);
+
     // A command registered by a later part of the program becomes enabled, runs, and follows
     // its rule; a disabled command does not run.
     int runs = 0;

@@ -280,6 +280,8 @@ CPrintPageInfo::Editor& EditorHook()
 
 void CPrintPageInfo::SetEditor(Editor editor) { EditorHook() = std::move(editor); }
 
+bool CPrintPageInfo::HasEditor() { return static_cast<bool>(EditorHook()); }
+
 bool CPrintPageInfo::Edit()
 {
     Editor& editor = EditorHook();

@@ -81,6 +81,8 @@ public:
     virtual bool Edit();
     using Editor = std::function<bool(CPrintPageInfo&)>;
     static void SetEditor(Editor editor);
+    // Whether an editor is installed (the command that opens it is disabled without one).
+    static bool HasEditor();
 
     virtual void SaveToStore(const std::string& section) const;
     virtual void LoadFromStore(const std::string& section);

@@ -149,6 +149,8 @@ CDiagramProperties::Editor& EditorHook()
 
 void CDiagramProperties::SetEditor(Editor editor) { EditorHook() = std::move(editor); }
 
+bool CDiagramProperties::HasEditor() { return static_cast<bool>(EditorHook()); }
+
 bool CDiagramProperties::EditSettings()
 {
     Editor& editor = EditorHook();

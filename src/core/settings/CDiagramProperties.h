@@ -29,6 +29,8 @@ public:
 
     using Editor = std::function<bool(CDiagramProperties&)>;
     static void SetEditor(Editor editor);
+    // Whether an editor is installed (the command that opens it is disabled without one).
+    static bool HasEditor();
 
     bool m_bReduceRelations;
     int32_t m_nHeuristic[50];

@@ -49,7 +49,8 @@ QString S(unsigned id) { return QtFromCp1252(HM_LoadString(id)); }
 // A field of the document template's string: 3 is the file filter.
 QString DocString(int index) { return S(IDR_HARRISTYPE).split('\n').value(index); }
 
-// The document's file commands: Close, Save, Save As and the diagram settings.
+// The document's commands: Close, Save, Save As, and the diagram settings and page setup once
+// their dialogs are installed.
 class CDocTarget : public CCmdTarget {
 public:
     explicit CDocTarget(CHarrisMatrixDoc* doc) : m_pDoc(doc) {}
@@ -67,6 +68,15 @@ public:
         case ID_FILE_SAVE_AS:
             app->DoSaveAs(m_pDoc);
             return true;
+        // Neither settings dialog changes the modified flag by itself.
+        case ID_LAYOUT_SETTINGS:
+            if (CDiagramProperties::HasEditor())
+                m_pDoc->m_properties.EditSettings();
+            return true;
+        case ID_FILE_PAGE_SETUP:
+            if (CPrintPageInfo::HasEditor())
+                m_pDoc->m_pageInfo.Edit();
+            return true;
         default:
             return false;
         }
@@ -79,6 +89,12 @@ public:
         case ID_FILE_SAVE:
         case ID_FILE_SAVE_AS:
             ui.Enable();
+            return true;
+        case ID_LAYOUT_SETTINGS:
+            ui.Enable(CDiagramProperties::HasEditor());
+            return true;
+        case ID_FILE_PAGE_SETUP:
+            ui.Enable(CPrintPageInfo::HasEditor());
             return true;
         default:
             return false;
