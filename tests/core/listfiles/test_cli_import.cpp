@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+#include "ListTestUtil.h"
+#include "platform/StringTable.h"
+
+using namespace listtest;
+
+// Problems go to standard error under their heading, one per line; the diagram is still made,
+// laid out and saved, with the layout options as its settings.
+TEST(CliImport, ReportsProblemsAndSavesTheDiagram)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_import");
+    std::filesystem::path out = dir / "out.hm";
+    CliResult r = RunCli("import " + Quote(DataFile("valid/listfiles_odd_lines.lst").string()) + " " +
+                             Quote(out.string()) + " --passes 7 --no-reduce --max-per-level 30",
+                         dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "There were import errors\n"
+                     "Cannot insert relation between F and E strata;  one or both objects not found.\n"
+                     "Cannot insert relation between J and Z strata;  one or both objects not found.\n"
+                     "Cannot find the stratum with label 'Y' in diagram\n");
+    CHarrisMatrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(out));
+    EXPECT_EQ(Strata(doc).size(), 6u);
+    EXPECT_EQ(RelationTexts(doc), (std::vector<std::string>{"D>G=J", "F>D"}));
+    EXPECT_EQ(doc.m_properties.m_nPasses, 7);
+    EXPECT_FALSE(doc.m_properties.m_bReduceRelations);
+    EXPECT_EQ(doc.m_properties.m_nMaxStrataPerLevel, 30);
+}
+
+TEST(CliImport, Failures)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_import_fail");
+    std::filesystem::path missing = dir / "missing.lst";
+    CliResult r = RunCli("import " + Quote(missing.string()) + " " + Quote((dir / "x.hm").string()), dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(HM_FormatMessage(1900, {missing.string()}), 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.hm"));
+
+    struct Case {
+        const char* options;
+    } wrong[] = {{"--passes 51"}, {"--passes"}, {"--placement x"}, {"--min-level-height 9 --max-level-height 8"},
+                 {"--colour 3"}};
+    for (const Case& c : wrong) {
+        r = RunCli("import " + Quote(DataFile("valid/listfiles_trench.lst").string()) + " " +
+                       Quote((dir / "y.hm").string()) + " " + c.options,
+                   dir.Path());
+        EXPECT_EQ(r.status, 2) << c.options;
+        EXPECT_FALSE(std::filesystem::exists(dir / "y.hm")) << c.options;
+    }
+}
