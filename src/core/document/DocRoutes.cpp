@@ -136,11 +136,31 @@ bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
                                     bool (CHarrisMatrixDoc::*route)(HMCRelation*))
 {
     BeginTransaction(name);
+    // Tracks are not recorded: computing them after each route would leave them changed when a
+    // later route fails and the others are rolled back. They are computed once at the end.
+    HM_AutoRouteOff autoRoute(this);
+    // The levels the routes span, before (clearing) and after (filling) the change.
+    int32_t lo = stratum->m_nLevel, hi = stratum->m_nLevel;
+    auto widen = [&]() {
+        for (const auto* relations : {&stratum->m_laterRelations, &stratum->m_earlierRelations})
+            for (HMCRelation* r : *relations) {
+                lo = std::min({lo, r->m_pLater->m_nLevel, r->m_pEarlier->m_nLevel});
+                hi = std::max({hi, r->m_pLater->m_nLevel, r->m_pEarlier->m_nLevel});
+                for (HMCDummy* d : r->m_dummies)
+                    hi = std::max(hi, d->m_nLevel);
+            }
+    };
+    widen();
     bool ok = true;
     for (std::size_t i = 0; ok && i < stratum->m_laterRelations.size(); ++i)
         ok = (this->*route)(stratum->m_laterRelations[i]);
     for (std::size_t i = 0; ok && i < stratum->m_earlierRelations.size(); ++i)
         ok = (this->*route)(stratum->m_earlierRelations[i]);
+    autoRoute.Restore();
+    if (ok) {
+        widen();
+        UpdateLevels(lo, hi);
+    }
     return EndTransaction(ok);
 }
 
