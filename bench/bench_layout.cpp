@@ -1,9 +1,11 @@
 // Generate on synthetic matrices: time, peak memory, levels, dummies and crossings.
 // Each case runs in a child process so that its peak memory is its own.
-//   bench_layout [STRATA ...] [--wide|--default] [--phases] [--count] [--dot FILE] [--list FILE]
-// --merge and --reduce turn those steps on; --dump PREFIX writes the result of each case for
-// comparing builds; --twice times a second Generate of the same document; --phases times the steps one by one; --count assigns levels only and tells how many dummies
-// routing would make.
+//   bench_layout [STRATA ...] [--wide|--default] [--phases] [--count] [--seed N] [--twice]
+//                [--merge] [--reduce] [--dump PREFIX] [--dot FILE] [--list FILE]
+// --phases times the steps one by one; --count assigns levels only and tells how many dummies
+// routing would make; --seed generates with another seed; --twice times a second Generate of
+// the same document; --merge and --reduce turn those steps on; --dump writes the result of each
+// case for comparing two builds.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,18 +87,28 @@ bool g_merge = false, g_reduce = false;
 // Generate once before the timed run, so that the timed one first clears every route.
 bool g_twice = false;
 
-// Levels only, and the dummies that routing would make: one per level crossed.
-void CountCase(int32_t strata, bool wide)
+uint32_t g_seed = 1;
+
+// The generated matrix of `strata` strata as a document with the settings of the case.
+void Prepare(int32_t strata, bool wide, CHarrisMatrixDoc& doc)
 {
     MatrixGeneratorOptions options;
     options.strata = strata;
-    SyntheticMatrix matrix = GenerateMatrix(options);
-    CHarrisMatrixDoc doc;
-    BuildDocument(matrix, doc);
+    options.seed = g_seed;
+    BuildDocument(GenerateMatrix(options), doc);
     if (wide) {
         doc.m_properties.m_nMinStrataPerLevel = 20;
         doc.m_properties.m_nMaxStrataPerLevel = 400;
     }
+    doc.m_properties.m_bMergeRelations = g_merge;
+    doc.m_properties.m_bReduceRelations = g_reduce;
+}
+
+// Levels only, and the dummies that routing would make: one per level crossed.
+void CountCase(int32_t strata, bool wide)
+{
+    CHarrisMatrixDoc doc;
+    Prepare(strata, wide, doc);
     doc.m_bRecordUndo = 0;
     doc.m_bAutoRoute = 0;
     Alg_Sugiyama alg(&doc);
@@ -115,17 +127,8 @@ void CountCase(int32_t strata, bool wide)
 
 void RunCase(int32_t strata, bool wide)
 {
-    MatrixGeneratorOptions options;
-    options.strata = strata;
-    SyntheticMatrix matrix = GenerateMatrix(options);
     CHarrisMatrixDoc doc;
-    BuildDocument(matrix, doc);
-    if (wide) {
-        doc.m_properties.m_nMinStrataPerLevel = 20;
-        doc.m_properties.m_nMaxStrataPerLevel = 400;
-    }
-    doc.m_properties.m_bMergeRelations = g_merge;
-    doc.m_properties.m_bReduceRelations = g_reduce;
+    Prepare(strata, wide, doc);
     if (g_twice)
         doc.GenerateDrawing();
     long before = PeakKiB();
@@ -196,6 +199,8 @@ int main(int argc, char** argv)
             g_merge = true;
         } else if (a == "--reduce") {
             g_reduce = true;
+        } else if (a == "--seed" && i + 1 < argc) {
+            g_seed = static_cast<uint32_t>(std::atol(argv[++i]));
         } else if (a == "--twice") {
             g_twice = true;
         } else if (a == "--count") {
