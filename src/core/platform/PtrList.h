@@ -3,6 +3,8 @@
 // are inserted or removed; objects keep their own handle so that removal needs no search.
 #include <cstddef>
 
+#include "platform/FixedPool.h"
+
 template <class T>
 class PtrList {
 public:
@@ -10,6 +12,7 @@ public:
         T* value;
         Node* prev;
         Node* next;
+        VELMOR_POOLED(Node)
     };
     using POSITION = Node*;
 
