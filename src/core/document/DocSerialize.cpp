@@ -146,7 +146,7 @@ void LoadCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
                   TakeListPositions(doc.m_segmentList) && TakeListPositions(doc.m_groupList);
     std::size_t listed = doc.m_nodeList.GetCount() + doc.m_relationList.GetCount() +
                          doc.m_segmentList.GetCount() + doc.m_groupList.GetCount();
-    if (!unique || listed != ar.CreatedObjects().size())
+    if (!unique || listed != ar.CreatedCount())
         Fail(CArchiveException::badIndex);
     LinkSchema0Bodies(doc, ar.m_schema0Objects);
 }
