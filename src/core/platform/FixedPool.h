@@ -1,6 +1,6 @@
 #pragma once
 // Storage for objects of one size that are made and destroyed one at a time in very large
-// numbers (dummies, segments, list entries: a laid-out matrix can hold tens of millions). The
+// numbers (dummies and segments: a laid-out matrix can hold tens of millions). The
 // objects are cut from large slabs instead of one heap request each: no per-object header, no
 // search of the heap's free lists, and slabs from 2 MiB up are asked to be backed by huge
 // pages, which saves most of the page faults of first use. Freed objects are reused; when the

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/FixedPool.h"
-
 template <class T>
 class PtrList {
 public:
@@ -15,7 +13,6 @@ public:
         T* value;
         Node* prev;
         Node* next;
-        VELMOR_POOLED(Node)
     };
     using POSITION = Node*;
 

@@ -44,7 +44,7 @@ TEST(FixedPool, HandsOutDistinctReusableObjectsAndReturnsSlabsWhenEmpty)
     pool.Free(again);
 }
 
-TEST(FixedPool, ModelObjectsAndListEntriesLiveAndDieThroughIt)
+TEST(FixedPool, ModelObjectsLiveAndDieThroughIt)
 {
     PtrList<HMCObject> list;
     std::vector<HMCDummy*> dummies;
