@@ -1,9 +1,11 @@
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
-// time of each step. Usage: bench_import [strata] [seed] [plain]
-// ("plain": no contemporary or equal twins, relations only)
+// time of each step (wall clock and process CPU, since the machine may be shared).
+// Usage: bench_import [strata] [seed] [plain|twins] [import]
+// ("plain": no contemporary or equal twins, relations only; "import": stop after the import)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double CpuSeconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
 
 // A list file as the export writes it: each stratum lies below one to three strata among the
 // next 40 (so the relations form no cycle); every 97th stratum has a contemporary twin and every
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
     HM_SetUserServices(&services);
 
     bool twins = !(argc > 3 && std::string(argv[3]) == "plain");
+    bool importOnly = argc > 4 && std::string(argv[4]) == "import";
     std::string text = MakeListFile(strata, seed, twins);
     std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
     std::ofstream(path, std::ios::binary) << text;
@@ -89,28 +93,39 @@ int main(int argc, char** argv)
     doc.m_bAutoRoute = 0;
     HM_GetApp().m_bImporting = true;
     auto t0 = Clock::now();
+    std::clock_t c0 = std::clock();
     bool ok = doc.ImportDiagram(path);
     double importTime = Seconds(t0);
+    double importCpu = CpuSeconds(c0);
     HM_GetApp().m_bImporting = false;
     doc.m_bAutoRoute = 1;
     doc.m_bRecordUndo = 1;
     std::size_t problems = doc.m_pError && doc.m_pError->m_pLines ? doc.m_pError->m_pLines->size() : 0;
 
+    std::size_t nodes = doc.m_nodeList.GetCount();
+    std::printf("list file: %d strata, %zu bytes\n", strata, text.size());
+    std::printf("import:   %8.3f s wall %8.3f s cpu  (%s; %zu nodes, %zu relations, %zu groups, %zu problems)\n",
+                importTime, importCpu, ok ? "ok" : "failed", nodes, doc.m_relationList.GetCount(),
+                doc.m_groupList.GetCount(), problems);
+    std::filesystem::remove(path);
+    if (importOnly)
+        return ok ? 0 : 1;
+
     t0 = Clock::now();
+    c0 = std::clock();
     bool laidOut = ok && doc.GenerateDrawing();
     double layoutTime = Seconds(t0);
+    double layoutCpu = CpuSeconds(c0);
 
     std::ostringstream exported;
     t0 = Clock::now();
+    c0 = std::clock();
     doc.WriteListFile(exported);
     double exportTime = Seconds(t0);
+    double exportCpu = CpuSeconds(c0);
 
-    std::size_t nodes = doc.m_nodeList.GetCount();
-    std::printf("list file: %d strata, %zu bytes\n", strata, text.size());
-    std::printf("import:   %8.3f s  (%s; %zu nodes, %zu relations, %zu groups, %zu problems)\n", importTime,
-                ok ? "ok" : "failed", nodes, doc.m_relationList.GetCount(), doc.m_groupList.GetCount(), problems);
-    std::printf("layout:   %8.3f s  (%s, %d levels)\n", layoutTime, laidOut ? "ok" : "failed", doc.m_nLevels);
-    std::printf("export:   %8.3f s  (%zu bytes)\n", exportTime, exported.str().size());
-    std::filesystem::remove(path);
+    std::printf("layout:   %8.3f s wall %8.3f s cpu  (%s, %d levels, %zu nodes)\n", layoutTime, layoutCpu,
+                laidOut ? "ok" : "failed", doc.m_nLevels, static_cast<std::size_t>(doc.m_nodeList.GetCount()));
+    std::printf("export:   %8.3f s wall %8.3f s cpu  (%zu bytes)\n", exportTime, exportCpu, exported.str().size());
     return ok && laidOut ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_CycleGuard.h"
 #include "io/HM_LineReader.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -244,6 +245,15 @@ void HM_ListImport::CreateRelationsAndGroups()
     m_nLastProgress = -1;
     m_nSteps = 0;
     m_nTotalSteps = m_pending.size() + m_nGroupEntries;
+    // Thousands of creations in a row: most can be shown free of cycles without searching the
+    // diagram each time.
+    HM_CycleGuard guard(m_doc);
+    struct Attach {
+        CHarrisMatrixDoc& doc;
+        HM_CycleGuard* previous;
+        ~Attach() { doc.m_pCycleGuard = previous; }
+    } attach{m_doc, m_doc.m_pCycleGuard};
+    m_doc.m_pCycleGuard = &guard;
     for (const auto& [later, earlier] : m_pending) {
         HMCStratum* pLater = Find(later);
         HMCStratum* pEarlier = pLater ? Find(earlier) : nullptr;
