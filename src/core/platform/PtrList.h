@@ -16,14 +16,18 @@ public:
     PtrList() = default;
     PtrList(const PtrList&) = delete;
     PtrList& operator=(const PtrList&) = delete;
-    PtrList(PtrList&& o) noexcept : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count)
+    PtrList(PtrList&& o) noexcept : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_nVersion(o.m_nVersion + 1)
     {
         o.m_head = o.m_tail = nullptr;
         o.m_count = 0;
+        ++o.m_nVersion;
     }
     ~PtrList() { RemoveAll(); }
 
     std::size_t GetCount() const { return m_count; }
+    // Advances with every insertion and removal: an index kept beside the list can tell whether
+    // the list changed behind its back.
+    unsigned long long GetVersion() const { return m_nVersion; }
     bool IsEmpty() const { return m_count == 0; }
     POSITION GetHeadPosition() const { return m_head; }
     POSITION GetTailPosition() const { return m_tail; }
@@ -61,6 +65,7 @@ public:
             m_head = n;
         p->prev = n;
         ++m_count;
+        ++m_nVersion;
         return n;
     }
     // Inserts after p; a null p inserts at the head.
@@ -74,6 +79,7 @@ public:
                 m_tail = n;
             m_head = n;
             ++m_count;
+            ++m_nVersion;
             return n;
         }
         Node* n = new Node{v, p, p->next};
@@ -83,6 +89,7 @@ public:
             m_tail = n;
         p->next = n;
         ++m_count;
+        ++m_nVersion;
         return n;
     }
     void RemoveAt(POSITION p)
@@ -97,6 +104,7 @@ public:
             m_tail = p->prev;
         delete p;
         --m_count;
+        ++m_nVersion;
     }
     T* RemoveHead()
     {
@@ -120,6 +128,7 @@ public:
         }
         m_head = m_tail = nullptr;
         m_count = 0;
+        ++m_nVersion;
     }
     POSITION Find(const T* v, POSITION start = nullptr) const
     {
@@ -147,4 +156,5 @@ private:
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     std::size_t m_count = 0;
+    unsigned long long m_nVersion = 0;
 };
