@@ -1,11 +1,19 @@
 // Generate on synthetic matrices: time, peak memory, levels, dummies and crossings.
 // Each case runs in a child process so that its peak memory is its own.
-//   bench_layout [STRATA ...] [--wide] [--dot FILE] [--list FILE]
+//   bench_layout [STRATA ...] [--wide|--default] [--phases] [--count] [--seed N] [--twice]
+//                [--merge] [--reduce] [--dump PREFIX] [--dot FILE] [--list FILE]
+// --phases times the steps one by one; --count assigns levels only and tells how many dummies
+// routing would make; --seed generates with another seed; --twice times a second Generate of
+// the same document; --merge and --reduce turn those steps on; --dump writes the result of each
+// case for comparing two builds.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,14 +38,25 @@ long PeakKiB()
     return kib;
 }
 
+// CPU time of this process (user + system): other processes on the machine do not count.
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // The steps of Generate one by one, timed, for finding where the time goes.
 void RunPhases(CHarrisMatrixDoc& doc)
 {
     auto t = std::chrono::steady_clock::now();
+    double c = CpuSeconds();
     auto lap = [&](const char* what) {
         auto now = std::chrono::steady_clock::now();
-        std::printf("  %-18s %8.3f s\n", what, std::chrono::duration<double>(now - t).count());
+        double cpu = CpuSeconds();
+        std::printf("  %-18s %8.3f s  cpu %8.3f s\n", what, std::chrono::duration<double>(now - t).count(), cpu - c);
         t = now;
+        c = cpu;
     };
     doc.m_bRecordUndo = 0;
     doc.m_bAutoRoute = 0;
@@ -60,25 +79,67 @@ void RunPhases(CHarrisMatrixDoc& doc)
 }
 
 bool g_phases = false;
+// Where to write every node's level, position and angle and every segment's ends and track
+// after Generate, for comparing two builds on the same matrix.
+std::string g_dump;
+bool g_countOnly = false;
+bool g_merge = false, g_reduce = false;
+// Generate once before the timed run, so that the timed one first clears every route.
+bool g_twice = false;
 
-void RunCase(int32_t strata, bool wide)
+uint32_t g_seed = 1;
+
+// The generated matrix of `strata` strata as a document with the settings of the case.
+void Prepare(int32_t strata, bool wide, CHarrisMatrixDoc& doc)
 {
     MatrixGeneratorOptions options;
     options.strata = strata;
-    SyntheticMatrix matrix = GenerateMatrix(options);
-    CHarrisMatrixDoc doc;
-    BuildDocument(matrix, doc);
+    options.seed = g_seed;
+    BuildDocument(GenerateMatrix(options), doc);
     if (wide) {
         doc.m_properties.m_nMinStrataPerLevel = 20;
         doc.m_properties.m_nMaxStrataPerLevel = 400;
     }
+    doc.m_properties.m_bMergeRelations = g_merge;
+    doc.m_properties.m_bReduceRelations = g_reduce;
+}
+
+// Levels only, and the dummies that routing would make: one per level crossed.
+void CountCase(int32_t strata, bool wide)
+{
+    CHarrisMatrixDoc doc;
+    Prepare(strata, wide, doc);
+    doc.m_bRecordUndo = 0;
+    doc.m_bAutoRoute = 0;
+    Alg_Sugiyama alg(&doc);
+    alg.CollectStrata();
+    alg.AssignLevels();
+    uint64_t dummies = 0;
+    int32_t levels = 0;
+    for (HMCRelation* r : doc.m_relationList) {
+        dummies += static_cast<uint64_t>(std::abs(r->m_pEarlier->m_nLevel - r->m_pLater->m_nLevel) - 1);
+        levels = std::max({levels, r->m_pEarlier->m_nLevel + 1, r->m_pLater->m_nLevel + 1});
+    }
+    std::printf("%6d %-7s %7zu levels %d, dummies %llu\n", strata, wide ? "wide" : "default",
+                doc.m_relationList.GetCount(), levels, static_cast<unsigned long long>(dummies));
+    std::fflush(stdout);
+}
+
+void RunCase(int32_t strata, bool wide)
+{
+    CHarrisMatrixDoc doc;
+    Prepare(strata, wide, doc);
+    if (g_twice)
+        doc.GenerateDrawing();
     long before = PeakKiB();
+    const double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     if (g_phases)
         RunPhases(doc);
     else
         doc.GenerateDrawing();
     auto t1 = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds() - c0;
     long after = PeakKiB();
     std::size_t dummies = 0, nodes = doc.m_nodeList.GetCount();
     int32_t levels = 0;
@@ -91,10 +152,22 @@ void RunCase(int32_t strata, bool wide)
     for (int32_t i = 0; i + 1 < doc.m_nLevels; ++i)
         crossings += doc.CountCrossings(i);
     std::size_t segments = doc.m_segmentList.GetCount();
+    if (!g_dump.empty()) {
+        std::ofstream out(g_dump + "." + std::to_string(strata) + (wide ? ".wide" : ".default"));
+        for (HMCObject* node : doc.m_nodeList)
+            out << node->GetRuntimeClass()->m_lpszClassName << ' ' << node->m_nLevel << ' ' << node->m_nPosition
+                << ' ' << node->m_fAngle << '\n';
+        for (HMCSubRelation* seg : doc.m_segmentList)
+            out << seg->m_pFrom->m_nLevel << ' ' << seg->m_pFrom->m_nPosition << ' ' << seg->m_pTo->m_nLevel << ' '
+                << seg->m_pTo->m_nPosition << ' ' << seg->GetTrack() << ' ' << seg->m_relations.size() << '\n';
+        for (int32_t i = 0; i < doc.m_nLevels; ++i)
+            out << doc.m_levelHeights[i] << ' ';
+        out << '\n' << crossings << '\n';
+    }
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     double perItem = static_cast<double>(after - before) * 1024.0 / static_cast<double>(nodes + segments);
-    std::printf("%6d %-7s %7zu %9.3f %9.1f %9.1f %7d %9zu %9zu %12llu %8.0f\n", strata, wide ? "wide" : "default",
-                doc.m_relationList.GetCount(), seconds, before / 1024.0, after / 1024.0, levels, dummies, segments,
+    std::printf("%6d %-7s %7zu %9.3f %9.3f %9.1f %9.1f %7d %9zu %9zu %12llu %8.0f\n", strata, wide ? "wide" : "default",
+                doc.m_relationList.GetCount(), seconds, cpu, before / 1024.0, after / 1024.0, levels, dummies, segments,
                 static_cast<unsigned long long>(crossings), perItem);
     std::fflush(stdout);
 }
@@ -120,6 +193,18 @@ int main(int argc, char** argv)
             return out ? 0 : 1;
         } else if (a == "--phases") {
             g_phases = true;
+        } else if (a == "--dump" && i + 1 < argc) {
+            g_dump = argv[++i];
+        } else if (a == "--merge") {
+            g_merge = true;
+        } else if (a == "--reduce") {
+            g_reduce = true;
+        } else if (a == "--seed" && i + 1 < argc) {
+            g_seed = static_cast<uint32_t>(std::atol(argv[++i]));
+        } else if (a == "--twice") {
+            g_twice = true;
+        } else if (a == "--count") {
+            g_countOnly = true;
         } else if (a == "--wide") {
             onlyWide = true;
         } else if (a == "--default") {
@@ -130,7 +215,7 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {1000, 5000, 20000};
-    std::printf("%6s %-7s %7s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds",
+    std::printf("%6s %-7s %7s %9s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds", "cpu-s",
                 "MiB-in", "MiB-peak", "levels", "dummies", "segments", "crossings", "B/item");
     for (int32_t n : sizes)
         for (int wide = 0; wide < 2; ++wide) {
@@ -139,7 +224,10 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             pid_t pid = fork();
             if (pid == 0) {
-                RunCase(n, wide != 0);
+                if (g_countOnly)
+                    CountCase(n, wide != 0);
+                else
+                    RunCase(n, wide != 0);
                 _exit(0);
             }
             int status = 0;

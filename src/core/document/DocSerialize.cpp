@@ -20,8 +20,17 @@ template <class T>
 void WriteList(CArchive& ar, const PtrList<T>& list)
 {
     ar.WriteCount(static_cast<uint32_t>(list.GetCount()));
-    for (const T* item : list)
-        ar.WriteObject(item);
+    // Ask for the objects a few places ahead: writing each reads its archive number.
+    auto ahead = list.GetHeadPosition();
+    for (int i = 0; i < 8 && ahead; ++i)
+        ahead = ahead->next;
+    for (auto pos = list.GetHeadPosition(); pos; pos = pos->next) {
+        if (ahead) {
+            __builtin_prefetch(ahead->value);
+            ahead = ahead->next;
+        }
+        ar.WriteObject(pos->value);
+    }
 }
 
 template <class T>
@@ -146,7 +155,7 @@ void LoadCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
                   TakeListPositions(doc.m_segmentList) && TakeListPositions(doc.m_groupList);
     std::size_t listed = doc.m_nodeList.GetCount() + doc.m_relationList.GetCount() +
                          doc.m_segmentList.GetCount() + doc.m_groupList.GetCount();
-    if (!unique || listed != ar.CreatedObjects().size())
+    if (!unique || listed != ar.CreatedCount())
         Fail(CArchiveException::badIndex);
     LinkSchema0Bodies(doc, ar.m_schema0Objects);
 }

@@ -1,5 +1,6 @@
 #include "layout/Alg_Sugiyama.h"
 
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -20,7 +21,13 @@ void Alg_Sugiyama::Run()
         merge.Run();
     }
     ReduceCrossings();
-    PlaceHorizontally();
+    // Placement starts from the working copy that crossing reduction has just written back,
+    // instead of building the same copy again.
+    if (m_bGraphCurrent && m_pDoc->m_properties.m_nHorizontalPlacement > 0)
+        Place();
+    else
+        PlaceHorizontally();
+    m_bGraphCurrent = false;
     StopTimer();
 }
 
@@ -294,6 +301,13 @@ void Alg_Sugiyama::BulkRoute()
     CHarrisMatrixDoc* doc = m_pDoc;
     const int32_t levels = doc->m_nLevels;
     LevelTreap treap;
+    {
+        std::size_t made = doc->m_nodeList.GetCount();
+        for (HMCStratum* s : m_strata)
+            for (HMCRelation* r : s->m_earlierRelations)
+                made += static_cast<std::size_t>(std::abs(r->m_pLater->m_nLevel - r->m_pEarlier->m_nLevel) - 1);
+        treap.Reserve(made);
+    }
     std::vector<LevelTreap::Root> roots(static_cast<std::size_t>(levels), LevelTreap::kEmpty);
     std::unordered_map<const HMCObject*, int32_t> handle;
     handle.reserve(m_strata.size() * 2);
@@ -345,11 +359,15 @@ void Alg_Sugiyama::BulkRoute()
                 seg->m_listPos = doc->m_segmentList.AddTail(seg);
                 seg->m_relations.push_back(r);
                 r->m_segments.push_back(seg);
-                if (dummy)
+                // The two ends are strata or this relation's own dummies: the one above is a
+                // dummy except for the first segment, the one below except for the last.
+                if (k > 0)
+                    r->m_dummies.back()->m_segments.push_back(seg);
+                if (dummy) {
                     r->m_dummies.push_back(dummy);
-                for (HMCObject* end : {previous, next})
-                    if (auto* d = dynamic_cast<HMCDummy*>(end))
-                        d->m_segments.push_back(seg);
+                    dummy->m_segments.reserve(2);
+                    dummy->m_segments.push_back(seg);
+                }
                 previous = next;
             }
         }

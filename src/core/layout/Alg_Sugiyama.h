@@ -51,6 +51,8 @@ private:
         std::size_t DownCount(int32_t id) const { return downBegin[id + 1] - downBegin[id]; }
     };
     void BuildGraph();
+    // Placement on the working copy as it stands.
+    void Place();
     // Puts the graph's order and positions back into the document's node list.
     void WriteBack();
     uint64_t CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower);
@@ -74,6 +76,8 @@ private:
     std::vector<uint32_t> m_priority;
     std::vector<uint32_t> m_passTotals;
     bool m_bBulkRouted = false;
+    // True while the working copy equals the document, as crossing reduction leaves it.
+    bool m_bGraphCurrent = false;
 };
 
 // Collects the neighbours of a node as crossing reduction and placement see them: for a

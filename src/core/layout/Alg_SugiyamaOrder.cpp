@@ -10,7 +10,14 @@
 void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
 {
     out.clear();
-    if (auto* s = dynamic_cast<HMCStratum*>(node)) {
+    // Dummies are most of the nodes of a large layout: tell them apart without a cast search.
+    if (node->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy)) {
+        for (HMCSubRelation* seg : static_cast<HMCDummy*>(node)->m_segments) {
+            HMCObject* n = seg->m_pFrom == node ? seg->m_pTo : seg->m_pFrom;
+            if (n)
+                out.push_back(n);
+        }
+    } else if (auto* s = dynamic_cast<HMCStratum*>(node)) {
         for (HMCRelation* r : s->m_earlierRelations) {
             HMCObject* n = r->m_dummies.empty() ? static_cast<HMCObject*>(r->m_pEarlier) : r->m_dummies.front();
             if (n)
@@ -42,10 +49,18 @@ void Alg_Sugiyama::BuildGraph()
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
     g = Graph();
+    m_bGraphCurrent = false;
     const int32_t levels = std::max(doc->m_nLevels, 0);
     g.levels.resize(static_cast<std::size_t>(levels));
     const std::size_t count = doc->m_nodeList.GetCount();
     g.obj.reserve(count);
+    g.level.reserve(count);
+    g.width.reserve(count);
+    g.pos.reserve(count);
+    g.kind.reserve(count);
+    // Each segment gives one neighbour above and one below (more where merged relations meet).
+    g.up.reserve(doc->m_segmentList.GetCount());
+    g.down.reserve(doc->m_segmentList.GetCount());
     for (int32_t lv = 0; lv < levels && lv < static_cast<int32_t>(doc->m_levelIndex.size()); ++lv) {
         const LevelRange& range = doc->m_levelIndex[lv];
         if (!range.first)
@@ -256,6 +271,7 @@ void Alg_Sugiyama::ReduceCrossings()
         g.obj[id]->m_scratch[1] = static_cast<int32_t>(ordinal[id]);
     }
     WriteBack();
+    m_bGraphCurrent = true;
 }
 
 int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta)
@@ -331,12 +347,26 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
 
 void Alg_Sugiyama::PlaceHorizontally()
 {
+    if (m_pDoc->m_properties.m_nHorizontalPlacement <= 0)
+        return;
+    BuildGraph();
+    Place();
+}
+
+void Alg_Sugiyama::Place()
+{
     CHarrisMatrixDoc* doc = m_pDoc;
     const int32_t a = doc->m_properties.m_nHorizontalPlacement;
     if (a <= 0)
         return;
-    BuildGraph();
     Graph& g = m_g;
+    // Node numbers as a fresh copy of the document would give them: level by level, in order.
+    {
+        int32_t id = 0;
+        for (const std::vector<int32_t>& line : g.levels)
+            for (int32_t x : line)
+                g.obj[x]->m_scratch[2] = id++;
+    }
     const int32_t L = static_cast<int32_t>(g.levels.size());
     const uint32_t dummyPriority = static_cast<uint32_t>(doc->m_nodeList.GetCount()) - 1;
     m_priority.assign(g.obj.size(), 0);

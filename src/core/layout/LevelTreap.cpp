@@ -101,7 +101,8 @@ int32_t LevelTreap::GapAt(Root t, int32_t index) const
 
 void LevelTreap::SetGap(Root t, int32_t index, int32_t gap)
 {
-    std::vector<Root> path;
+    std::vector<Root>& path = m_path;
+    path.clear();
     while (t >= 0) {
         path.push_back(t);
         Node& n = m_nodes[t];

@@ -30,6 +30,8 @@ public:
         Walk(root, base, f);
     }
     std::size_t Size() const { return m_nodes.size(); }
+    // Makes room for `count` nodes in all, so that the pool grows once.
+    void Reserve(std::size_t count) { m_nodes.reserve(count); }
     // Handle of the node made by the last Append or InsertAt.
     int32_t LastMade() const { return static_cast<int32_t>(m_nodes.size()) - 1; }
     // Current position of the node with handle h.
@@ -78,5 +80,7 @@ private:
     }
 
     std::vector<Node> m_nodes;
+    // The path of SetGap, kept between calls.
+    std::vector<Root> m_path;
     uint32_t m_nSeed = 0x9e3779b9u;
 };

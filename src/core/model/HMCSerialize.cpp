@@ -50,9 +50,19 @@ HMCObject* ReadNode(CArchive& ar)
     return node;
 }
 
+// Writing a reference reads the object's archive number, usually a cache miss in a large
+// diagram: ask for all of an array's objects at once rather than waiting for each in turn.
+template <class T>
+void Prefetch(const std::vector<T*>& items)
+{
+    for (const T* item : items)
+        __builtin_prefetch(item);
+}
+
 template <class T>
 void WriteArray(CArchive& ar, const std::vector<T*>& items)
 {
+    Prefetch(items);
     ar.WriteCount(static_cast<uint32_t>(items.size()));
     for (const T* item : items)
         ar.WriteObject(item);
@@ -149,6 +159,9 @@ void HMCStratum::SerializeSchema0(CArchive& ar)
 void HMCStratum::SerializeCurrent(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        __builtin_prefetch(m_pConRelation);
+        Prefetch(m_laterRelations);
+        Prefetch(m_earlierRelations);
         ar.WriteClass(RUNTIME_CLASS(HMCObject));
         SerializePayload(ar);
         ar.WriteString(m_strLabel);
@@ -229,6 +242,9 @@ void HMCComposite::Serialize(CArchive& ar)
 void HMCRelation::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        __builtin_prefetch(m_pEarlier);
+        Prefetch(m_dummies);
+        Prefetch(m_segments);
         ar.WriteObject(m_pLater);
         ar.WriteObject(m_pEarlier);
         WriteArray(ar, m_dummies);
@@ -249,6 +265,8 @@ void HMCRelation::Serialize(CArchive& ar)
 void HMCSubRelation::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        __builtin_prefetch(m_pTo);
+        Prefetch(m_relations);
         ar.WriteObject(m_pFrom);
         ar.WriteObject(m_pTo);
         WriteArray(ar, m_relations);

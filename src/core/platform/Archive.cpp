@@ -47,68 +47,30 @@ CArchive::CArchive(std::vector<uint8_t>& out) : m_bLoading(false), m_out(&out)
     m_nStoreId = ++s_lastStoreId;
 }
 
-void CArchive::Require(std::size_t n) const
+void CArchive::Require(std::size_t n) const { Take(n); }
+
+void CArchive::ThrowShort() const
 {
-    if (m_size - m_pos < n)
-        throw CArchiveException(CArchiveException::endOfFile);
+    throw CArchiveException(m_bLoading ? CArchiveException::endOfFile : CArchiveException::writeOnly);
 }
+
+void CArchive::ThrowWrongDirection() const { throw CArchiveException(CArchiveException::readOnly); }
 
 void CArchive::Write(const void* p, std::size_t n)
 {
-    if (m_bLoading)
-        throw CArchiveException(CArchiveException::readOnly);
+    CheckStoring();
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    std::size_t at = m_out->size();
-    m_out->resize(at + n);
-    if (n)
-        std::memcpy(m_out->data() + at, b, n);
+    m_out->insert(m_out->end(), b, b + n);
 }
 
 void CArchive::Read(void* p, std::size_t n)
 {
     if (!m_bLoading)
         throw CArchiveException(CArchiveException::writeOnly);
-    Require(n);
+    Take(n);
     if (n)
         std::memcpy(p, m_data + m_pos, n);
     m_pos += n;
-}
-
-void CArchive::WriteByte(uint8_t v) { Write(&v, 1); }
-
-void CArchive::WriteWord(uint16_t v)
-{
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    Write(b, 2);
-}
-
-void CArchive::WriteDWord(uint32_t v)
-{
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                    static_cast<uint8_t>(v >> 24)};
-    Write(b, 4);
-}
-
-uint8_t CArchive::ReadByte()
-{
-    uint8_t b;
-    Read(&b, 1);
-    return b;
-}
-
-uint16_t CArchive::ReadWord()
-{
-    uint8_t b[2];
-    Read(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t CArchive::ReadDWord()
-{
-    uint8_t b[4];
-    Read(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
 }
 
 void CArchive::WriteString(const std::string& s)
@@ -208,49 +170,15 @@ uint32_t CArchive::NextNumber()
 
 // ---- storing ----
 
-std::size_t CArchive::NumberMap::Slot(const void* key) const
-{
-    uint64_t h = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 20) & (m_slots.size() - 1);
-}
-
-std::size_t CArchive::NumberMap::FreeSlot(const void* key) const
-{
-    std::size_t i = Slot(key);
-    while (m_slots[i].first)
-        i = (i + 1) & (m_slots.size() - 1);
-    return i;
-}
-
-uint32_t CArchive::NumberMap::Find(const void* key) const
-{
-    if (m_slots.empty())
-        return 0;
-    for (std::size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
-        if (m_slots[i].first == key)
-            return m_slots[i].second;
-        if (!m_slots[i].first)
-            return 0;
-    }
-}
-
-void CArchive::NumberMap::Insert(const void* key, uint32_t number)
-{
-    if (2 * (m_count + 1) > m_slots.size()) {
-        std::vector<std::pair<const void*, uint32_t>> old;
-        old.swap(m_slots);
-        m_slots.assign(old.empty() ? 1024 : old.size() * 2, {nullptr, 0});
-        for (const auto& e : old)
-            if (e.first)
-                m_slots[FreeSlot(e.first)] = e;
-    }
-    m_slots[FreeSlot(key)] = {key, number};
-    ++m_count;
-}
-
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
-    if (uint32_t c = m_storeMap.Find(cls)) {
+    uint32_t c = 0;
+    for (const auto& [stored, number] : m_storedClasses)
+        if (stored == cls) {
+            c = number;
+            break;
+        }
+    if (c) {
         if (c < kBigObjectTag) {
             WriteWord(static_cast<uint16_t>(kClassTag | c));
         } else {
@@ -264,7 +192,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     uint16_t len = static_cast<uint16_t>(std::strlen(cls->m_lpszClassName));
     WriteWord(len);
     Write(cls->m_lpszClassName, len);
-    m_storeMap.Insert(cls, NextNumber());
+    m_storedClasses.push_back({cls, NextNumber()});
 }
 
 void CArchive::WriteObject(const CObject* obj)
@@ -338,10 +266,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required)
                 return nullptr;
             if (tag >= m_loadMap.size() || !m_loadMap[tag].obj)
                 throw CArchiveException(CArchiveException::badIndex);
-            CObject* obj = m_loadMap[tag].obj;
-            if (required && !obj->IsKindOf(required))
+            const LoadEntry& e = m_loadMap[tag];
+            if (required && !e.cls->IsDerivedFrom(required))
                 throw CArchiveException(CArchiveException::badClass);
-            return obj;
+            return e.obj;
         }
     }
     CheckDepth();
@@ -357,7 +285,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required)
         delete obj;
         throw;
     }
-    m_loadMap.push_back({obj, nullptr, 0});
+    m_loadMap.push_back({obj, cls, 0});
+    ++m_nCreated;
     int saved = m_nObjectSchema;
     m_nObjectSchema = static_cast<int>(schema);
     obj->Serialize(*this);

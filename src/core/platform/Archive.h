@@ -34,15 +34,47 @@ public:
     // Throws endOfFile unless at least n bytes remain: callers check counts before allocating.
     void Require(std::size_t n) const;
 
-    // Primitives, little-endian.
-    void WriteByte(uint8_t v);
-    void WriteWord(uint16_t v);
-    void WriteDWord(uint32_t v);
+    // Primitives, little-endian. The fixed-size ones are inline: a large diagram makes millions
+    // of these calls.
+    void WriteByte(uint8_t v)
+    {
+        CheckStoring();
+        m_out->push_back(v);
+    }
+    void WriteWord(uint16_t v)
+    {
+        CheckStoring();
+        m_out->push_back(static_cast<uint8_t>(v));
+        m_out->push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void WriteDWord(uint32_t v)
+    {
+        CheckStoring();
+        for (int shift = 0; shift < 32; shift += 8)
+            m_out->push_back(static_cast<uint8_t>(v >> shift));
+    }
     void WriteInt(int32_t v) { WriteDWord(static_cast<uint32_t>(v)); }
     void Write(const void* p, std::size_t n);
-    uint8_t ReadByte();
-    uint16_t ReadWord();
-    uint32_t ReadDWord();
+    uint8_t ReadByte()
+    {
+        Take(1);
+        return m_data[m_pos++];
+    }
+    uint16_t ReadWord()
+    {
+        Take(2);
+        const uint8_t* b = m_data + m_pos;
+        m_pos += 2;
+        return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    }
+    uint32_t ReadDWord()
+    {
+        Take(4);
+        const uint8_t* b = m_data + m_pos;
+        m_pos += 4;
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    }
     int32_t ReadInt() { return static_cast<int32_t>(ReadDWord()); }
     void Read(void* p, std::size_t n);
 
@@ -68,6 +100,7 @@ public:
 
     // Every object this archive created while loading, so that a failed load can free them.
     std::vector<CObject*> CreatedObjects() const;
+    std::size_t CreatedCount() const { return m_nCreated; }
 
     // The stored schema of the object being read; reported once, then -1.
     int GetObjectSchema();
@@ -79,6 +112,20 @@ public:
     std::vector<CObject*> m_schema0Objects;
 
 private:
+    // A storing archive has no input (m_size is 0), a loading one no output: the checks below
+    // also refuse the wrong direction.
+    void CheckStoring() const
+    {
+        if (!m_out)
+            ThrowWrongDirection();
+    }
+    void Take(std::size_t n) const
+    {
+        if (m_size - m_pos < n)
+            ThrowShort();
+    }
+    [[noreturn]] void ThrowShort() const;
+    [[noreturn]] void ThrowWrongDirection() const;
     uint32_t NextNumber();
     // Deep object graphs recurse once per object: refuse to go on when the stack runs out.
     void CheckDepth() const;
@@ -90,27 +137,18 @@ private:
     std::vector<uint8_t>* m_out = nullptr;
     int m_nObjectSchema = -1;
 
-    // Loading: number -> object or class.
+    // Loading: number -> object (with its class, so that a back-reference is checked without
+    // touching the object) or class (object null, with its stored schema).
     struct LoadEntry {
         CObject* obj;
         const CRuntimeClass* cls;
         unsigned schema;
     };
     std::vector<LoadEntry> m_loadMap;
-    // Storing: object or class -> number, in an open-addressing table (a save looks up every
-    // reference, hundreds of thousands of them in a large diagram).
-    class NumberMap {
-    public:
-        uint32_t Find(const void* key) const;  // 0 when absent
-        void Insert(const void* key, uint32_t number);
-
-    private:
-        std::size_t Slot(const void* key) const;
-        std::size_t FreeSlot(const void* key) const;
-        std::vector<std::pair<const void*, uint32_t>> m_slots;
-        std::size_t m_count = 0;
-    };
-    NumberMap m_storeMap;  // classes; objects carry their number in m_nArchiveTag
+    std::size_t m_nCreated = 0;
+    // Storing: class -> number; a file has a handful of classes. Objects carry their number in
+    // m_nArchiveTag.
+    std::vector<std::pair<const CRuntimeClass*, uint32_t>> m_storedClasses;
     uint32_t m_nStoreId = 0;
     uint32_t m_nMapCount = 1;
 };

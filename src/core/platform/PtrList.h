@@ -1,6 +1,9 @@
 #pragma once
 // Doubly linked list of object pointers whose element handles stay valid while other elements
 // are inserted or removed; objects keep their own handle so that removal needs no search.
+// Nodes come from blocks owned by the list (a large diagram has hundreds of thousands of them,
+// and one allocation each made loading and closing a document slow); a removed node is reused.
+#include <algorithm>
 #include <cstddef>
 
 template <class T>
@@ -16,11 +19,15 @@ public:
     PtrList() = default;
     PtrList(const PtrList&) = delete;
     PtrList& operator=(const PtrList&) = delete;
-    PtrList(PtrList&& o) noexcept : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_nVersion(o.m_nVersion + 1)
+    PtrList(PtrList&& o) noexcept
+        : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_nVersion(o.m_nVersion + 1), m_free(o.m_free),
+          m_blocks(o.m_blocks), m_nextBlockSize(o.m_nextBlockSize)
     {
-        o.m_head = o.m_tail = nullptr;
+        o.m_head = o.m_tail = o.m_free = nullptr;
+        o.m_blocks = nullptr;
         o.m_count = 0;
         ++o.m_nVersion;
+        o.m_nextBlockSize = kFirstBlock;
     }
     ~PtrList() { RemoveAll(); }
 
@@ -58,7 +65,7 @@ public:
     {
         if (!p)
             return InsertAfter(m_tail, v);
-        Node* n = new Node{v, p->prev, p};
+        Node* n = NewNode(v, p->prev, p);
         if (p->prev)
             p->prev->next = n;
         else
@@ -72,7 +79,7 @@ public:
     POSITION InsertAfter(POSITION p, T* v)
     {
         if (!p) {
-            Node* n = new Node{v, nullptr, m_head};
+            Node* n = NewNode(v, nullptr, m_head);
             if (m_head)
                 m_head->prev = n;
             else
@@ -82,7 +89,7 @@ public:
             ++m_nVersion;
             return n;
         }
-        Node* n = new Node{v, p, p->next};
+        Node* n = NewNode(v, p, p->next);
         if (p->next)
             p->next->prev = n;
         else
@@ -102,7 +109,8 @@ public:
             p->next->prev = p->prev;
         else
             m_tail = p->prev;
-        delete p;
+        p->next = m_free;
+        m_free = p;
         --m_count;
         ++m_nVersion;
     }
@@ -120,15 +128,15 @@ public:
     }
     void RemoveAll()
     {
-        Node* n = m_head;
-        while (n) {
-            Node* next = n->next;
-            delete n;
-            n = next;
+        while (m_blocks) {
+            Block* next = m_blocks->next;
+            ::operator delete(m_blocks);
+            m_blocks = next;
         }
-        m_head = m_tail = nullptr;
+        m_head = m_tail = m_free = nullptr;
         m_count = 0;
         ++m_nVersion;
+        m_nextBlockSize = kFirstBlock;
     }
     POSITION Find(const T* v, POSITION start = nullptr) const
     {
@@ -153,8 +161,44 @@ public:
     iterator end() const { return {nullptr}; }
 
 private:
+    // Blocks grow from a few nodes (most lists, such as a group's members, are short) to a cap.
+    static constexpr std::size_t kFirstBlock = 4;
+    static constexpr std::size_t kLargestBlock = 4096;
+    struct Block {
+        Block* next;
+        Node* Nodes() { return reinterpret_cast<Node*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(Node) == 0);
+
+    Node* NewNode(T* v, Node* prev, Node* next)
+    {
+        if (!m_free)
+            Grow();
+        Node* n = m_free;
+        m_free = n->next;
+        n->value = v;
+        n->prev = prev;
+        n->next = next;
+        return n;
+    }
+    void Grow()
+    {
+        std::size_t n = m_nextBlockSize;
+        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Node)));
+        block->next = m_blocks;
+        m_blocks = block;
+        Node* nodes = block->Nodes();
+        for (std::size_t i = 0; i < n; ++i)
+            nodes[i].next = i + 1 < n ? &nodes[i + 1] : nullptr;
+        m_free = nodes;
+        m_nextBlockSize = std::min(2 * n, kLargestBlock);
+    }
+
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     std::size_t m_count = 0;
     unsigned long long m_nVersion = 0;
+    Node* m_free = nullptr;
+    Block* m_blocks = nullptr;
+    std::size_t m_nextBlockSize = kFirstBlock;
 };
