@@ -113,13 +113,7 @@ void HM_RoutingIndex::NoteSegment(const CHarrisMatrixDoc& doc, HMCSubRelation* s
         e.to = segment->m_pTo;
         Attach(e.to, segment);
     }
-    MarkChanged(e.gap);
-    int32_t gap = GapOf(segment);
-    if (gap != e.gap) {
-        Unplace(e);
-        Place(segment, e, gap);
-        MarkChanged(gap);
-    }
+    Regap(segment, e);
 }
 
 void HM_RoutingIndex::NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* node)
@@ -139,14 +133,18 @@ void HM_RoutingIndex::NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* nod
             Invalidate();
             return;
         }
-        Entry& e = it->second;
-        MarkChanged(e.gap);
-        int32_t gap = GapOf(seg);
-        if (gap != e.gap) {
-            Unplace(e);
-            Place(seg, e, gap);
-            MarkChanged(gap);
-        }
+        Regap(seg, it->second);
+    }
+}
+
+void HM_RoutingIndex::Regap(HMCSubRelation* segment, Entry& e)
+{
+    MarkChanged(e.gap);
+    int32_t gap = GapOf(segment);
+    if (gap != e.gap) {
+        Unplace(e);
+        Place(segment, e, gap);
+        MarkChanged(gap);
     }
 }
 

@@ -55,6 +55,8 @@ private:
     void Remove(HMCSubRelation* segment);
     void Place(HMCSubRelation* segment, Entry& e, int32_t gap);
     void Unplace(Entry& e);
+    // The segment's ends moved: its gap (and the one it leaves) changed.
+    void Regap(HMCSubRelation* segment, Entry& e);
     void Attach(HMCObject* node, HMCSubRelation* segment);
     void Detach(HMCObject* node, HMCSubRelation* segment);
     // Fresh keys along the whole list, when no key is left between two neighbours.

@@ -55,14 +55,6 @@ protected:
     {
         return v.empty() ? nullptr : v[static_cast<std::size_t>(Roll(0, static_cast<int>(v.size()) - 1))];
     }
-    std::vector<HMCStratum*> Strata()
-    {
-        std::vector<HMCStratum*> out;
-        for (HMCObject* n : doc.m_nodeList)
-            if (auto* s = dynamic_cast<HMCStratum*>(n))
-                out.push_back(s);
-        return out;
-    }
 
     static bool Upright(const HMCStratum* s)
     {
