@@ -23,6 +23,7 @@
 
 class Cmd_BaseCommand;
 class Cmd_Composite;
+class HM_CycleGuard;
 class CArchive;
 
 // First and last element of the node list that lie on one level; both null for an empty level.
@@ -220,6 +221,9 @@ public:
     // ExecuteDeferredCommands releases them. Bulk callers (the list import) set it around edits
     // that may fail; it has no effect while recording is on.
     int32_t m_bDeferCommands = 0;
+    // Consulted by the cycle search before it searches; set by bulk callers (the list import)
+    // for the duration of their edits. Not owned.
+    HM_CycleGuard* m_pCycleGuard = nullptr;
     CPrintPageInfo m_pageInfo;
     CDiagramProperties m_properties;
 
