@@ -1,7 +1,9 @@
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
 // time of each step (wall clock and process CPU, since the machine may be shared).
-// Usage: bench_import [strata] [seed] [plain|twins] [import]
-// ("plain": no contemporary or equal twins, relations only; "import": stop after the import)
+// Usage: bench_import [strata] [seed] [plain|twins|reversed] [import]
+// ("plain": no contemporary or equal twins, relations only; "reversed": with twins, the earliest
+// stratum first, so that every relation is created against the order of the lines; "import": stop
+// after the import)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +29,7 @@ double CpuSeconds(std::clock_t from) { return static_cast<double>(std::clock() -
 // A list file as the export writes it: each stratum lies below one to three strata among the
 // next 40 (so the relations form no cycle); every 97th stratum has a contemporary twin and every
 // 211th an equal twin, twins without relations of their own.
-std::string MakeListFile(int strata, unsigned seed, bool twins)
+std::string MakeListFile(int strata, unsigned seed, bool twins, bool reversed)
 {
     std::mt19937 rng(seed);
     std::vector<std::vector<int>> below(strata);
@@ -41,7 +43,8 @@ std::string MakeListFile(int strata, unsigned seed, bool twins)
     }
     std::ostringstream out;
     out << "               Stratigraphic Dataset synthetic\r\n\r\n  Name\r\n";
-    for (int i = 0; i < strata; ++i) {
+    for (int n = 0; n < strata; ++n) {
+        int i = reversed ? strata - 1 - n : n;
         std::string label = std::to_string(i + 1);
         out << label << std::string(12 - label.size(), ' ') << "layer " << label << "\r\n";
         out << "            above: \r\n";
@@ -80,9 +83,11 @@ int main(int argc, char** argv)
     QuietServices services;
     HM_SetUserServices(&services);
 
-    bool twins = !(argc > 3 && std::string(argv[3]) == "plain");
+    std::string variant = argc > 3 ? argv[3] : "twins";
+    bool twins = variant != "plain";
+    bool reversed = variant == "reversed";
     bool importOnly = argc > 4 && std::string(argv[4]) == "import";
-    std::string text = MakeListFile(strata, seed, twins);
+    std::string text = MakeListFile(strata, seed, twins, reversed);
     std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
     std::ofstream(path, std::ios::binary) << text;
 

@@ -128,9 +128,9 @@ void HM_ListImport::ReadStratumLine(std::string& line)
         m_pCurrent = nullptr;
         return;
     }
-    m_strata[label] = stratum;
     m_pCurrent = stratum;
     m_nCurrentLabel = m_pool.Intern(label);
+    SetStratum(m_nCurrentLabel, stratum);
 }
 
 void HM_ListImport::ReadListLine(ListKind kind, const std::string& line, std::size_t itemsFrom)
@@ -184,8 +184,14 @@ void HM_ListImport::AddToGroup(GroupSet& set, uint32_t item)
 
 HMCStratum* HM_ListImport::Find(uint32_t label) const
 {
-    auto it = m_strata.find(m_pool.Get(label));
-    return it == m_strata.end() ? nullptr : it->second;
+    return label < m_strata.size() ? m_strata[label] : nullptr;
+}
+
+void HM_ListImport::SetStratum(uint32_t label, HMCStratum* stratum)
+{
+    if (label >= m_strata.size())
+        m_strata.resize(label + 1, nullptr);
+    m_strata[label] = stratum;
 }
 
 void HM_ListImport::Step()
@@ -288,8 +294,8 @@ void HM_ListImport::CreateGroups(const GroupSet& set, int type)
                 // Both strata were merged into the equal set and deleted: their labels now lead
                 // to the set, so that no entry of the map is left pointing at a deleted stratum.
                 if (auto* set = dynamic_cast<HMCComposite*>(made)) {
-                    m_strata[m_pool.Get(anchorLabel)] = set;
-                    m_strata[m_pool.Get(group[i])] = set;
+                    SetStratum(anchorLabel, set);
+                    SetStratum(group[i], set);
                     anchor = set;
                 }
             }

@@ -2,6 +2,7 @@
 #include <ios>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +40,11 @@ std::vector<HMCStratum*> NumberLabels(const PtrList<HMCObject>& nodes, std::size
     };
     std::vector<HMCStratum*> strata;
     for (HMCObject* node : nodes) {
-        if (auto* set = dynamic_cast<HMCComposite*>(node)) {
+        // Most nodes of a laid-out diagram are dummies: one type test instead of two casts.
+        if (typeid(*node) == typeid(HMCDummy)) {
+            if (node->m_scratch.size() > 2)
+                node->m_scratch.resize(2);
+        } else if (auto* set = dynamic_cast<HMCComposite*>(node)) {
             set->m_scratch.clear();
             for (const std::string& label : set->m_memberLabels)
                 set->m_scratch.push_back(number(label));
