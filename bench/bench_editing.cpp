@@ -1,6 +1,6 @@
 // Editing at scale: creates strata and relations through the document's operations with undo
-// recording on, then undoes all of it. Prints the processor time of each
-// phase.
+// recording on, undoes all of it and redoes all of it. Prints the processor time and the wall
+// time of each phase.
 //   bench_editing [strata] [relations] [routing 0|1]
 #include <chrono>
 #include <cstdio>
@@ -13,12 +13,28 @@
 #include "platform/UserServices.h"
 
 namespace {
-// Processor time: the machines these run on are shared, so wall time says little.
+// Processor time and wall time: the machines these run on are shared, so wall time alone says
+// little.
 struct Clock {
-    using time_point = std::clock_t;
-    static time_point now() { return std::clock(); }
+    std::clock_t cpu;
+    std::chrono::steady_clock::time_point wall;
+    static Clock now() { return {std::clock(), std::chrono::steady_clock::now()}; }
 };
-double Seconds(Clock::time_point since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
+struct Elapsed {
+    double cpu;
+    double wall;
+};
+Elapsed Since(const Clock& t)
+{
+    return {static_cast<double>(std::clock() - t.cpu) / CLOCKS_PER_SEC,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t.wall).count()};
+}
+void Report(const char* what, Elapsed e, std::size_t count, const char* unit)
+{
+    double n = static_cast<double>(std::max<std::size_t>(count, 1));
+    std::printf("%-18s cpu %8.3f s (%7.1f us %s), wall %8.3f s (%7.1f us)\n", what, e.cpu, 1e6 * e.cpu / n, unit,
+                e.wall, 1e6 * e.wall / n);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,8 +69,7 @@ int main(int argc, char** argv)
         }
         byLevel[static_cast<std::size_t>(i / perLevel)].push_back(s);
     }
-    double tStrata = Seconds(t);
-    std::printf("create strata:     %8.3f s  (%.1f us each)\n", tStrata, 1e6 * tStrata / strata);
+    Report("create strata:", Since(t), static_cast<std::size_t>(strata), "each");
 
     std::mt19937 rng(7);
     int made = 0, refused = 0;
@@ -72,9 +87,8 @@ int main(int argc, char** argv)
             doc.SetError(nullptr);
         }
     }
-    double tRelations = Seconds(t);
-    std::printf("create relations:  %8.3f s  (%.1f us each; %d duplicates refused)\n", tRelations,
-                1e6 * tRelations / std::max(made, 1), refused);
+    Report("create relations:", Since(t), static_cast<std::size_t>(made), "each");
+    std::printf("(%d duplicates refused)\n", refused);
     std::printf("document: %zu nodes, %zu relations, %zu segments, %zu undo entries\n", doc.m_nodeList.GetCount(),
                 doc.m_relationList.GetCount(), doc.m_segmentList.GetCount(), doc.m_undoList.GetCount());
 
@@ -85,8 +99,18 @@ int main(int argc, char** argv)
             std::printf("undo failed\n");
             return 1;
         }
-    double tUndo = Seconds(t);
-    std::printf("undo everything:   %8.3f s  (%.1f us per transaction)\n", tUndo, 1e6 * tUndo / entries);
+    Report("undo everything:", Since(t), entries, "per transaction");
     std::printf("left: %zu nodes, %zu relations\n", doc.m_nodeList.GetCount(), doc.m_relationList.GetCount());
-    return doc.m_nodeList.IsEmpty() && doc.m_relationList.IsEmpty() ? 0 : 1;
+    bool emptied = doc.m_nodeList.IsEmpty() && doc.m_relationList.IsEmpty();
+
+    t = Clock::now();
+    while (!doc.m_redoList.IsEmpty())
+        if (!doc.Redo()) {
+            std::printf("redo failed\n");
+            return 1;
+        }
+    Report("redo everything:", Since(t), entries, "per transaction");
+    std::printf("back: %zu nodes, %zu relations, %zu segments\n", doc.m_nodeList.GetCount(),
+                doc.m_relationList.GetCount(), doc.m_segmentList.GetCount());
+    return emptied && doc.m_relationList.GetCount() == static_cast<std::size_t>(made) ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
-// time of each step. Usage: bench_import [strata] [seed] [plain]
-// ("plain": no contemporary or equal twins, relations only)
+// time of each step (wall clock and process CPU, since the machine may be shared).
+// Usage: bench_import [strata] [seed] [plain|twins|reversed] [import]
+// ("plain": no contemporary or equal twins, relations only; "reversed": with twins, the earliest
+// stratum first, so that every relation is created against the order of the lines; "import": stop
+// after the import)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double CpuSeconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
 
 // A list file as the export writes it: each stratum lies below one to three strata among the
 // next 40 (so the relations form no cycle); every 97th stratum has a contemporary twin and every
 // 211th an equal twin, twins without relations of their own.
-std::string MakeListFile(int strata, unsigned seed, bool twins)
+std::string MakeListFile(int strata, unsigned seed, bool twins, bool reversed)
 {
     std::mt19937 rng(seed);
     std::vector<std::vector<int>> below(strata);
@@ -38,7 +43,8 @@ std::string MakeListFile(int strata, unsigned seed, bool twins)
     }
     std::ostringstream out;
     out << "               Stratigraphic Dataset synthetic\r\n\r\n  Name\r\n";
-    for (int i = 0; i < strata; ++i) {
+    for (int n = 0; n < strata; ++n) {
+        int i = reversed ? strata - 1 - n : n;
         std::string label = std::to_string(i + 1);
         out << label << std::string(12 - label.size(), ' ') << "layer " << label << "\r\n";
         out << "            above: \r\n";
@@ -77,8 +83,11 @@ int main(int argc, char** argv)
     QuietServices services;
     HM_SetUserServices(&services);
 
-    bool twins = !(argc > 3 && std::string(argv[3]) == "plain");
-    std::string text = MakeListFile(strata, seed, twins);
+    std::string variant = argc > 3 ? argv[3] : "twins";
+    bool twins = variant != "plain";
+    bool reversed = variant == "reversed";
+    bool importOnly = argc > 4 && std::string(argv[4]) == "import";
+    std::string text = MakeListFile(strata, seed, twins, reversed);
     std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
     std::ofstream(path, std::ios::binary) << text;
 
@@ -89,28 +98,39 @@ int main(int argc, char** argv)
     doc.m_bAutoRoute = 0;
     HM_GetApp().m_bImporting = true;
     auto t0 = Clock::now();
+    std::clock_t c0 = std::clock();
     bool ok = doc.ImportDiagram(path);
     double importTime = Seconds(t0);
+    double importCpu = CpuSeconds(c0);
     HM_GetApp().m_bImporting = false;
     doc.m_bAutoRoute = 1;
     doc.m_bRecordUndo = 1;
     std::size_t problems = doc.m_pError && doc.m_pError->m_pLines ? doc.m_pError->m_pLines->size() : 0;
 
+    std::size_t nodes = doc.m_nodeList.GetCount();
+    std::printf("list file: %d strata, %zu bytes\n", strata, text.size());
+    std::printf("import:   %8.3f s wall %8.3f s cpu  (%s; %zu nodes, %zu relations, %zu groups, %zu problems)\n",
+                importTime, importCpu, ok ? "ok" : "failed", nodes, doc.m_relationList.GetCount(),
+                doc.m_groupList.GetCount(), problems);
+    std::filesystem::remove(path);
+    if (importOnly)
+        return ok ? 0 : 1;
+
     t0 = Clock::now();
+    c0 = std::clock();
     bool laidOut = ok && doc.GenerateDrawing();
     double layoutTime = Seconds(t0);
+    double layoutCpu = CpuSeconds(c0);
 
     std::ostringstream exported;
     t0 = Clock::now();
+    c0 = std::clock();
     doc.WriteListFile(exported);
     double exportTime = Seconds(t0);
+    double exportCpu = CpuSeconds(c0);
 
-    std::size_t nodes = doc.m_nodeList.GetCount();
-    std::printf("list file: %d strata, %zu bytes\n", strata, text.size());
-    std::printf("import:   %8.3f s  (%s; %zu nodes, %zu relations, %zu groups, %zu problems)\n", importTime,
-                ok ? "ok" : "failed", nodes, doc.m_relationList.GetCount(), doc.m_groupList.GetCount(), problems);
-    std::printf("layout:   %8.3f s  (%s, %d levels)\n", layoutTime, laidOut ? "ok" : "failed", doc.m_nLevels);
-    std::printf("export:   %8.3f s  (%zu bytes)\n", exportTime, exported.str().size());
-    std::filesystem::remove(path);
+    std::printf("layout:   %8.3f s wall %8.3f s cpu  (%s, %d levels, %zu nodes)\n", layoutTime, layoutCpu,
+                laidOut ? "ok" : "failed", doc.m_nLevels, static_cast<std::size_t>(doc.m_nodeList.GetCount()));
+    std::printf("export:   %8.3f s wall %8.3f s cpu  (%zu bytes)\n", exportTime, exportCpu, exported.str().size());
     return ok && laidOut ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "CliLayoutOptions.h"
 
 #include <charconv>
-#include <cstdint>
 
 #include "settings/CDiagramProperties.h"
 
@@ -12,40 +11,44 @@ const char* const kCliLayoutOptionsUsage =
 namespace {
 struct NumberOption {
     const char* name;
+    std::optional<int32_t> CliLayoutOptions::*value;
     int32_t CDiagramProperties::*field;
-    int32_t low;
-    int32_t high;
 };
 
 const NumberOption kNumbers[] = {
-    {"--passes", &CDiagramProperties::m_nPasses, 0, 50},
-    {"--placement", &CDiagramProperties::m_nHorizontalPlacement, 1, 50},
-    {"--level-increment", &CDiagramProperties::m_nLevelIncrement, 0, 50},
-    {"--min-level-height", &CDiagramProperties::m_nMinLevelHeight, 2, 50},
-    {"--max-level-height", &CDiagramProperties::m_nMaxLevelHeight, 2, 50},
-    {"--min-per-level", &CDiagramProperties::m_nMinStrataPerLevel, 1, 1000},
-    {"--max-per-level", &CDiagramProperties::m_nMaxStrataPerLevel, 1, 1000},
+    {"--passes", &CliLayoutOptions::passes, &CDiagramProperties::m_nPasses},
+    {"--placement", &CliLayoutOptions::placement, &CDiagramProperties::m_nHorizontalPlacement},
+    {"--level-increment", &CliLayoutOptions::levelIncrement, &CDiagramProperties::m_nLevelIncrement},
+    {"--min-level-height", &CliLayoutOptions::minLevelHeight, &CDiagramProperties::m_nMinLevelHeight},
+    {"--max-level-height", &CliLayoutOptions::maxLevelHeight, &CDiagramProperties::m_nMaxLevelHeight},
+    {"--min-per-level", &CliLayoutOptions::minPerLevel, &CDiagramProperties::m_nMinStrataPerLevel},
+    {"--max-per-level", &CliLayoutOptions::maxPerLevel, &CDiagramProperties::m_nMaxStrataPerLevel},
 };
 
+// A whole number in the range of int32, with an optional sign.
 bool ParseInt(const std::string& text, int32_t& value)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    auto [stop, ec] = std::from_chars(begin, end, value);
+    return begin != end && ec == std::errc() && stop == end;
 }
 }  // namespace
 
-bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t first, CDiagramProperties& properties,
-                           std::string& error)
+bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t first, CliLayoutOptions& options,
+                           std::vector<std::string>* operands, std::string& error)
 {
-    CDiagramProperties result(properties);
+    CliLayoutOptions result(options);
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--reduce" || arg == "--no-reduce") {
-            result.m_bReduceRelations = arg == "--reduce";
+            result.reduce = arg == "--reduce";
             continue;
         }
         if (arg == "--merge" || arg == "--no-merge") {
-            result.m_bMergeRelations = arg == "--merge";
+            result.merge = arg == "--merge";
             continue;
         }
         const NumberOption* option = nullptr;
@@ -53,7 +56,11 @@ bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t fir
             if (arg == o.name)
                 option = &o;
         if (!option) {
-            error = "unknown option '" + arg + "'";
+            if (operands && arg.rfind("--", 0) != 0) {
+                operands->push_back(arg);
+                continue;
+            }
+            error = "unknown option " + arg;
             return false;
         }
         int32_t value = 0;
@@ -62,18 +69,33 @@ bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t fir
             return false;
         }
         ++i;
-        if (value < option->low || value > option->high) {
-            error = arg + " must lie between " + std::to_string(option->low) + " and " + std::to_string(option->high);
+        if (value < 0) {
+            error = arg + " must not be negative";
             return false;
         }
-        result.*(option->field) = value;
+        result.*(option->value) = value;
     }
-    if (result.m_nMaxLevelHeight < result.m_nMinLevelHeight) {
-        error = "the maximum level height is below the minimum";
+    options = result;
+    return true;
+}
+
+bool CliApplyLayoutOptions(const CliLayoutOptions& options, CDiagramProperties& properties, std::string& error)
+{
+    CDiagramProperties result(properties);
+    for (const NumberOption& o : kNumbers)
+        if (const std::optional<int32_t>& value = options.*(o.value))
+            result.*(o.field) = *value;
+    if (options.reduce)
+        result.m_bReduceRelations = *options.reduce;
+    if (options.merge)
+        result.m_bMergeRelations = *options.merge;
+    // The layout needs at least one stratum per level and heights the view can draw.
+    if (result.m_nMinStrataPerLevel < 1) {
+        error = "--min-per-level must be at least 1";
         return false;
     }
-    if (result.m_nMaxStrataPerLevel < result.m_nMinStrataPerLevel) {
-        error = "the maximum number of strata per level is below the minimum";
+    if (result.m_nMaxLevelHeight < result.m_nMinLevelHeight) {
+        error = "--max-level-height must not be below the minimum";
         return false;
     }
     properties = result;

@@ -1,9 +1,11 @@
 #pragma once
 // The layout options shared by the commands that lay a diagram out (layout, import):
-//   --passes N (0-50)  --placement N (1-50)  --reduce | --no-reduce  --merge | --no-merge
-//   --level-increment N (0-50)  --min-level-height N (2-50)  --max-level-height N (min-50)
-//   --min-per-level N (1-1000)  --max-per-level N (min-1000)
-// with the ranges of the diagram settings sheet.
+//   --passes N  --placement N  --reduce | --no-reduce  --merge | --no-merge  --level-increment N
+//   --min-level-height N  --max-level-height N  --min-per-level N  --max-per-level N
+// Every number is a whole number of at least 0; the settings they lead to must keep at least one
+// stratum per level and a maximum level height not below the minimum.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,18 @@ class CDiagramProperties;
 // The usage text of the options, for the command table.
 extern const char* const kCliLayoutOptionsUsage;
 
-// Applies args[first …] to `properties`. On a wrong option or value returns false with `error`
-// set and leaves `properties` unchanged.
-bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t first, CDiagramProperties& properties,
-                           std::string& error);
+// The options given on a command line; unset members leave the setting as it is.
+struct CliLayoutOptions {
+    std::optional<int32_t> passes, placement, levelIncrement, minLevelHeight, maxLevelHeight, minPerLevel,
+        maxPerLevel;
+    std::optional<bool> reduce, merge;
+};
+
+// Reads args[first …]. Arguments that do not start with "--" are collected in `operands` when it
+// is given and are an error otherwise. On a wrong option or value returns false with `error` set.
+bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t first, CliLayoutOptions& options,
+                           std::vector<std::string>* operands, std::string& error);
+
+// Applies the options to `properties`. When the resulting settings cannot be laid out, returns
+// false with `error` set and leaves `properties` unchanged.
+bool CliApplyLayoutOptions(const CliLayoutOptions& options, CDiagramProperties& properties, std::string& error);

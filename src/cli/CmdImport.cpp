@@ -17,8 +17,10 @@ int RunImport(const std::vector<std::string>& args)
         return CliUsageError("import", "import takes a list file and an output file");
     HM_AppContext& app = HM_GetApp();
     // The options are the new diagram's settings before anything else happens to it.
+    CliLayoutOptions options;
     std::string error;
-    if (!CliParseLayoutOptions(args, 2, app.m_defaultProperties, error))
+    if (!CliParseLayoutOptions(args, 2, options, nullptr, error) ||
+        !CliApplyLayoutOptions(options, app.m_defaultProperties, error))
         return CliUsageError("import", error);
 
     CCliConsoleServices services;

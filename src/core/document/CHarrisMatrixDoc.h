@@ -8,6 +8,7 @@
 
 #include "document/HM_Error.h"
 #include "document/HM_Hint.h"
+#include "layout/RoutingIndex.h"
 #include "model/HMCComposite.h"
 #include "model/HMCConRelation.h"
 #include "model/HMCDummy.h"
@@ -22,6 +23,7 @@
 
 class Cmd_BaseCommand;
 class Cmd_Composite;
+class HM_CycleGuard;
 class CArchive;
 
 // First and last element of the node list that lie on one level; both null for an empty level.
@@ -158,6 +160,15 @@ public:
     // Gives each segment (all leaving one level downward) a track in the gap below that level;
     // returns the number of tracks used. Vertical segments get track 0.
     uint32_t AssignTracks(const std::vector<HMCSubRelation*>& segments);
+    // Recomputes the gaps whose segments changed since their tracks were last computed, all of
+    // them when that is not known: the same tracks as UpdateRouting(-1), for the work of the
+    // gaps concerned. Nothing while m_bAutoRoute is off.
+    void UpdateChangedRouting();
+    // Told by the commands after each change: a segment entered or left the segment list
+    // (`listChanged`) or had an end replaced; a node changed position, width or level (from
+    // `formerLevel`).
+    void NoteSegmentChange(HMCSubRelation* segment, bool listChanged);
+    void NoteNodeChange(HMCObject* node, int32_t formerLevel);
 
     // ---- layout ----
     bool GenerateDrawing();
@@ -210,6 +221,9 @@ public:
     // ExecuteDeferredCommands releases them. Bulk callers (the list import) set it around edits
     // that may fail; it has no effect while recording is on.
     int32_t m_bDeferCommands = 0;
+    // Consulted by the cycle search before it searches; set by bulk callers (the list import)
+    // for the duration of their edits. Not owned.
+    HM_CycleGuard* m_pCycleGuard = nullptr;
     CPrintPageInfo m_pageInfo;
     CDiagramProperties m_properties;
 
@@ -234,6 +248,13 @@ private:
     void UpdateLevels(int32_t lo, int32_t hi);
     // Routing tracks of the gaps above and below a level (L − 1 only when L > 0).
     void UpdateAround(int32_t level);
+    // Undo (CMD_UNDO from the undo list) or redo of the head transaction.
+    bool Replay(PtrList<Cmd_Composite>& from, int direction);
+    // The level's run in the level index starts and ends where the node list says.
+    bool LevelRunExact(int32_t level) const;
+    HM_RoutingIndex m_routingIndex;
+    // While a transaction is replayed: the levels whose run of nodes changed.
+    std::vector<int32_t>* m_pTouchedLevels = nullptr;
     HMCRelation* CreateOrderRelation(HMCStratum* later, HMCStratum* earlier);
     HMCConRelation* CreateContemporary(HMCStratum* a, HMCStratum* b);
     HMCComposite* CreateEqualSet(HMCStratum* a, HMCStratum* b);

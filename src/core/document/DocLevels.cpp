@@ -25,6 +25,8 @@ void CHarrisMatrixDoc::LinkNode(HMCObject* node, HMCObject* previous)
         SetGridSize(m_nPositions, level + 1);
     NodePos pos = m_nodeList.InsertAfter(previous ? previous->m_listPos : nullptr, node);
     node->m_listPos = pos;
+    if (m_pTouchedLevels)
+        m_pTouchedLevels->push_back(level);
     if (level < 0 || static_cast<std::size_t>(level) >= m_levelIndex.size())
         return;
     LevelRange& r = m_levelIndex[static_cast<std::size_t>(level)];
@@ -40,6 +42,8 @@ void CHarrisMatrixDoc::UnlinkNode(HMCObject* node)
 {
     NodePos pos = node->m_listPos;
     int32_t level = node->m_nLevel;
+    if (m_pTouchedLevels)
+        m_pTouchedLevels->push_back(level);
     if (level >= 0 && static_cast<std::size_t>(level) < m_levelIndex.size()) {
         LevelRange& r = m_levelIndex[static_cast<std::size_t>(level)];
         if (pos == r.first && pos == r.last)

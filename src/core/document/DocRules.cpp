@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_CycleGuard.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -89,7 +90,7 @@ Frame Enter(HMCStratum* s)
 }
 }  // namespace
 
-bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
+bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum* earlier)
 {
     // The work values of a stratum are set up when the search first reaches it, so that one
     // search costs what it visits, not the size of the diagram.
@@ -112,6 +113,8 @@ bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
                 touch(m);
     };
     if (!later || !later->m_listPos)
+        return true;
+    if (m_pCycleGuard && m_pCycleGuard->ProvesAcyclic(later, earlier))
         return true;
     touchGroup(later);
     auto byId = [&](int32_t id) { return id > 0 ? strata[static_cast<std::size_t>(id - 1)] : nullptr; };
@@ -187,5 +190,7 @@ bool CHarrisMatrixDoc::DetectCycle(HMCStratum* later, HMCStratum*)
         SetCycleError(std::move(chain), std::move(letters));
         return false;
     }
+    if (m_pCycleGuard)
+        m_pCycleGuard->Accepted();
     return true;
 }

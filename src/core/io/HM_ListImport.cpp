@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_CycleGuard.h"
 #include "io/HM_LineReader.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -127,9 +128,9 @@ void HM_ListImport::ReadStratumLine(std::string& line)
         m_pCurrent = nullptr;
         return;
     }
-    m_strata[label] = stratum;
     m_pCurrent = stratum;
     m_nCurrentLabel = m_pool.Intern(label);
+    SetStratum(m_nCurrentLabel, stratum);
 }
 
 void HM_ListImport::ReadListLine(ListKind kind, const std::string& line, std::size_t itemsFrom)
@@ -183,8 +184,14 @@ void HM_ListImport::AddToGroup(GroupSet& set, uint32_t item)
 
 HMCStratum* HM_ListImport::Find(uint32_t label) const
 {
-    auto it = m_strata.find(m_pool.Get(label));
-    return it == m_strata.end() ? nullptr : it->second;
+    return label < m_strata.size() ? m_strata[label] : nullptr;
+}
+
+void HM_ListImport::SetStratum(uint32_t label, HMCStratum* stratum)
+{
+    if (label >= m_strata.size())
+        m_strata.resize(label + 1, nullptr);
+    m_strata[label] = stratum;
 }
 
 void HM_ListImport::Step()
@@ -244,6 +251,15 @@ void HM_ListImport::CreateRelationsAndGroups()
     m_nLastProgress = -1;
     m_nSteps = 0;
     m_nTotalSteps = m_pending.size() + m_nGroupEntries;
+    // Thousands of creations in a row: most can be shown free of cycles without searching the
+    // diagram each time.
+    HM_CycleGuard guard(m_doc);
+    struct Attach {
+        CHarrisMatrixDoc& doc;
+        HM_CycleGuard* previous;
+        ~Attach() { doc.m_pCycleGuard = previous; }
+    } attach{m_doc, m_doc.m_pCycleGuard};
+    m_doc.m_pCycleGuard = &guard;
     for (const auto& [later, earlier] : m_pending) {
         HMCStratum* pLater = Find(later);
         HMCStratum* pEarlier = pLater ? Find(earlier) : nullptr;
@@ -278,8 +294,8 @@ void HM_ListImport::CreateGroups(const GroupSet& set, int type)
                 // Both strata were merged into the equal set and deleted: their labels now lead
                 // to the set, so that no entry of the map is left pointing at a deleted stratum.
                 if (auto* set = dynamic_cast<HMCComposite*>(made)) {
-                    m_strata[m_pool.Get(anchorLabel)] = set;
-                    m_strata[m_pool.Get(group[i])] = set;
+                    SetStratum(anchorLabel, set);
+                    SetStratum(group[i], set);
                     anchor = set;
                 }
             }

@@ -62,11 +62,13 @@ private:
     // the document's error text on failure.
     HMCStratum* CreateRelation(int type, HMCStratum* a, HMCStratum* b);
     HMCStratum* Find(uint32_t label) const;
+    void SetStratum(uint32_t label, HMCStratum* stratum);
     void AddProblem(std::string text);
     void Step();
 
     CHarrisMatrixDoc& m_doc;
-    std::unordered_map<std::string, HMCStratum*> m_strata;
+    // The stratum map, by label id; null where a label has no stratum.
+    std::vector<HMCStratum*> m_strata;
     HMCStratum* m_pCurrent = nullptr;
     uint32_t m_nCurrentLabel = 0;
     int64_t m_nNextPosition = 2;

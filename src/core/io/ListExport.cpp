@@ -2,7 +2,9 @@
 #include <ios>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/StringTable.h"
@@ -25,41 +27,50 @@ struct Counters {
 };
 
 // Gives every stratum and every equal-set member its export number: 0 for the first use of a
-// label in document order, then 1, 2, … Returns the number of stratum lines the listing has.
-std::size_t NumberLabels(const PtrList<HMCObject>& nodes)
+// label in document order, then 1, 2, … Returns the strata (equal sets included) in document
+// order and adds the number of stratum lines the listing has to `lines`.
+// The scratch values of every other node are cut back to two here already: the export does not
+// touch them again, and a laid-out diagram may hold millions of dummies that one walk suffices for.
+std::vector<HMCStratum*> NumberLabels(const PtrList<HMCObject>& nodes, std::size_t& lines)
 {
     std::unordered_map<std::string, int32_t> next;
     auto number = [&next](const std::string& label) {
         auto [it, fresh] = next.try_emplace(label, 1);
         return fresh ? 0 : it->second++;
     };
-    std::size_t lines = 0;
+    std::vector<HMCStratum*> strata;
     for (HMCObject* node : nodes) {
-        if (auto* set = dynamic_cast<HMCComposite*>(node)) {
+        // Most nodes of a laid-out diagram are dummies: one type test instead of two casts.
+        if (typeid(*node) == typeid(HMCDummy)) {
+            if (node->m_scratch.size() > 2)
+                node->m_scratch.resize(2);
+        } else if (auto* set = dynamic_cast<HMCComposite*>(node)) {
             set->m_scratch.clear();
             for (const std::string& label : set->m_memberLabels)
                 set->m_scratch.push_back(number(label));
             lines += set->m_memberLabels.size();
+            strata.push_back(set);
         } else if (auto* stratum = dynamic_cast<HMCStratum*>(node)) {
             if (stratum->m_scratch.empty())
                 stratum->m_scratch.resize(1);
             stratum->m_scratch[0] = number(stratum->m_strLabel);
             ++lines;
+            strata.push_back(stratum);
+        } else if (node->m_scratch.size() > 2) {
+            node->m_scratch.resize(2);
         }
     }
-    return lines;
+    return strata;
 }
 
-// Undoes what the numbering may have grown and hides the progress, also when writing fails.
+// Cuts the scratch values of the numbered strata back to two at the end and hides the progress,
+// also when writing fails.
 class ExportScope {
 public:
-    explicit ExportScope(PtrList<HMCObject>& nodes) : m_nodes(nodes)
-    {
-        HM_GetUserServices().BeginProgress(IDS_EXPORT_PROGRESS);
-    }
+    ExportScope() { HM_GetUserServices().BeginProgress(IDS_EXPORT_PROGRESS); }
     ~ExportScope()
     {
-        for (HMCObject* node : m_nodes)
+        for (HMCStratum* node : strata)
             if (node->m_scratch.size() > 2)
                 node->m_scratch.resize(2);
         HM_GetUserServices().EndProgress();
@@ -67,8 +78,7 @@ public:
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;
 
-private:
-    PtrList<HMCObject>& m_nodes;
+    std::vector<HMCStratum*> strata;
 };
 
 class ListingWriter {
@@ -80,19 +90,19 @@ public:
 
     void Write()
     {
-        ExportScope scope(m_doc.m_nodeList);
+        ExportScope scope;
         Line("               Stratigraphic Dataset " + m_doc.GetTitle());
         Line("");
         Line("  Name");
-        m_totalLines = NumberLabels(m_doc.m_nodeList);
-        for (HMCObject* node : m_doc.m_nodeList) {
+        scope.strata = NumberLabels(m_doc.m_nodeList, m_totalLines);
+        for (HMCStratum* node : scope.strata) {
             if (auto* set = dynamic_cast<HMCComposite*>(node)) {
                 ++m_counts.composites;
                 for (std::size_t j = 0; j < set->m_memberLabels.size(); ++j)
                     Block(*set, set, static_cast<int>(j));
-            } else if (auto* stratum = dynamic_cast<HMCStratum*>(node)) {
+            } else {
                 ++m_counts.strata;
-                Block(*stratum, nullptr, 0);
+                Block(*node, nullptr, 0);
             }
             Check();
         }

@@ -240,24 +240,13 @@ void CHarrisMatrixDoc::UpdateRoutingRange(int32_t lo, int32_t hi)
     const auto levels = static_cast<int32_t>(m_levelTracks.size());
     lo = std::max(lo, 0);
     hi = std::min(hi, levels - 1);
-    if (lo > hi)
-        return;
-    // One pass over the segment list sorts the segments into their gaps, in list order.
-    std::vector<std::vector<HMCSubRelation*>> gaps(static_cast<std::size_t>(hi - lo + 1));
-    for (HMCSubRelation* seg : m_segmentList) {
-        if (!seg->m_pFrom || !seg->m_pTo)
-            continue;
-        int32_t a = seg->m_pFrom->m_nLevel;
-        int32_t b = seg->m_pTo->m_nLevel;
-        if (a == b)
-            continue;
-        int32_t upper = std::min(a, b);
-        if (upper >= lo && upper <= hi)
-            gaps[static_cast<std::size_t>(upper - lo)].push_back(seg);
-    }
+    // Each gap's segments come from the index, in segment-list order: the work is that of the
+    // gaps updated, not of the whole diagram.
+    std::vector<HMCSubRelation*> gap;
     for (int32_t level = lo; level <= hi; ++level) {
-        const auto& gap = gaps[static_cast<std::size_t>(level - lo)];
+        m_routingIndex.CollectGap(*this, level, gap);
         m_levelTracks[static_cast<std::size_t>(level)] = gap.empty() ? 0 : AssignTracks(gap);
+        m_routingIndex.MarkComputed(level);
     }
 }
 
@@ -267,10 +256,45 @@ void CHarrisMatrixDoc::UpdateRouting(int32_t level)
         return;
     if (level == -1) {
         m_levelTracks.assign(static_cast<std::size_t>(std::max(m_nLevels, 0)), 0);
+        // Everything afresh, the index too: whatever changed before is caught up here.
+        m_routingIndex.Rebuild(*this);
         UpdateRoutingRange(0, m_nLevels - 1);
+        m_routingIndex.MarkAllComputed();
         return;
     }
     if (level < 0 || static_cast<std::size_t>(level) >= m_levelTracks.size())
         return;
     UpdateRoutingRange(level, level);
+}
+
+void CHarrisMatrixDoc::UpdateChangedRouting()
+{
+    if (!m_bAutoRoute)
+        return;
+    if (m_routingIndex.AllChanged() || !m_routingIndex.Follows(*this) ||
+        m_levelTracks.size() != static_cast<std::size_t>(std::max(m_nLevels, 0))) {
+        UpdateRouting(-1);
+        return;
+    }
+    // The other gaps hold the tracks a full computation gives them: nothing of theirs changed
+    // since they were computed. Gaps beyond the grid have no segments and stay pending.
+    std::vector<int32_t> pending = m_routingIndex.ChangedGaps();
+    std::sort(pending.begin(), pending.end());
+    for (int32_t level : pending)
+        if (level < m_nLevels)
+            UpdateRoutingRange(level, level);
+}
+
+void CHarrisMatrixDoc::NoteSegmentChange(HMCSubRelation* segment, bool listChanged)
+{
+    m_routingIndex.NoteSegment(*this, segment, listChanged);
+}
+
+void CHarrisMatrixDoc::NoteNodeChange(HMCObject* node, int32_t formerLevel)
+{
+    m_routingIndex.NoteNode(*this, node);
+    if (m_pTouchedLevels && formerLevel != node->m_nLevel) {
+        m_pTouchedLevels->push_back(formerLevel);
+        m_pTouchedLevels->push_back(node->m_nLevel);
+    }
 }

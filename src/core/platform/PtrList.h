@@ -20,17 +20,21 @@ public:
     PtrList(const PtrList&) = delete;
     PtrList& operator=(const PtrList&) = delete;
     PtrList(PtrList&& o) noexcept
-        : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_free(o.m_free), m_blocks(o.m_blocks),
-          m_nextBlockSize(o.m_nextBlockSize)
+        : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_nVersion(o.m_nVersion + 1), m_free(o.m_free),
+          m_blocks(o.m_blocks), m_nextBlockSize(o.m_nextBlockSize)
     {
         o.m_head = o.m_tail = o.m_free = nullptr;
         o.m_blocks = nullptr;
         o.m_count = 0;
+        ++o.m_nVersion;
         o.m_nextBlockSize = kFirstBlock;
     }
     ~PtrList() { RemoveAll(); }
 
     std::size_t GetCount() const { return m_count; }
+    // Advances with every insertion and removal: an index kept beside the list can tell whether
+    // the list changed behind its back.
+    unsigned long long GetVersion() const { return m_nVersion; }
     bool IsEmpty() const { return m_count == 0; }
     POSITION GetHeadPosition() const { return m_head; }
     POSITION GetTailPosition() const { return m_tail; }
@@ -68,6 +72,7 @@ public:
             m_head = n;
         p->prev = n;
         ++m_count;
+        ++m_nVersion;
         return n;
     }
     // Inserts after p; a null p inserts at the head.
@@ -81,6 +86,7 @@ public:
                 m_tail = n;
             m_head = n;
             ++m_count;
+            ++m_nVersion;
             return n;
         }
         Node* n = NewNode(v, p, p->next);
@@ -90,6 +96,7 @@ public:
             m_tail = n;
         p->next = n;
         ++m_count;
+        ++m_nVersion;
         return n;
     }
     void RemoveAt(POSITION p)
@@ -105,6 +112,7 @@ public:
         p->next = m_free;
         m_free = p;
         --m_count;
+        ++m_nVersion;
     }
     T* RemoveHead()
     {
@@ -127,6 +135,7 @@ public:
         }
         m_head = m_tail = m_free = nullptr;
         m_count = 0;
+        ++m_nVersion;
         m_nextBlockSize = kFirstBlock;
     }
     POSITION Find(const T* v, POSITION start = nullptr) const
@@ -188,6 +197,7 @@ private:
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     std::size_t m_count = 0;
+    unsigned long long m_nVersion = 0;
     Node* m_free = nullptr;
     Block* m_blocks = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;

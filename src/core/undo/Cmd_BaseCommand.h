@@ -25,16 +25,23 @@ public:
     virtual bool Execute(CHarrisMatrixDoc* doc, int direction) = 0;
     // Settles ownership for the given reason, then deletes the command itself.
     virtual void Discard(CHarrisMatrixDoc* doc, int reason) = 0;
+    // Called once the change has been made or undone: tells the document what it touched, for
+    // the indexes it keeps beside its lists (routing gaps, level runs).
+    virtual void NoteChange(CHarrisMatrixDoc*) {}
 
 protected:
+    // Undoes the change on a roll-back, redoes it on a roll-forward.
+    void Settle(CHarrisMatrixDoc* doc, int reason)
+    {
+        int direction = reason == DISCARD_ROLL_BACK ? CMD_UNDO : reason == DISCARD_ROLL_FORWARD ? CMD_REDO : 0;
+        if (direction && Execute(doc, direction))
+            NoteChange(doc);
+    }
     // The discard of a command that owns no object: bring the change to the state the reason
     // asks for (undo it on a roll-back, redo it on a roll-forward), then delete the command.
     void DiscardReplaying(CHarrisMatrixDoc* doc, int reason)
     {
-        if (reason == DISCARD_ROLL_BACK)
-            Execute(doc, CMD_UNDO);
-        else if (reason == DISCARD_ROLL_FORWARD)
-            Execute(doc, CMD_REDO);
+        Settle(doc, reason);
         delete this;
     }
     // The discard of a command that created (or deleted) one object: brings the change to the
@@ -42,10 +49,7 @@ protected:
     // which case the caller deletes it.
     bool SettleOwnedObject(CHarrisMatrixDoc* doc, int reason, bool created)
     {
-        if (reason == DISCARD_ROLL_BACK)
-            Execute(doc, CMD_UNDO);
-        else if (reason == DISCARD_ROLL_FORWARD)
-            Execute(doc, CMD_REDO);
+        Settle(doc, reason);
         if (created)
             return reason == DISCARD_FROM_REDO || reason == DISCARD_ROLL_BACK;
         return reason == DISCARD_RECORDING_OFF || reason == DISCARD_FROM_UNDO || reason == DISCARD_ROLL_FORWARD;

@@ -1,5 +1,7 @@
 #include "undo/Cmd_ModifyComposite.h"
 
+#include "document/CHarrisMatrixDoc.h"
+
 #include <utility>
 
 #include "model/HMCComposite.h"
@@ -57,4 +59,11 @@ bool Cmd_ModifyComposite::Execute(CHarrisMatrixDoc*, int direction)
     if ((m_nParts & COMMENT_REPLACED) && InRange(c->m_memberComments, m_nCommentIndex))
         std::swap(c->m_memberComments[m_nCommentIndex], m_strComment);
     return true;
+}
+
+void Cmd_ModifyComposite::NoteChange(CHarrisMatrixDoc* doc)
+{
+    // Member labels make the width.
+    if (m_nParts & (LABEL_REPLACED | LABEL_INSERTED | LABEL_REMOVED))
+        doc->NoteNodeChange(m_pSet, m_pSet->m_nLevel);
 }

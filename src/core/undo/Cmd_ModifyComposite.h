@@ -26,6 +26,7 @@ public:
     }
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
+    void NoteChange(CHarrisMatrixDoc* doc) override;
 
     HMCComposite* m_pSet;
     int32_t m_nParts;

@@ -1,5 +1,7 @@
 #include "undo/Cmd_ModifyDummy.h"
 
+#include "document/CHarrisMatrixDoc.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -33,4 +35,10 @@ bool Cmd_ModifyDummy::Execute(CHarrisMatrixDoc*, int direction)
         std::swap(m_nPosition, m_pDummy->m_nPosition);
     }
     return true;
+}
+
+void Cmd_ModifyDummy::NoteChange(CHarrisMatrixDoc* doc)
+{
+    if (m_nParts & LEVEL_POSITION)
+        doc->NoteNodeChange(m_pDummy, m_nLevel);
 }

@@ -15,6 +15,7 @@ public:
     Cmd_ModifyDummy(HMCDummy* dummy, int32_t parts, HMCSubRelation* segment = nullptr);
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
+    void NoteChange(CHarrisMatrixDoc* doc) override;
 
     HMCDummy* m_pDummy;
     int32_t m_nParts;

@@ -1,5 +1,7 @@
 #include "undo/Cmd_ModifyStratum.h"
 
+#include "document/CHarrisMatrixDoc.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -87,4 +89,11 @@ bool Cmd_ModifyStratum::Execute(CHarrisMatrixDoc*, int direction)
     if (m_nParts & GROUP)
         std::swap(m_pConRelation, s->m_pConRelation);
     return true;
+}
+
+void Cmd_ModifyStratum::NoteChange(CHarrisMatrixDoc* doc)
+{
+    // After the swap the command holds the other level.
+    if (m_nParts & (LEVEL_POSITION | LABEL))
+        doc->NoteNodeChange(m_pStratum, (m_nParts & LEVEL_POSITION) ? m_nLevel : m_pStratum->m_nLevel);
 }

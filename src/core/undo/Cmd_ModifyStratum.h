@@ -30,6 +30,7 @@ public:
     Cmd_ModifyStratum(HMCStratum* stratum, int32_t parts);
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
+    void NoteChange(CHarrisMatrixDoc* doc) override;
 
     HMCStratum* m_pStratum;
     int32_t m_nParts;

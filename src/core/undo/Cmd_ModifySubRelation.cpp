@@ -1,5 +1,7 @@
 #include "undo/Cmd_ModifySubRelation.h"
 
+#include "document/CHarrisMatrixDoc.h"
+
 #include "model/HMCObject.h"
 #include "model/HMCRelation.h"
 #include "model/HMCSubRelation.h"
@@ -28,4 +30,10 @@ bool Cmd_ModifySubRelation::Execute(CHarrisMatrixDoc*, int direction)
         end = held;
     }
     return true;
+}
+
+void Cmd_ModifySubRelation::NoteChange(CHarrisMatrixDoc* doc)
+{
+    if (m_nParts & (FROM_REPLACED | TO_REPLACED))
+        doc->NoteSegmentChange(m_pSegment, false);
 }

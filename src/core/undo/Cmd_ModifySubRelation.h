@@ -18,6 +18,7 @@ public:
     }
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
+    void NoteChange(CHarrisMatrixDoc* doc) override;
 
     HMCSubRelation* m_pSegment;
     int32_t m_nParts;

@@ -26,3 +26,5 @@ void Cmd_SubRelation::Discard(CHarrisMatrixDoc* doc, int reason)
         delete m_pSegment;
     delete this;
 }
+
+void Cmd_SubRelation::NoteChange(CHarrisMatrixDoc* doc) { doc->NoteSegmentChange(m_pSegment, true); }

@@ -14,6 +14,7 @@ public:
     Cmd_SubRelation(HMCSubRelation* segment, int32_t parts) : m_pSegment(segment), m_nParts(parts) {}
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override;
+    void NoteChange(CHarrisMatrixDoc* doc) override;
 
     HMCSubRelation* m_pSegment;
     int32_t m_nParts;

@@ -71,6 +71,7 @@ void CHarrisMatrixDoc::RecordCommand(Cmd_BaseCommand* command, int direction)
 {
     if (direction == 0)
         ClearRedo();
+    command->NoteChange(this);
     PtrList<Cmd_Composite>& list = direction == CMD_UNDO ? m_redoList : m_undoList;
     bool keep = m_bRecordUndo || (m_bDeferCommands && direction == 0);
     if (keep && !list.IsEmpty())
@@ -110,43 +111,63 @@ void CHarrisMatrixDoc::ClearRedo()
         m_redoList.RemoveHead()->Discard(this, DISCARD_FROM_REDO);
 }
 
-namespace {
-bool ReplayHead(CHarrisMatrixDoc* doc, PtrList<Cmd_Composite>& from, int direction)
+bool CHarrisMatrixDoc::LevelRunExact(int32_t level) const
+{
+    if (level < 0 || static_cast<std::size_t>(level) >= m_levelIndex.size())
+        return true;
+    const LevelRange& r = m_levelIndex[static_cast<std::size_t>(level)];
+    if (!r.first || !r.last)
+        return !r.first && !r.last;
+    auto on = [level](PtrList<HMCObject>::POSITION p) { return p && p->value->m_nLevel == level; };
+    return on(r.first) && on(r.last) && !on(r.first->prev) && !on(r.last->next);
+}
+
+bool CHarrisMatrixDoc::Replay(PtrList<Cmd_Composite>& from, int direction)
 {
     // Replaying records every command again: impossible inside an edit or with recording off.
-    if (from.IsEmpty() || doc->m_nTransactionDepth > 0 || !doc->m_bRecordUndo)
+    if (from.IsEmpty() || m_nTransactionDepth > 0 || !m_bRecordUndo)
         return false;
     Cmd_Composite* t = from.RemoveHead();
-    if (!t->Execute(doc, direction)) {
+    std::vector<int32_t> touched;
+    m_pTouchedLevels = &touched;
+    bool ok = t->Execute(this, direction);
+    m_pTouchedLevels = nullptr;
+    if (!ok) {
         bool undoing = direction == CMD_UNDO;
         HM_GetUserServices().MessageBox(HM_LoadString(undoing ? 2401 : 2402), MB_OK | MB_ICONWARNING, 2400);
         int reason = undoing ? DISCARD_FROM_UNDO : DISCARD_FROM_REDO;
-        t->Discard(doc, reason);
-        PtrList<Cmd_Composite>& list = undoing ? doc->m_undoList : doc->m_redoList;
+        t->Discard(this, reason);
+        PtrList<Cmd_Composite>& list = undoing ? m_undoList : m_redoList;
         while (!list.IsEmpty())
-            list.RemoveHead()->Discard(doc, reason);
+            list.RemoveHead()->Discard(this, reason);
         return false;
     }
     delete t;
-    auto [positions, levels] = doc->GetContentExtent();
+    auto [positions, levels] = GetContentExtent();
     HM_Hint hint;
     hint.m_nHintFlags = HINT_REDRAW | HINT_SELECT_STRATUM | HINT_SELECT_RELATION;
-    if (positions != doc->m_nPositions || levels != doc->m_nLevels) {
-        doc->SetGridSize(positions, levels);
+    if (positions != m_nPositions || levels != m_nLevels) {
+        SetGridSize(positions, levels);
         hint.m_nHintFlags |= HINT_GRID_RESIZED;
-        hint.m_nNewPositions = doc->m_nPositions;
-        hint.m_nNewLevels = doc->m_nLevels;
+        hint.m_nNewPositions = m_nPositions;
+        hint.m_nNewLevels = m_nLevels;
     }
-    doc->RebuildLevelIndex();
-    doc->UpdateRouting(-1);
+    // The level index is kept up by every insertion and removal; only the runs the replay
+    // changed are checked against the node list, and a run found wrong rebuilds the whole index.
+    for (int32_t level : touched)
+        if (!LevelRunExact(level)) {
+            RebuildLevelIndex();
+            break;
+        }
+    // The tracks of the gaps the replay changed; the others are as a full computation leaves them.
+    UpdateChangedRouting();
     hint.m_hintObjects.push_back(nullptr);
     hint.m_hintRelations.push_back(nullptr);
-    doc->UpdateAllViews(nullptr, 0, &hint);
-    doc->SetModifiedFlag(true);
+    UpdateAllViews(nullptr, 0, &hint);
+    SetModifiedFlag(true);
     return true;
 }
-}  // namespace
 
-bool CHarrisMatrixDoc::Undo() { return ReplayHead(this, m_undoList, CMD_UNDO); }
+bool CHarrisMatrixDoc::Undo() { return Replay(m_undoList, CMD_UNDO); }
 
-bool CHarrisMatrixDoc::Redo() { return ReplayHead(this, m_redoList, CMD_REDO); }
+bool CHarrisMatrixDoc::Redo() { return Replay(m_redoList, CMD_REDO); }

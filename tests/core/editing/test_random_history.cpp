@@ -25,14 +25,6 @@ protected:
         doc.m_nNextGroupNumber = next;
         return shot;
     }
-    std::vector<HMCStratum*> Strata()
-    {
-        std::vector<HMCStratum*> out;
-        for (HMCObject* n : doc.m_nodeList)
-            if (auto* s = dynamic_cast<HMCStratum*>(n))
-                out.push_back(s);
-        return out;
-    }
     template <class T>
     T* Pick(const std::vector<T*>& v)
     {

@@ -239,6 +239,9 @@ TEST_F(ListExport, ThreeMemberSetLongDuplicatesAndMismatchedCounts)
     HMCComposite* set = EqualSet({{"abcdefghijklmn", "c"}, {"2", ""}, {"3", ""}});
     HMCStratum* y = Stratum("abcdefghijklmn", "");
     y->m_scratch = {7, 7, 7};  // left over from another algorithm
+    auto* dummy = new HMCDummy(m_level, m_position);
+    dummy->m_scratch = {5, 5, 5};
+    Add(dummy);
     Relate(x, set);
     // A relation that only its later end knows of makes the corrected counts disagree.
     auto* stray = new HMCRelation(y, x);
@@ -297,6 +300,7 @@ TEST_F(ListExport, ThreeMemberSetLongDuplicatesAndMismatchedCounts)
     // Scratch lists are cut back to two values afterwards.
     EXPECT_EQ(set->m_scratch, std::vector<int32_t>({1, 0}));
     EXPECT_EQ(y->m_scratch, std::vector<int32_t>({2, 7}));
+    EXPECT_EQ(dummy->m_scratch, std::vector<int32_t>({5, 5}));
 }
 
 // Accepts a fixed number of bytes, then fails like a full disk.

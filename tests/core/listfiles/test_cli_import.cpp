@@ -7,14 +7,14 @@
 using namespace listtest;
 
 // Problems go to standard error under their heading, one per line; the diagram is still made,
-// laid out and saved, with the layout options as its settings.
+// laid out and saved, with the layout options as its settings (in the ranges `layout` takes).
 TEST(CliImport, ReportsProblemsAndSavesTheDiagram)
 {
     RecordingServices ui;
     ScratchDir dir("cli_import");
     std::filesystem::path out = dir / "out.hm";
     CliResult r = RunCli("import " + Quote(DataFile("valid/listfiles_odd_lines.lst").string()) + " " +
-                             Quote(out.string()) + " --passes 7 --no-reduce --max-per-level 30",
+                             Quote(out.string()) + " --passes 70 --placement 0 --no-reduce --max-per-level 30",
                          dir.Path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "There were import errors\n"
@@ -25,7 +25,8 @@ TEST(CliImport, ReportsProblemsAndSavesTheDiagram)
     ASSERT_TRUE(doc.OnOpenDocument(out));
     EXPECT_EQ(Strata(doc).size(), 6u);
     EXPECT_EQ(RelationTexts(doc), (std::vector<std::string>{"D>G=J", "F>D"}));
-    EXPECT_EQ(doc.m_properties.m_nPasses, 7);
+    EXPECT_EQ(doc.m_properties.m_nPasses, 70);
+    EXPECT_EQ(doc.m_properties.m_nHorizontalPlacement, 0);
     EXPECT_FALSE(doc.m_properties.m_bReduceRelations);
     EXPECT_EQ(doc.m_properties.m_nMaxStrataPerLevel, 30);
 }
@@ -42,8 +43,8 @@ TEST(CliImport, Failures)
 
     struct Case {
         const char* options;
-    } wrong[] = {{"--passes 51"}, {"--passes"}, {"--placement x"}, {"--min-level-height 9 --max-level-height 8"},
-                 {"--colour 3"}};
+    } wrong[] = {{"--passes -1"}, {"--passes"}, {"--placement x"}, {"--min-level-height 9 --max-level-height 8"},
+                 {"--colour 3"}, {"--min-per-level 0"}, {"stray"}};
     for (const Case& c : wrong) {
         r = RunCli("import " + Quote(DataFile("valid/listfiles_trench.lst").string()) + " " +
                        Quote((dir / "y.hm").string()) + " " + c.options,

@@ -36,10 +36,11 @@ void ExpectConsistent(const CHarrisMatrixDoc& doc)
         nodes.insert(node);
         ASSERT_GE(node->m_nLevel, 0);
         ASSERT_LT(node->m_nLevel, doc.m_nLevels);
-        if (prev && prev->m_nLevel == node->m_nLevel)
+        if (prev && prev->m_nLevel == node->m_nLevel) {
             ASSERT_GT(node->m_nPosition, prev->m_nPosition + prev->GetWidth());
-        else if (prev)
+        } else if (prev) {
             ASSERT_GT(node->m_nLevel, prev->m_nLevel);
+        }
         prev = node;
     }
     for (const HMCRelation* r : doc.m_relationList) {

@@ -71,6 +71,15 @@ protected:
             doc.UpdateStep();
         return result;
     }
+    // Every stratum, surface and equal set, in node-list order.
+    std::vector<HMCStratum*> Strata() const
+    {
+        std::vector<HMCStratum*> out;
+        for (HMCObject* n : doc.m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(n))
+                out.push_back(s);
+        return out;
+    }
     HMCRelation* Later(HMCStratum* a, HMCStratum* b) { return static_cast<HMCRelation*>(Relate(REL_LATER, a, b)); }
     std::string ErrorText() const { return doc.m_pError ? doc.m_pError->m_strText : std::string("<none>"); }
     int32_t ErrorCode() const { return doc.m_pError ? doc.m_pError->m_nCode : -1; }
