@@ -54,7 +54,8 @@ void RunPhases(CHarrisMatrixDoc& doc)
     auto lap = [&](const char* what) {
         auto now = std::chrono::steady_clock::now();
         double cpu = CpuSeconds();
-        std::printf("  %-18s %8.3f s  cpu %8.3f s\n", what, std::chrono::duration<double>(now - t).count(), cpu - c);
+        std::printf("  %-18s %8.3f s  cpu %8.3f s  peak %8.1f MiB\n", what,
+                    std::chrono::duration<double>(now - t).count(), cpu - c, PeakKiB() / 1024.0);
         t = now;
         c = cpu;
     };
