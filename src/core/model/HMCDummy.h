@@ -2,12 +2,14 @@
 #include <vector>
 
 #include "model/HMCObject.h"
+#include "platform/FixedPool.h"
 
 class HMCSubRelation;
 
 // Unlabelled point through which a relation passes on a level between its two strata.
 class HMCDummy : public HMCObject {
     DECLARE_SERIAL(HMCDummy)
+    VELMOR_POOLED(HMCDummy)
 public:
     HMCDummy() = default;
     HMCDummy(int32_t level, int32_t position) : HMCObject(level, position) {}

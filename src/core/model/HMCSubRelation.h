@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/FixedPool.h"
 #include "platform/Object.h"
 #include "platform/PtrList.h"
 
@@ -17,6 +18,7 @@ struct HMCTrackRecord {
 // One straight piece of a route between two adjacent nodes; shared by merged relations.
 class HMCSubRelation : public CObject {
     DECLARE_SERIAL(HMCSubRelation)
+    VELMOR_POOLED(HMCSubRelation)
 public:
     HMCSubRelation() = default;
     HMCSubRelation(HMCObject* from, HMCObject* to) : m_pFrom(from), m_pTo(to) {}

@@ -1,0 +1,99 @@
+#include "platform/FixedPool.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace {
+constexpr std::size_t kFirstSlab = 64 * 1024;
+constexpr std::size_t kLastSlab = 32 * 1024 * 1024;
+constexpr std::size_t kHuge = 2 * 1024 * 1024;
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+}  // namespace
+
+struct FixedPool::Slab {
+    Slab* next;
+    std::size_t bytes;
+    void* base;  // what was mapped, when the slab is mapped directly
+    std::size_t mapped;
+};
+
+FixedPool::FixedPool(std::size_t size)
+    : m_size(std::max((size + alignof(void*) - 1) / alignof(void*) * alignof(void*), sizeof(void*))),
+      m_nextSlab(kFirstSlab)
+{
+}
+
+void* FixedPool::Allocate()
+{
+    void* p;
+    if (m_free) {
+        p = m_free;
+        m_free = *static_cast<void**>(m_free);
+    } else {
+        if (static_cast<std::size_t>(m_end - m_cur) < m_size)
+            NewSlab();
+        p = m_cur;
+        m_cur += m_size;
+    }
+    ++m_live;
+    return p;
+}
+
+void FixedPool::Free(void* p)
+{
+    *static_cast<void**>(p) = m_free;
+    m_free = p;
+    if (--m_live == 0)
+        ReleaseAll();
+}
+
+void FixedPool::NewSlab()
+{
+    const std::size_t bytes = m_nextSlab;
+    m_nextSlab = std::min(m_nextSlab * 2, kLastSlab);
+    const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+    char* start = nullptr;
+    void* base = nullptr;
+    std::size_t mapped = 0;
+    if (bytes >= kHuge) {
+        // Mapped with room to start on a huge page boundary.
+        mapped = bytes + kHuge;
+        base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+#ifdef MADV_HUGEPAGE
+        madvise(start, bytes, MADV_HUGEPAGE);
+#endif
+    } else {
+        start = static_cast<char*>(::operator new(bytes));
+    }
+    auto* slab = reinterpret_cast<Slab*>(start);
+    slab->next = m_slabs;
+    slab->bytes = bytes;
+    slab->base = base;
+    slab->mapped = mapped;
+    m_slabs = slab;
+    m_reserved += bytes;
+    m_cur = start + header;
+    m_end = start + bytes;
+}
+
+void FixedPool::ReleaseAll()
+{
+    while (m_slabs) {
+        Slab* slab = m_slabs;
+        m_slabs = slab->next;
+        if (slab->base)
+            munmap(slab->base, slab->mapped);
+        else
+            ::operator delete(static_cast<void*>(slab));
+    }
+    m_free = nullptr;
+    m_cur = m_end = nullptr;
+    m_reserved = 0;
+    m_nextSlab = kFirstSlab;
+}
