@@ -136,8 +136,13 @@ HMCComposite* CHarrisMatrixDoc::CreateEqualSet(HMCStratum* a, HMCStratum* b)
         if (n.related)
             continue;
         int type = n.cls == EARLIER ? REL_LATER : n.cls == LATER ? REL_EARLIER : REL_CONTEMPORARY;
-        if (!CreateRelation(type, set, n.stratum))
+        if (!CreateRelation(type, set, n.stratum)) {
+            // A new equal set goes again with the rollback: the cycle chain names P instead,
+            // whose place the set was taking (its labels were kept when the cycle was found).
+            if (!existing && m_pError && m_pError->m_pStrata)
+                std::replace(m_pError->m_pStrata->begin(), m_pError->m_pStrata->end(), static_cast<HMCStratum*>(set), p);
             return nullptr;
+        }
     }
     // The level Q leaves changes too (its routes went with it).
     int32_t qLevel = q->m_nLevel;

@@ -31,6 +31,9 @@ public:
     int32_t m_nErrLevel = 0;
     int32_t m_nErrPosition = 0;
     std::vector<HMCStratum*>* m_pStrata = nullptr;
+    // The labels of m_pStrata as they read when the cycle was found: a rolled-back edit may
+    // have deleted a stratum of the chain (a new equal set) by the time the report is shown.
+    std::vector<std::string> m_strataLabels;
     std::vector<char>* m_pLetters = nullptr;
     std::vector<std::string>* m_pLines = nullptr;
     // The message id the text came from, which is also the help context of its message box;

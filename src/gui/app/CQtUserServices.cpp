@@ -89,10 +89,8 @@ int CQtUserServices::ShowErrorDetails(const HM_Error& error)
     if (DetailsDialog())
         return DetailsDialog()(error);
     QStringList details;
-    if (error.m_pStrata) {
-        for (const HMCStratum* s : *error.m_pStrata)
-            details << QtFromCp1252(s->m_strLabel);
-    }
+    for (const std::string& label : error.m_strataLabels)
+        details << QtFromCp1252(label);
     if (error.m_pLines)
         for (const std::string& line : *error.m_pLines)
             details << QtFromCp1252(line);

@@ -21,8 +21,8 @@ protected:
         std::string out;
         if (!doc.m_pError || !doc.m_pError->m_pStrata)
             return "<no chain>";
-        for (HMCStratum* s : *doc.m_pError->m_pStrata)
-            out += s->GetLabel(-1);
+        for (const std::string& label : doc.m_pError->m_strataLabels)
+            out += (out.empty() ? "" : ",") + label;
         out += ' ';
         for (char l : *doc.m_pError->m_pLetters)
             out += l;
@@ -63,19 +63,20 @@ TEST_F(RuleTest, RefusedRelationsLeaveTheDocumentUnchangedWithTheirError)
         {"contemporary again", {{REL_CONTEMPORARY, 'A', 'B'}, {REL_CONTEMPORARY, 'C', 'A'}}, REL_CONTEMPORARY, 'B',
          'C', HM_ERR_CONTEMPORARY_EXISTS, "The contemporary relation between strata exists", nullptr},
         {"three-chain cycle", {{REL_LATER, 'A', 'B'}, {REL_LATER, 'B', 'C'}}, REL_LATER, 'C', 'A', HM_ERR_CYCLE,
-         "The following relations form a cycle", "CABC lll"},
+         "The following relations form a cycle", "C,A,B,C lll"},
         {"related then contemporary", {{REL_LATER, 'A', 'B'}}, REL_CONTEMPORARY, 'A', 'B', HM_ERR_CYCLE,
-         "The following relations form a cycle", "AABA ?lc"},
+         "The following relations form a cycle", "A,A,B,A ?lc"},
         {"cycle through a group", {{REL_LATER, 'A', 'B'}, {REL_CONTEMPORARY, 'B', 'C'}}, REL_LATER, 'C', 'A',
-         HM_ERR_CYCLE, "The following relations form a cycle", "CABC llc"},
+         HM_ERR_CYCLE, "The following relations form a cycle", "C,A,B,C llc"},
         {"equal: a later one of Q is earlier than P", {{REL_LATER, 'A', 'B'}, {REL_LATER, 'B', 'C'}}, REL_EQUAL, 'A',
-         'C', HM_ERR_CYCLE, "The following relations form a cycle", "ABCA lle"},
+         'C', HM_ERR_CYCLE, "The following relations form a cycle", "A,B,C,A lle"},
         {"equal: an earlier one of Q is later than P", {{REL_LATER, 'B', 'A'}, {REL_LATER, 'C', 'B'}}, REL_EQUAL, 'A',
-         'C', HM_ERR_CYCLE, "The following relations form a cycle", "ACBA ell"},
+         'C', HM_ERR_CYCLE, "The following relations form a cycle", "A,C,B,A ell"},
         {"equal: an earlier one of Q is contemporary with P", {{REL_CONTEMPORARY, 'A', 'D'}, {REL_LATER, 'C', 'D'}},
-         REL_EQUAL, 'A', 'C', HM_ERR_CYCLE, "The following relations form a cycle", "ACDA elc"},
+         REL_EQUAL, 'A', 'C', HM_ERR_CYCLE, "The following relations form a cycle", "A,C,D,A elc"},
+        // The chain runs through the new equal set, which the rollback deletes again.
         {"equal: a longer cycle found by a new relation", {{REL_LATER, 'A', 'B'}, {REL_LATER, 'B', 'D'}, {REL_LATER, 'D', 'C'}},
-         REL_EQUAL, 'A', 'C', HM_ERR_CYCLE, "The following relations form a cycle", nullptr},
+         REL_EQUAL, 'A', 'C', HM_ERR_CYCLE, "The following relations form a cycle", "D,A=C,B,D lll"},
     };
     for (const RefusalCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -95,6 +96,12 @@ TEST_F(RuleTest, RefusedRelationsLeaveTheDocumentUnchangedWithTheirError)
         EXPECT_EQ(ErrorText(), k.text);
         if (k.chain)
             EXPECT_EQ(Chain(), k.chain);
+        // Whoever reads the chain later must find strata of the diagram, not deleted ones.
+        if (doc.m_pError && doc.m_pError->m_pStrata) {
+            std::vector<HMCStratum*> present = Strata();
+            for (HMCStratum* s : *doc.m_pError->m_pStrata)
+                EXPECT_NE(std::find(present.begin(), present.end(), s), present.end());
+        }
         // Group numbers are never given back, so a refused new group may use one up.
         int32_t used = doc.m_nNextGroupNumber;
         doc.m_nNextGroupNumber = group;
