@@ -255,10 +255,37 @@ void CHarrisMatrixDoc::UpdateRouting(int32_t level)
     if (!m_bAutoRoute)
         return;
     if (level == -1) {
-        m_levelTracks.assign(static_cast<std::size_t>(std::max(m_nLevels, 0)), 0);
-        // Everything afresh, the index too: whatever changed before is caught up here.
-        m_routingIndex.Rebuild(*this);
-        UpdateRoutingRange(0, m_nLevels - 1);
+        const auto levels = static_cast<std::size_t>(std::max(m_nLevels, 0));
+        m_levelTracks.assign(levels, 0);
+        // Everything afresh from the list, whatever changed before. The index is not needed for
+        // that: it is built on its first use after this, so that a layout does not pay for it.
+        m_routingIndex.Defer(*this);
+        // The segments sorted by gap in one counting sort, each gap in segment-list order.
+        std::vector<uint32_t> start(levels + 1, 0);
+        std::size_t placed = 0;
+        for (const HMCSubRelation* seg : m_segmentList) {
+            int32_t g = HM_RoutingIndex::GapOf(seg);
+            if (g >= 0 && static_cast<std::size_t>(g) < levels) {
+                ++start[static_cast<std::size_t>(g) + 1];
+                ++placed;
+            }
+        }
+        for (std::size_t g = 0; g < levels; ++g)
+            start[g + 1] += start[g];
+        std::vector<HMCSubRelation*> sorted(placed);
+        std::vector<uint32_t> fill(start);
+        for (HMCSubRelation* seg : m_segmentList) {
+            int32_t g = HM_RoutingIndex::GapOf(seg);
+            if (g >= 0 && static_cast<std::size_t>(g) < levels)
+                sorted[fill[static_cast<std::size_t>(g)]++] = seg;
+        }
+        std::vector<HMCSubRelation*> gap;
+        for (std::size_t g = 0; g < levels; ++g) {
+            if (start[g] == start[g + 1])
+                continue;
+            gap.assign(sorted.begin() + start[g], sorted.begin() + start[g + 1]);
+            m_levelTracks[g] = AssignTracks(gap);
+        }
         m_routingIndex.MarkAllComputed();
         return;
     }
@@ -292,7 +319,7 @@ void CHarrisMatrixDoc::NoteSegmentChange(HMCSubRelation* segment, bool listChang
 
 void CHarrisMatrixDoc::NoteNodeChange(HMCObject* node, int32_t formerLevel)
 {
-    m_routingIndex.NoteNode(*this, node);
+    m_routingIndex.NoteNode(*this, node, formerLevel);
     if (m_pTouchedLevels && formerLevel != node->m_nLevel) {
         m_pTouchedLevels->push_back(formerLevel);
         m_pTouchedLevels->push_back(node->m_nLevel);

@@ -10,8 +10,9 @@ namespace {
 // the middle key, and only a long run of such insertions at one place exhausts the room.
 constexpr uint64_t kSpacing = uint64_t{1} << 20;
 
-// The gap below the upper end, or -1 when the segment has no track there.
-int32_t GapOf(const HMCSubRelation* s)
+}  // namespace
+
+int32_t HM_RoutingIndex::GapOf(const HMCSubRelation* s)
 {
     if (!s->m_pFrom || !s->m_pTo)
         return -1;
@@ -22,25 +23,44 @@ int32_t GapOf(const HMCSubRelation* s)
     int32_t upper = std::min(a, b);
     return upper >= 0 ? upper : -1;
 }
-}  // namespace
 
 bool HM_RoutingIndex::InStep(const CHarrisMatrixDoc& doc) const
 {
-    return m_bValid && doc.m_segmentList.GetVersion() == m_nVersion;
+    return (m_bValid || m_bDeferred) && doc.m_segmentList.GetVersion() == m_nVersion;
+}
+
+void HM_RoutingIndex::Release()
+{
+    m_bValid = false;
+    m_bDeferred = false;
+    // Swapped out rather than cleared: a cleared map keeps its buckets.
+    std::unordered_map<const HMCSubRelation*, Entry>().swap(m_entries);
+    std::unordered_map<const HMCObject*, std::vector<HMCSubRelation*>>().swap(m_incident);
+    std::vector<std::vector<Slot>>().swap(m_gaps);
 }
 
 void HM_RoutingIndex::Invalidate()
 {
-    m_bValid = false;
+    Release();
     m_bAllChanged = true;
-    m_entries.clear();
-    m_incident.clear();
-    m_gaps.clear();
+}
+
+void HM_RoutingIndex::Defer(const CHarrisMatrixDoc& doc)
+{
+    Release();
+    m_nVersion = doc.m_segmentList.GetVersion();
+    m_bDeferred = true;
 }
 
 void HM_RoutingIndex::Rebuild(const CHarrisMatrixDoc& doc)
 {
     Invalidate();
+    Build(doc);
+}
+
+void HM_RoutingIndex::Build(const CHarrisMatrixDoc& doc)
+{
+    Release();
     m_entries.reserve(doc.m_segmentList.GetCount());
     uint64_t key = 0;
     for (HMCSubRelation* seg : doc.m_segmentList) {
@@ -60,6 +80,8 @@ void HM_RoutingIndex::CollectGap(const CHarrisMatrixDoc& doc, int32_t level, std
 {
     if (!InStep(doc))
         Rebuild(doc);
+    else if (m_bDeferred)
+        Build(doc);  // nothing changed since the full computation
     out.clear();
     if (level < 0 || static_cast<std::size_t>(level) >= m_gaps.size())
         return;
@@ -72,11 +94,22 @@ void HM_RoutingIndex::CollectGap(const CHarrisMatrixDoc& doc, int32_t level, std
 
 void HM_RoutingIndex::NoteSegment(const CHarrisMatrixDoc& doc, HMCSubRelation* segment, bool listChanged)
 {
-    if (!m_bValid)
+    if (!m_bValid && !m_bDeferred)
         return;
     // A change the index did not see shows as a version it does not expect.
     if (doc.m_segmentList.GetVersion() != m_nVersion + (listChanged ? 1 : 0)) {
         Invalidate();
+        return;
+    }
+    if (m_bDeferred) {
+        // Built from the list as it is now. An inserted or removed segment keeps its ends, so its
+        // gap is the one it takes or leaves; the former ends of a re-attached one are not known.
+        if (!listChanged) {
+            Invalidate();
+            return;
+        }
+        Build(doc);
+        MarkChanged(GapOf(segment));
         return;
     }
     m_nVersion = doc.m_segmentList.GetVersion();
@@ -116,12 +149,29 @@ void HM_RoutingIndex::NoteSegment(const CHarrisMatrixDoc& doc, HMCSubRelation* s
     Regap(segment, e);
 }
 
-void HM_RoutingIndex::NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* node)
+void HM_RoutingIndex::NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* node, int32_t formerLevel)
 {
-    if (!m_bValid)
+    if (!m_bValid && !m_bDeferred)
         return;
     if (!InStep(doc)) {
         Invalidate();
+        return;
+    }
+    if (m_bDeferred) {
+        // Built with the node where it is now; the gaps its segments had at its former level
+        // changed as well.
+        Build(doc);
+        auto at = m_incident.find(node);
+        if (at == m_incident.end())
+            return;
+        for (HMCSubRelation* seg : at->second) {
+            MarkChanged(GapOf(seg));
+            const HMCObject* other = seg->m_pFrom == node ? seg->m_pTo : seg->m_pFrom;
+            if (other && other->m_nLevel != formerLevel) {
+                int32_t upper = std::min(other->m_nLevel, formerLevel);
+                MarkChanged(upper >= 0 ? upper : -1);
+            }
+        }
         return;
     }
     auto at = m_incident.find(node);

@@ -6,6 +6,10 @@
 // The index follows the changes that edits record as commands (a segment added, removed or
 // re-attached; a node moved or resized). Anything else that changes the segment list shows in
 // the list's version; the index is then rebuilt on its next use and every gap counts as changed.
+//
+// A full computation of the tracks does not need the index, so it only releases it (`Defer`):
+// the index is built from the document on its first use after that. The first change noted then
+// is read against the built index together with what the change reports of the former state.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +28,14 @@ public:
     // A segment was inserted into or removed from the list (`listChanged`, one list operation)
     // or had an end replaced.
     void NoteSegment(const CHarrisMatrixDoc& doc, HMCSubRelation* segment, bool listChanged);
-    // A node changed position, width or level: the gaps of the segments at it change.
-    void NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* node);
+    // A node changed position, width or level (from `formerLevel`): the gaps of the segments at
+    // it change.
+    void NoteNode(const CHarrisMatrixDoc& doc, const HMCObject* node, int32_t formerLevel);
+    // Drops the index while every gap's tracks are being computed afresh from the segment list;
+    // it is built again on its next use.
+    void Defer(const CHarrisMatrixDoc& doc);
+    // The gap below the upper end, or -1 when the segment has no track there.
+    static int32_t GapOf(const HMCSubRelation* segment);
 
     // Gaps changed since their tracks were last computed.
     bool AllChanged() const { return m_bAllChanged; }
@@ -51,6 +61,9 @@ private:
 
     bool InStep(const CHarrisMatrixDoc& doc) const;
     void Invalidate();
+    void Release();
+    // Sorts every segment of the list into its gap; leaves the record of changed gaps alone.
+    void Build(const CHarrisMatrixDoc& doc);
     bool Insert(HMCSubRelation* segment);
     void Remove(HMCSubRelation* segment);
     void Place(HMCSubRelation* segment, Entry& e, int32_t gap);
@@ -63,6 +76,7 @@ private:
     bool Renumber(HMCSubRelation* inserted);
 
     bool m_bValid = false;
+    bool m_bDeferred = false;  // released after a full computation, in step at m_nVersion
     unsigned long long m_nVersion = 0;  // the segment list's version the index reflects
     std::unordered_map<const HMCSubRelation*, Entry> m_entries;
     std::unordered_map<const HMCObject*, std::vector<HMCSubRelation*>> m_incident;

@@ -187,6 +187,11 @@ TEST_F(RoutingIndexTest, GapByGapTracksEqualAFullComputation)
                 doc.m_bAutoRoute = 1;
                 fresh = false;
                 continue;
+            } else if (action == 7) {
+                // As at the end of a layout: the next edit is the first the index sees.
+                what = "full computation";
+                doc.UpdateRouting(-1);
+                fresh = true;
             } else if (action == 6) {
                 what = "save and load";
                 std::vector<uint8_t> bytes = doc.SaveToMemory();
@@ -228,4 +233,28 @@ TEST_F(RoutingIndexTest, SegmentsAddedBehindTheIndexAreFound)
     EXPECT_EQ(StoredTracks(doc), FullTracks(doc));
     doc.m_segmentList.RemoveAt(seg->m_listPos);
     delete seg;
+}
+
+// After a full computation the index is built by the first change noted; a node that changed
+// level leaves its former gap changed as well.
+TEST_F(RoutingIndexTest, FirstNodeChangeAfterAFullComputationRecomputesTheFormerGap)
+{
+    HMCStratum* a = Stratum(0, 10, "A");
+    HMCStratum* b = Stratum(1, 20, "B");
+    HMCStratum* c = Stratum(2, 5, "C");
+    ASSERT_NE(Later(a, b), nullptr);
+    ASSERT_NE(Later(b, c), nullptr);
+    ASSERT_GE(doc.m_nLevels, 4);
+    doc.UpdateRouting(-1);
+    ASSERT_EQ(doc.m_levelTracks[1], 1u);
+    // Moved by hand, as a command does, then reported with its former level.
+    b->m_nLevel = 3;
+    doc.NoteNodeChange(b, 1);
+    doc.UpdateChangedRouting();
+    EXPECT_EQ(doc.m_levelTracks[1], 0u);
+    EXPECT_EQ(StoredTracks(doc), FullTracks(doc));
+    b->m_nLevel = 1;
+    doc.NoteNodeChange(b, 3);
+    doc.UpdateChangedRouting();
+    EXPECT_EQ(StoredTracks(doc), FullTracks(doc));
 }
