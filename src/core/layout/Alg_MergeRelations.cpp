@@ -49,6 +49,27 @@ bool CHarrisMatrixDoc::MergeAllRelations()
 }
 
 namespace {
+// Whether R's route leaves S in the walked direction (downward for S's relations to earlier strata)
+// and is stored from S's end. Once a stratum is moved past its partner the route runs the other way
+// from S: its dummies lie on the far side, so it cannot join a bundle walked from S and is left as it is.
+bool LeavesTowards(const HMCRelation* r, const HMCStratum* s, bool down)
+{
+    const HMCStratum* other = down ? r->m_pEarlier : r->m_pLater;
+    if (!other || r->m_segments.empty())
+        return false;
+    const HMCSubRelation* first = down ? r->m_segments.front() : r->m_segments.back();
+    if (first->m_pFrom != s && first->m_pTo != s)
+        return false;
+    return down ? other->m_nLevel > s->m_nLevel : other->m_nLevel < s->m_nLevel;
+}
+
+// The segment of R's route at S, whichever end of the route S is stored at.
+HMCSubRelation* SegmentAt(const HMCRelation* r, const HMCStratum* s)
+{
+    HMCSubRelation* front = r->m_segments.front();
+    return front->m_pFrom == s || front->m_pTo == s ? front : r->m_segments.back();
+}
+
 // One bundle walk shared by both directions. `down` walks the relations of S to earlier strata
 // from S downward; otherwise the relations to later strata from S upward. Depth j maps to the
 // dummy and segment indexes counted from S's end of the route.
@@ -60,7 +81,7 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
     std::vector<HMCRelation*> bundle;
     int32_t reach = s->m_nLevel;
     for (HMCRelation* r : all) {
-        if (r->m_dummies.empty())
+        if (r->m_dummies.empty() || !LeavesTowards(r, s, down))
             continue;
         bundle.push_back(r);
         HMCStratum* other = down ? r->m_pEarlier : r->m_pLater;
@@ -188,8 +209,7 @@ void SplitBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
     for (HMCRelation* r : all) {
         if (r->m_segments.empty())
             continue;
-        HMCSubRelation* end = down ? r->m_segments.front() : r->m_segments.back();
-        if (end->m_relations.size() <= 1)
+        if (SegmentAt(r, s)->m_relations.size() <= 1)
             continue;
         candidates.push_back(r);
         for (HMCStratum* x : {r->m_pLater, r->m_pEarlier})

@@ -56,17 +56,6 @@ protected:
         return v.empty() ? nullptr : v[static_cast<std::size_t>(Roll(0, static_cast<int>(v.size()) - 1))];
     }
 
-    static bool Upright(const HMCStratum* s)
-    {
-        for (const HMCRelation* r : s->m_laterRelations)
-            if (r->m_pLater->m_nLevel >= s->m_nLevel)
-                return false;
-        for (const HMCRelation* r : s->m_earlierRelations)
-            if (r->m_pEarlier->m_nLevel <= s->m_nLevel)
-                return false;
-        return true;
-    }
-
     // One edit of any kind; segments come and go, nodes move and grow, routes merge and split.
     void RandomEdit(std::string& what)
     {
@@ -133,10 +122,6 @@ protected:
         }
         case 11:
             what = "merge routes";
-            // Routes are merged from the stratum's end; a relation whose later stratum lies
-            // below its earlier one is routed from the other end, which merging does not handle.
-            if (!Upright(s))
-                break;
             if (Roll(0, 1))
                 doc.MergeLaterRelations(s);
             else

@@ -2,6 +2,8 @@
 
 #include "LayoutFixture.h"
 #include "support/DocChecker.h"
+#include "support/EditFixture.h"
+#include "undo/Cmd_Composite.h"
 
 namespace {
 // S on level 0 with relations down to C on level 2 and to A and B on level 3, each routed
@@ -124,4 +126,96 @@ TEST(MergeRelations, MergeAllIsUndoneInOneStep)
     EXPECT_TRUE(doc.Redo());
     EXPECT_LT(doc.m_nodeList.GetCount(), nodes);
     EXPECT_EQ(CheckDocument(doc), "");
+}
+
+namespace {
+class MovedPastTest : public EditTest {
+protected:
+    // S and the strata it relates to, laid out the usual way round and then S moved to
+    // `movedTo`; its relations are re-routed from there.
+    HMCStratum* Build(int32_t sLevel, bool sLater, const std::vector<int32_t>& others, int32_t movedTo)
+    {
+        HMCStratum* s = Stratum(sLevel, 1, "s");
+        int32_t position = 10;
+        for (int32_t level : others) {
+            HMCStratum* o = Stratum(level, position, "o" + std::to_string(position));
+            position += 10;
+            EXPECT_NE(sLater ? Later(s, o) : Later(o, s), nullptr);
+        }
+        EXPECT_TRUE(doc.MoveStratum(s, movedTo, 1, true));
+        EXPECT_EQ(s->m_nLevel, movedTo);
+        return s;
+    }
+};
+}  // namespace
+
+// Once S is moved past the strata it relates to, its routes run the other way from S; merging
+// or splitting them in the walked direction must leave the document sound (here: unchanged).
+TEST_F(MovedPastTest, RoutesRunningTheOtherWayAreLeftAlone)
+{
+    struct Case {
+        const char* name;
+        int32_t sLevel;
+        bool sLater;
+        std::vector<int32_t> others;
+        int32_t movedTo;
+        void (CHarrisMatrixDoc::*op)(HMCStratum*);
+    };
+    const Case cases[] = {
+        {"merge earlier, later strata below", 6, false, {3, 4}, 1, &CHarrisMatrixDoc::MergeEarlierRelations},
+        {"merge later, earlier strata above", 0, true, {2, 3}, 5, &CHarrisMatrixDoc::MergeLaterRelations},
+        {"split earlier, later strata below", 6, false, {3, 4}, 1, &CHarrisMatrixDoc::SplitEarlierRelations},
+        {"split later, earlier strata above", 0, true, {2, 3}, 5, &CHarrisMatrixDoc::SplitLaterRelations},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.DeleteContents();
+        ASSERT_TRUE(doc.OnNewDocument());
+        HMCStratum* s = Build(c.sLevel, c.sLater, c.others, c.movedTo);
+        EXPECT_CONSISTENT(doc);
+        const std::string before = DumpDocument(doc);
+        const std::size_t undoSteps = doc.m_undoList.GetCount();
+        (doc.*c.op)(s);
+        EXPECT_CONSISTENT(doc);
+        EXPECT_EQ(DumpDocument(doc), before);
+        if (doc.m_undoList.GetCount() > undoSteps) {
+            EXPECT_TRUE(doc.Undo());
+            EXPECT_CONSISTENT(doc);
+            EXPECT_EQ(DumpDocument(doc), before);
+        }
+    }
+}
+
+// Relations still routed downward from S are merged; one whose stratum was moved above S stays
+// on its own route, and undo restores the whole document.
+TEST_F(MovedPastTest, MergesTheUprightRoutesBesideAnInvertedOne)
+{
+    HMCStratum* s = Stratum(3, 1, "s");
+    HMCStratum* x = Stratum(5, 10, "x");
+    HMCStratum* y = Stratum(6, 20, "y");
+    HMCStratum* z = Stratum(6, 30, "z");
+    HMCRelation* sx = Later(s, x);
+    HMCRelation* sy = Later(s, y);
+    HMCRelation* sz = Later(s, z);
+    ASSERT_TRUE(sx && sy && sz);
+    ASSERT_TRUE(doc.MoveStratum(z, 0, 30, true));
+    ASSERT_EQ(sz->m_dummies.size(), 2u);
+    const std::vector<HMCDummy*> zDummies = sz->m_dummies;
+    const std::vector<HMCSubRelation*> zSegments = sz->m_segments;
+    EXPECT_CONSISTENT(doc);
+    const std::string before = DumpDocument(doc);
+
+    doc.MergeLaterRelations(s);
+    EXPECT_CONSISTENT(doc);
+    ASSERT_EQ(sx->m_dummies.size(), 1u);
+    ASSERT_EQ(sy->m_dummies.size(), 2u);
+    EXPECT_EQ(sx->m_dummies[0], sy->m_dummies[0]);
+    EXPECT_EQ(sx->m_segments[0], sy->m_segments[0]);
+    EXPECT_EQ(sz->m_dummies, zDummies);
+    EXPECT_EQ(sz->m_segments, zSegments);
+    EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "Merge later relations");
+
+    EXPECT_TRUE(doc.Undo());
+    EXPECT_CONSISTENT(doc);
+    EXPECT_EQ(DumpDocument(doc), before);
 }
