@@ -179,16 +179,22 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     m_bDirty = true;  // the pen was replaced by the text colour
 }
 
-void CQtDrawingContext::Polyline(const HM_Point* points, int count)
+QPolygon CQtDrawingContext::DevicePolygon(const HM_Point* points, int count) const
 {
-    if (!m_painter || count < 2)
-        return;
-    ApplyPenAndBrush();
     QPolygon poly(count);
     for (int i = 0; i < count; ++i) {
         HM_Point d = LPtoDP(points[i]);
         poly.setPoint(i, d.x, d.y);
     }
+    return poly;
+}
+
+void CQtDrawingContext::Polyline(const HM_Point* points, int count)
+{
+    if (!m_painter || count < 2)
+        return;
+    ApplyPenAndBrush();
+    QPolygon poly = DevicePolygon(points, count);
     m_painter->drawPolyline(poly);
 }
 
@@ -246,11 +252,7 @@ void CQtDrawingContext::SetPixels(const HM_Point* points, int count, HM_COLORREF
     if (!m_painter || count <= 0)
         return;
     ApplyPenAndBrush();
-    QPolygon poly(count);
-    for (int i = 0; i < count; ++i) {
-        HM_Point d = LPtoDP(points[i]);
-        poly.setPoint(i, d.x, d.y);
-    }
+    QPolygon poly = DevicePolygon(points, count);
     m_painter->save();
     m_painter->setPen(QPen(ToQColor(color), 0));
     m_painter->drawPoints(poly);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <memory>
 #include <QPainter>
+#include <QPolygon>
 #include <map>
 #include <string>
 
@@ -42,6 +43,7 @@ protected:
 
 private:
     QRect DeviceRect(const HM_Rect& r) const;  // normalised
+    QPolygon DevicePolygon(const HM_Point* points, int count) const;
     int DeviceLength(int32_t logical, bool vertical) const;
     void ApplyPenAndBrush();
     const QFont& DeviceFont();

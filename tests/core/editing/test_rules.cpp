@@ -94,8 +94,9 @@ TEST_F(RuleTest, RefusedRelationsLeaveTheDocumentUnchangedWithTheirError)
         EXPECT_EQ(doc.CreateRelation(k.type, ByName(k.x), ByName(k.y)), nullptr);
         EXPECT_EQ(ErrorCode(), k.code);
         EXPECT_EQ(ErrorText(), k.text);
-        if (k.chain)
+        if (k.chain) {
             EXPECT_EQ(Chain(), k.chain);
+        }
         // Whoever reads the chain later must find strata of the diagram, not deleted ones.
         if (doc.m_pError && doc.m_pError->m_pStrata) {
             std::vector<HMCStratum*> present = Strata();

@@ -71,9 +71,11 @@ TEST(MergeRelations, LaterRelationsShareOneRouteAndSplitAgain)
     EXPECT_EQ(rc->m_segments[1]->m_pTo, FindStratum(doc, "C"));
     EXPECT_EQ(rb->m_segments[2]->m_pFrom, ra->m_dummies[1]);
     EXPECT_EQ(doc.m_segmentList.GetCount(), segments - 3);
-    for (HMCObject* node : doc.m_nodeList)
-        if (auto* d = dynamic_cast<HMCDummy*>(node))
+    for (HMCObject* node : doc.m_nodeList) {
+        if (auto* d = dynamic_cast<HMCDummy*>(node)) {
             EXPECT_FALSE(d->m_segments.empty());
+        }
+    }
 
     EXPECT_EQ(CheckDocument(doc), "");
 
