@@ -34,6 +34,11 @@ public:
     static uint32_t Weight(std::vector<uint32_t>& values, int32_t heuristic, uint32_t k);
     // Crossings counted after each pass of the last crossing reduction.
     const std::vector<uint32_t>& GetPassTotals() const { return m_passTotals; }
+    // CPU seconds this object has spent in the crossing passes and in placing levels, counted
+    // only while `s_bTimeSteps` is set (the benchmark sets it).
+    static bool s_bTimeSteps;
+    double PassSeconds() const { return m_passSeconds; }
+    double PlaceSeconds() const { return m_placeSeconds; }
 
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
@@ -75,6 +80,8 @@ private:
     std::vector<uint32_t> m_fenwick;
     std::vector<uint32_t> m_priority;
     std::vector<uint32_t> m_passTotals;
+    double m_passSeconds = 0.0;
+    double m_placeSeconds = 0.0;
     bool m_bBulkRouted = false;
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;

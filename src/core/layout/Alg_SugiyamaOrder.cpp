@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
+
+bool Alg_Sugiyama::s_bTimeSteps = false;
+
+namespace {
+double ThreadCpuSeconds()
+{
+    if (!Alg_Sugiyama::s_bTimeSteps)
+        return 0.0;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
 
 void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
 {
@@ -210,6 +224,7 @@ void Alg_Sugiyama::ReduceCrossings()
     bool restore = false;
     std::vector<std::vector<int32_t>> saved;
     std::vector<std::pair<uint32_t, int32_t>> keyed;
+    const double cpu0 = ThreadCpuSeconds();
     for (int32_t i = 1; i <= passes; ++i) {
         // Passes beyond the table repeat the heuristic of its last pass.
         const int32_t heuristic = props.m_nHeuristic[std::min(i, 50) - 1];
@@ -266,6 +281,7 @@ void Alg_Sugiyama::ReduceCrossings()
         for (int32_t lv = 0; lv < L; ++lv)
             PackLevel(lv);
     }
+    m_passSeconds += ThreadCpuSeconds() - cpu0;
     for (std::size_t id = 0; id < g.obj.size(); ++id) {
         g.obj[id]->m_scratch[0] = static_cast<int32_t>(weight[id]);
         g.obj[id]->m_scratch[1] = static_cast<int32_t>(ordinal[id]);
@@ -320,6 +336,7 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
 
 void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
 {
+    const double cpu0 = ThreadCpuSeconds();
     Graph& g = m_g;
     const std::vector<int32_t>& line = g.levels[lv];
     std::vector<std::size_t> order(line.size());
@@ -343,6 +360,7 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
         MoveObject(line, q, delta);
         m_priority[x] = static_cast<uint32_t>(INT32_MAX);
     }
+    m_placeSeconds += ThreadCpuSeconds() - cpu0;
 }
 
 void Alg_Sugiyama::PlaceHorizontally()
