@@ -76,8 +76,12 @@ private:
     // Scratch buffers reused across levels.
     std::vector<uint32_t> m_values;
     std::vector<uint32_t> m_crossIndex;
-    std::vector<uint64_t> m_edges;
+    std::vector<uint32_t> m_crossStart;
+    std::vector<uint32_t> m_crossLower;
     std::vector<uint32_t> m_fenwick;
+    // Sort keys: weight or priority above, the item below.
+    std::vector<uint64_t> m_sortKeys;
+    std::vector<uint64_t> m_sortSpare;
     std::vector<uint32_t> m_priority;
     std::vector<uint32_t> m_passTotals;
     double m_passSeconds = 0.0;
