@@ -61,6 +61,7 @@ void RunPhases(CHarrisMatrixDoc& doc)
     };
     doc.m_bRecordUndo = 0;
     doc.m_bAutoRoute = 0;
+    Alg_Sugiyama::s_bTimeSteps = true;
     Alg_Sugiyama alg(&doc);
     alg.CollectStrata();
     alg.AssignLevels();
@@ -69,8 +70,10 @@ void RunPhases(CHarrisMatrixDoc& doc)
     lap("routing");
     alg.ReduceCrossings();
     lap("crossings");
+    std::printf("    %-16s %19s cpu %8.3f s\n", "of which passes", "", alg.PassSeconds());
     alg.PlaceHorizontally();
     lap("placement");
+    std::printf("    %-16s %19s cpu %8.3f s\n", "of which levels", "", alg.PlaceSeconds());
     for (int32_t i = 0; i < doc.m_nLevels; ++i)
         doc.MeasureLevelCrowding(i);
     lap("crowding");

@@ -3,9 +3,79 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
+
+bool Alg_Sugiyama::s_bTimeSteps = false;
+
+namespace {
+double ThreadCpuSeconds()
+{
+    if (!Alg_Sugiyama::s_bTimeSteps)
+        return 0.0;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Stable sort of `keys` by their upper 32 bits (the lower 32 carry the item), one byte at a
+// time from the lowest; a byte that is the same in every key costs no pass.
+void StableSortByHigh(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare)
+{
+    const std::size_t n = keys.size();
+    if (n < 2)
+        return;
+    std::size_t q = 1;
+    while (q < n && (keys[q - 1] >> 32) <= (keys[q] >> 32))
+        ++q;
+    if (q == n)
+        return;
+    if (n <= 32) {
+        for (std::size_t i = q; i < n; ++i) {
+            const uint64_t key = keys[i];
+            std::size_t j = i;
+            while (j > 0 && (keys[j - 1] >> 32) > (key >> 32)) {
+                keys[j] = keys[j - 1];
+                --j;
+            }
+            keys[j] = key;
+        }
+        return;
+    }
+    uint32_t counts[4][256] = {};
+    for (uint64_t key : keys) {
+        const uint32_t w = static_cast<uint32_t>(key >> 32);
+        ++counts[0][w & 255u];
+        ++counts[1][(w >> 8) & 255u];
+        ++counts[2][(w >> 16) & 255u];
+        ++counts[3][w >> 24];
+    }
+    spare.resize(n);
+    uint64_t* from = keys.data();
+    uint64_t* to = spare.data();
+    const uint32_t first = static_cast<uint32_t>(keys[0] >> 32);
+    for (int d = 0; d < 4; ++d) {
+        const int shift = 32 + 8 * d;
+        if (counts[d][(first >> (8 * d)) & 255u] == n)
+            continue;
+        uint32_t offset[256];
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            offset[b] = sum;
+            sum += counts[d][b];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t key = from[i];
+            to[offset[(key >> shift) & 255u]++] = key;
+        }
+        std::swap(from, to);
+    }
+    if (from != keys.data())
+        std::copy(from, from + n, keys.data());
+}
+}  // namespace
 
 void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
 {
@@ -146,47 +216,81 @@ uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::ve
     if (upper.empty() || lower.empty())
         return 0;
     const Graph& g = m_g;
-    if (m_crossIndex.size() < g.obj.size())
-        m_crossIndex.resize(g.obj.size());
-    for (std::size_t i = 0; i < upper.size(); ++i)
-        m_crossIndex[upper[i]] = static_cast<uint32_t>(i + 1);
-    for (std::size_t i = 0; i < lower.size(); ++i)
-        m_crossIndex[lower[i]] = static_cast<uint32_t>(i + 1);
-    m_edges.clear();
-    for (int32_t x : upper) {
-        uint32_t a = m_crossIndex[x];
-        for (uint32_t k = g.downBegin[x]; k < g.downBegin[x + 1]; ++k) {
-            uint32_t b = m_crossIndex[g.down[k]];
-            if (b >= a)
-                m_edges.push_back((static_cast<uint64_t>(a) << 32) | b);
-        }
-    }
-    for (int32_t y : lower) {
-        uint32_t b = m_crossIndex[y];
+    if (m_crossIndex.size() < g.level.size())
+        m_crossIndex.resize(g.level.size());
+    uint32_t* const index = m_crossIndex.data();
+    const uint32_t nu = static_cast<uint32_t>(upper.size());
+    const uint32_t nl = static_cast<uint32_t>(lower.size());
+    for (uint32_t i = 0; i < nu; ++i)
+        index[upper[i]] = i + 1;
+    for (uint32_t i = 0; i < nl; ++i)
+        index[lower[i]] = i + 1;
+    // Segments met first at their lower end are bucketed by their upper ordinal, so that the
+    // sweep below sees every segment grouped by upper end without sorting.
+    m_crossStart.assign(nu + 2, 0);
+    uint32_t* const start = m_crossStart.data();
+    for (uint32_t b = 1; b <= nl; ++b) {
+        const int32_t y = lower[b - 1];
         for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
-            uint32_t a = m_crossIndex[g.up[k]];
+            const uint32_t a = index[g.up[k]];
             if (a > b)
-                m_edges.push_back((static_cast<uint64_t>(a) << 32) | b);
+                ++start[a + 1];
         }
     }
-    if (m_edges.size() < 2)
-        return 0;
-    std::sort(m_edges.begin(), m_edges.end());
-    // With the segments sorted by (upper, lower), a crossing is a pair whose lower ends are in
-    // strictly decreasing order; equal upper ends never count because their lower ends ascend.
-    const std::size_t nl = lower.size();
+    for (uint32_t a = 1; a <= nu + 1; ++a)
+        start[a] += start[a - 1];
+    m_crossLower.resize(start[nu + 1]);
+    uint32_t* const bucket = m_crossLower.data();
+    for (uint32_t b = 1; b <= nl; ++b) {
+        const int32_t y = lower[b - 1];
+        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
+            const uint32_t a = index[g.up[k]];
+            if (a > b)
+                bucket[start[a]++] = b;
+        }
+    }
+    // Now segments with upper end a lie in [start[a - 1], start[a]). Sweeping the upper ends in
+    // order, a crossing is an earlier segment whose lower end is strictly greater; the segments
+    // of one upper end are all counted before any of them is entered, so that equal upper ends
+    // never count.
     m_fenwick.assign(nl + 1, 0);
+    uint32_t* const tree = m_fenwick.data();
+    auto notGreater = [tree](uint32_t b) {
+        uint64_t c = 0;
+        for (uint32_t i = b; i > 0; i &= i - 1)
+            c += tree[i];
+        return c;
+    };
+    auto enter = [tree, nl](uint32_t b) {
+        for (uint32_t i = b; i <= nl; i += i & (~i + 1))
+            ++tree[i];
+    };
     uint64_t result = 0;
     uint64_t inserted = 0;
-    for (uint64_t e : m_edges) {
-        uint32_t b = static_cast<uint32_t>(e & 0xffffffffu);
-        uint64_t notGreater = 0;
-        for (uint32_t i = b; i > 0; i -= i & (~i + 1))
-            notGreater += m_fenwick[i];
-        result += inserted - notGreater;
-        for (uint32_t i = b; i <= nl; i += i & (~i + 1))
-            ++m_fenwick[i];
-        ++inserted;
+    for (uint32_t a = 1; a <= nu; ++a) {
+        const int32_t x = upper[a - 1];
+        const uint32_t begin = g.downBegin[x];
+        const uint32_t end = g.downBegin[x + 1];
+        const uint32_t lowBegin = start[a - 1];
+        const uint32_t lowEnd = start[a];
+        uint64_t group = 0;
+        for (uint32_t k = begin; k < end; ++k) {
+            const uint32_t b = index[g.down[k]];
+            if (b >= a) {
+                result += inserted - notGreater(b);
+                ++group;
+            }
+        }
+        for (uint32_t q = lowBegin; q < lowEnd; ++q)
+            result += inserted - notGreater(bucket[q]);
+        for (uint32_t k = begin; k < end; ++k) {
+            const uint32_t b = index[g.down[k]];
+            if (b >= a)
+                enter(b);
+        }
+        for (uint32_t q = lowBegin; q < lowEnd; ++q)
+            enter(bucket[q]);
+        inserted += group + (lowEnd - lowBegin);
     }
     return result;
 }
@@ -222,12 +326,21 @@ void Alg_Sugiyama::ReduceOnGraph()
 
     uint32_t best = UINT32_MAX;
     bool restore = false;
-    std::vector<std::vector<int32_t>> saved;
-    std::vector<std::pair<uint32_t, int32_t>> keyed;
+    // Where each level's order starts in `saved`: levels keep their sizes through the passes.
+    std::vector<std::size_t> savedAt(static_cast<std::size_t>(L) + 1, 0);
+    for (int32_t lv = 0; lv < L; ++lv)
+        savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
+    std::vector<int32_t> saved;
+    const double cpu0 = ThreadCpuSeconds();
     for (int32_t i = 1; i <= passes; ++i) {
         // Passes beyond the table repeat the heuristic of its last pass.
         const int32_t heuristic = props.m_nHeuristic[std::min(i, 50) - 1];
         const bool down = i % 2 == 1;
+        const std::vector<uint32_t>& refBegin = down ? g.upBegin : g.downBegin;
+        const std::vector<int32_t>& ref = down ? g.up : g.down;
+        // Heuristics 3 and 4 add k times the median or the mean; with one or two values mean and
+        // median are equal, so the weight is that value times 1 or k + 1.
+        const bool timesK = heuristic == 3 || heuristic == 4;
         int32_t f = -2;
         uint32_t k = 1;
         for (int32_t step = 0; step < (down ? L : L - 1); ++step) {
@@ -236,24 +349,33 @@ void Alg_Sugiyama::ReduceOnGraph()
             if (line.empty())
                 continue;
             if ((down && f == e - 1) || (!down && f == e + 1)) {
-                keyed.clear();
+                const uint64_t factor = timesK ? static_cast<uint64_t>(k) + 1 : 1;
+                m_sortKeys.clear();
                 for (int32_t id : line) {
                     if (g.kind[id] != 0) {
-                        m_values.clear();
-                        if (down)
-                            for (uint32_t q = g.upBegin[id]; q < g.upBegin[id + 1]; ++q)
-                                m_values.push_back(ordinal[g.up[q]]);
-                        else
-                            for (uint32_t q = g.downBegin[id]; q < g.downBegin[id + 1]; ++q)
-                                m_values.push_back(ordinal[g.down[q]]);
-                        weight[id] = Weight(m_values, heuristic, k);
+                        const uint32_t begin = refBegin[id];
+                        const uint32_t count = refBegin[id + 1] - begin;
+                        uint64_t sum = 0;
+                        if (count == 1)
+                            sum = ordinal[ref[begin]];
+                        else if (count == 2)
+                            sum = static_cast<uint64_t>(ordinal[ref[begin]]) + ordinal[ref[begin + 1]];
+                        // The products below are what the floating-point weight gives exactly
+                        // while they stay far below 2^53.
+                        if (count <= 2 && sum < (1u << 21) && k < (1u << 21)) {
+                            weight[id] = static_cast<uint32_t>(sum * factor * (count == 2 ? 500u : 1000u));
+                        } else {
+                            m_values.clear();
+                            for (uint32_t q = begin; q < begin + count; ++q)
+                                m_values.push_back(ordinal[ref[q]]);
+                            weight[id] = Weight(m_values, heuristic, k);
+                        }
                     }
-                    keyed.push_back({weight[id], id});
+                    m_sortKeys.push_back((static_cast<uint64_t>(weight[id]) << 32) | static_cast<uint32_t>(id));
                 }
-                std::stable_sort(keyed.begin(), keyed.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (std::size_t q = 0; q < keyed.size(); ++q)
-                    line[q] = keyed[q].second;
+                StableSortByHigh(m_sortKeys, m_sortSpare);
+                for (std::size_t q = 0; q < m_sortKeys.size(); ++q)
+                    line[q] = static_cast<int32_t>(static_cast<uint32_t>(m_sortKeys[q]));
                 PackLevel(e);
             }
             for (std::size_t q = 0; q < line.size(); ++q)
@@ -270,16 +392,20 @@ void Alg_Sugiyama::ReduceOnGraph()
         if (i == passes) {
             restore = false;
         } else if (total < best) {
-            saved = g.levels;
+            saved.resize(savedAt[L]);
+            for (int32_t lv = 0; lv < L; ++lv)
+                std::copy(g.levels[lv].begin(), g.levels[lv].end(), saved.begin() + savedAt[lv]);
             best = total;
             restore = true;
         }
     }
-    if (restore && !saved.empty()) {
-        g.levels.swap(saved);
-        for (int32_t lv = 0; lv < L; ++lv)
+    if (restore) {
+        for (int32_t lv = 0; lv < L; ++lv) {
+            std::copy(saved.begin() + savedAt[lv], saved.begin() + savedAt[lv + 1], g.levels[lv].begin());
             PackLevel(lv);
+        }
     }
+    m_passSeconds += ThreadCpuSeconds() - cpu0;
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (HMCObject* node = g.obj[id]) {
             node->m_scratch[0] = static_cast<int32_t>(weight[id]);
@@ -333,14 +459,16 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
 
 void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
 {
+    const double cpu0 = ThreadCpuSeconds();
     Graph& g = m_g;
     const std::vector<int32_t>& line = g.levels[lv];
-    std::vector<std::size_t> order(line.size());
+    // Highest priority first, ties in line order.
+    m_sortKeys.clear();
     for (std::size_t q = 0; q < line.size(); ++q)
-        order[q] = q;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return m_priority[line[a]] > m_priority[line[b]]; });
-    for (std::size_t q : order) {
+        m_sortKeys.push_back((static_cast<uint64_t>(~m_priority[line[q]]) << 32) | q);
+    StableSortByHigh(m_sortKeys, m_sortSpare);
+    for (uint64_t key : m_sortKeys) {
+        const std::size_t q = static_cast<uint32_t>(key);
         const int32_t x = line[q];
         const uint32_t begin = referenceAbove ? g.upBegin[x] : g.downBegin[x];
         const uint32_t end = referenceAbove ? g.upBegin[x + 1] : g.downBegin[x + 1];
@@ -356,6 +484,7 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
         MoveObject(line, q, delta);
         m_priority[x] = static_cast<uint32_t>(INT32_MAX);
     }
+    m_placeSeconds += ThreadCpuSeconds() - cpu0;
 }
 
 void Alg_Sugiyama::PlaceHorizontally()

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "LayoutFixture.h"
+#include "layout/Alg_MergeRelations.h"
 #include "layout/Alg_Sugiyama.h"
 
 namespace {
@@ -125,40 +126,49 @@ TEST(ReduceCrossings, KeepsTheBestPassUnlessTheLastTiesIt)
     // Mixed heuristics make the totals of successive passes go up and down; the result must be
     // the order of the last pass when it is at least as good as every earlier one, else that of
     // the earliest pass with the fewest crossings.
+    // Merged relations give segments met several times from one end, which the totals must
+    // count as the document does.
     int32_t restored = 0, kept = 0;
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         for (int32_t passes = 1; passes <= 6; ++passes) {
-            MatrixGeneratorOptions o;
-            o.strata = 90;
-            o.seed = seed;
-            o.phaseWidth = 12;
-            CHarrisMatrixDoc doc;
-            Prepare(doc, GenerateMatrix(o), passes);
-            for (int32_t k = 0; k < 50; ++k)
-                doc.m_properties.m_nHeuristic[k] = 1 + static_cast<int32_t>((seed + 3 * k) % 4);
-            Alg_Sugiyama alg(&doc);
-            alg.CollectStrata();
-            alg.AssignLevels();
-            alg.RouteRelations();
-            alg.ReduceCrossings();
-            const std::vector<uint32_t>& totals = alg.GetPassTotals();
-            ASSERT_EQ(totals.size(), static_cast<std::size_t>(passes));
-            uint32_t best = UINT32_MAX, saved = 0;
-            bool restore = false;
-            for (int32_t i = 1; i <= passes; ++i) {
-                uint32_t t = totals[i - 1];
-                if (best < t)
-                    continue;
-                if (i == passes)
-                    restore = false;
-                else if (t < best) {
-                    best = t;
-                    saved = t;
-                    restore = true;
+            for (bool merge : {false, true}) {
+                MatrixGeneratorOptions o;
+                o.strata = 90;
+                o.seed = seed;
+                o.phaseWidth = 12;
+                CHarrisMatrixDoc doc;
+                Prepare(doc, GenerateMatrix(o), passes);
+                for (int32_t k = 0; k < 50; ++k)
+                    doc.m_properties.m_nHeuristic[k] = 1 + static_cast<int32_t>((seed + 3 * k) % 4);
+                Alg_Sugiyama alg(&doc);
+                alg.CollectStrata();
+                alg.AssignLevels();
+                alg.RouteRelations();
+                if (merge) {
+                    Alg_MergeRelations merging(&doc);
+                    merging.Run();
                 }
+                alg.ReduceCrossings();
+                const std::vector<uint32_t>& totals = alg.GetPassTotals();
+                ASSERT_EQ(totals.size(), static_cast<std::size_t>(passes));
+                uint32_t best = UINT32_MAX, saved = 0;
+                bool restore = false;
+                for (int32_t i = 1; i <= passes; ++i) {
+                    uint32_t t = totals[i - 1];
+                    if (best < t)
+                        continue;
+                    if (i == passes)
+                        restore = false;
+                    else if (t < best) {
+                        best = t;
+                        saved = t;
+                        restore = true;
+                    }
+                }
+                EXPECT_EQ(TotalCrossings(doc), restore ? saved : totals.back())
+                    << seed << "/" << passes << "/" << merge;
+                (restore ? restored : kept)++;
             }
-            EXPECT_EQ(TotalCrossings(doc), restore ? saved : totals.back()) << seed << "/" << passes;
-            (restore ? restored : kept)++;
         }
     }
     EXPECT_GT(restored, 0);
