@@ -639,6 +639,9 @@ void Alg_Sugiyama::Materialize()
     // order, the segments in segment-list order, then each dummy's two segments. Following the
     // routes from one dummy to the next would jump about among millions of objects.
     doc->m_nodeList.RemoveAll();
+    // The dummies by number as well (relation by relation), for the second pass to read in
+    // its own order.
+    std::vector<HMCDummy*> dummies(m_dummyId.size());
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t id : g.levels[lv]) {
             HMCObject* node = g.obj[id];
@@ -646,6 +649,7 @@ void Alg_Sugiyama::Materialize()
                 auto* dummy = new HMCDummy(static_cast<int32_t>(lv), g.pos[id]);
                 dummy->m_segments.reserve(2);
                 g.obj[id] = node = dummy;
+                dummies[static_cast<std::size_t>(m_dummyOf[id])] = dummy;
             }
             node->m_nPosition = g.pos[id];
             node->m_listPos = doc->m_nodeList.AddTail(node);
@@ -662,7 +666,7 @@ void Alg_Sugiyama::Materialize()
         r->m_segments.reserve(static_cast<std::size_t>(n) + 1);
         HMCObject* previous = g.obj[m_relUpper[j]];
         for (uint32_t k = 0; k <= n; ++k) {
-            HMCObject* next = k < n ? g.obj[m_dummyId[first + k]] : g.obj[m_relLower[j]];
+            HMCObject* next = k < n ? dummies[first + k] : g.obj[m_relLower[j]];
             auto* seg = new HMCSubRelation(previous, next);
             if (tracks)
                 seg->m_nTrack = m_segmentTrack[index];
