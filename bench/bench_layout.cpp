@@ -141,10 +141,14 @@ void RunCase(int32_t strata, bool wide)
     long before = PeakKiB();
     const double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    if (g_phases)
+    std::vector<std::pair<const char*, double>> steps;
+    if (g_phases) {
         RunPhases(doc);
-    else
+    } else {
+        Alg_Sugiyama::s_pStepTimes = &steps;
         doc.GenerateDrawing();
+        Alg_Sugiyama::s_pStepTimes = nullptr;
+    }
     auto t1 = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds() - c0;
     long after = PeakKiB();
@@ -176,6 +180,14 @@ void RunCase(int32_t strata, bool wide)
     std::printf("%6d %-7s %7zu %9.3f %9.3f %9.1f %9.1f %7d %9zu %9zu %12llu %8.0f\n", strata, wide ? "wide" : "default",
                 doc.m_relationList.GetCount(), seconds, cpu, before / 1024.0, after / 1024.0, levels, dummies, segments,
                 static_cast<unsigned long long>(crossings), perItem);
+    // The steps of the layout proper, and what Generate spends around them.
+    double inSteps = 0.0;
+    for (const auto& [name, seconds] : steps) {
+        std::printf("    %-12s cpu %7.3f s\n", name, seconds);
+        inSteps += seconds;
+    }
+    if (!steps.empty())
+        std::printf("    %-12s cpu %7.3f s\n", "rest", cpu - inSteps);
     std::fflush(stdout);
 }
 }  // namespace

@@ -160,6 +160,9 @@ public:
     // Gives each segment (all leaving one level downward) a track in the gap below that level;
     // returns the number of tracks used. Vertical segments get track 0.
     uint32_t AssignTracks(const std::vector<HMCSubRelation*>& segments);
+    // Takes the track counts of every gap as a full computation gives them, the segments
+    // already carrying their tracks (a layout computes them before it makes the segments).
+    void AdoptComputedRouting(const std::vector<uint32_t>& levelTracks);
     // Recomputes the gaps whose segments changed since their tracks were last computed, all of
     // them when that is not known: the same tracks as UpdateRouting(-1), for the work of the
     // gaps concerned. Nothing while m_bAutoRoute is off.

@@ -1,20 +1,71 @@
 #include "layout/Alg_Sugiyama.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
 #include "layout/LevelTreap.h"
-
+#include "layout/TrackAssignment.h"
 IMPLEMENT_DYNAMIC(Alg_Sugiyama, Alg_Base)
+
+std::vector<std::pair<const char*, double>>* Alg_Sugiyama::s_pStepTimes = nullptr;
+
+void Alg_Sugiyama::Step(const char* name)
+{
+    if (!s_pStepTimes)
+        return;
+    const double now = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    if (name)
+        s_pStepTimes->emplace_back(name, now - m_fStepStart);
+    m_fStepStart = now;
+}
 
 void Alg_Sugiyama::Run()
 {
     StartTimer();
+    Step(nullptr);
     CollectStrata();
     AssignLevels();
+    m_bDeferred = false;
+    m_bTracksComputed = false;
+    m_segmentTrack.clear();
+    m_levelOrdinal.clear();
+    Step("levels");
+    if (DeferredRoutingApplies()) {
+        // The whole layout on the working copy; the route objects are made once, in their
+        // final order and places.
+        m_bBulkRouted = true;
+        RouteIntoGraph();
+        Step("route");
+        m_bDeferred = true;
+        const CDiagramProperties& props = m_pDoc->m_properties;
+        if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
+            for (std::size_t id = 0; id < m_g.obj.size(); ++id)
+                if (HMCObject* node = m_g.obj[id]) {
+                    if (node->m_scratch.size() < 3)
+                        node->m_scratch.resize(3);
+                    node->m_scratch[2] = static_cast<int32_t>(id);
+                }
+        m_passTotals.clear();
+        if (props.m_nPasses > 0)
+            ReduceOnGraph();
+        Step("cross");
+        if (props.m_nHorizontalPlacement > 0)
+            Place();
+        Step("place");
+        if (m_bComputeTracks)
+            ComputeTracks();
+        Step("tracks");
+        Materialize();
+        Step("materialize");
+        StopTimer();
+        return;
+    }
     RouteRelations();
     if (m_pDoc->m_properties.m_bMergeRelations) {
         Alg_MergeRelations merge(m_pDoc);
@@ -254,7 +305,10 @@ void Alg_Sugiyama::RouteRelations(bool allowBulk)
 {
     m_bBulkRouted = allowBulk && BulkRoutingApplies();
     if (m_bBulkRouted) {
-        BulkRoute();
+        m_bDeferred = false;
+        m_segmentTrack.clear();
+        RouteIntoGraph();
+        Materialize();
         return;
     }
     for (HMCStratum* s : m_strata)
@@ -296,87 +350,402 @@ bool Alg_Sugiyama::BulkRoutingApplies() const
     return true;
 }
 
-void Alg_Sugiyama::BulkRoute()
+bool Alg_Sugiyama::DeferredRoutingApplies() const
+{
+    const CHarrisMatrixDoc* doc = m_pDoc;
+    if (doc->m_properties.m_bMergeRelations || !doc->m_segmentList.IsEmpty())
+        return false;
+    for (const HMCObject* n : doc->m_nodeList)
+        if (n->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
+            return false;
+    return BulkRoutingApplies();
+}
+
+// Relation j's dummy k (from the top) lies on level upper + 1 + k. Every level is swept on its
+// own, from the bottom up: the requests a level receives, in relation order, are the insertions
+// of the relations passing through it, at the x their lower stratum had when their turn came,
+// and the readings of that x for the relations ending on it. Readings only depend on
+// insertions into the same level by earlier relations, and insertions only on readings from
+// lower levels, so this is the order of filling the routes one by one.
+void Alg_Sugiyama::RouteIntoGraph()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
-    const int32_t levels = doc->m_nLevels;
-    LevelTreap treap;
-    {
-        std::size_t made = doc->m_nodeList.GetCount();
-        for (HMCStratum* s : m_strata)
-            for (HMCRelation* r : s->m_earlierRelations)
-                made += static_cast<std::size_t>(std::abs(r->m_pLater->m_nLevel - r->m_pEarlier->m_nLevel) - 1);
-        treap.Reserve(made);
+    const int32_t levels = std::max(doc->m_nLevels, 0);
+
+    // Nodes already placed, in node-list order (level by level).
+    std::vector<HMCObject*> base;
+    base.reserve(doc->m_nodeList.GetCount());
+    for (HMCObject* n : doc->m_nodeList)
+        base.push_back(n);
+    const auto baseCount = static_cast<int32_t>(base.size());
+    std::vector<int32_t> baseWidth(base.size());
+    std::vector<uint32_t> levelBase(static_cast<std::size_t>(levels) + 1, 0);
+    std::unordered_map<const HMCObject*, int32_t> baseId;
+    baseId.reserve(m_strata.size() * 2);
+    for (int32_t i = 0; i < baseCount; ++i) {
+        baseWidth[i] = base[i]->GetWidth();
+        ++levelBase[static_cast<std::size_t>(base[i]->m_nLevel) + 1];
+        if (dynamic_cast<HMCStratum*>(base[i]))
+            baseId.emplace(base[i], i);
     }
-    std::vector<LevelTreap::Root> roots(static_cast<std::size_t>(levels), LevelTreap::kEmpty);
-    std::unordered_map<const HMCObject*, int32_t> handle;
-    handle.reserve(m_strata.size() * 2);
-    {
-        int32_t level = -1;
-        int64_t edge = 0;
-        for (HMCObject* n : doc->m_nodeList) {
-            if (n->m_nLevel != level) {
-                level = n->m_nLevel;
-                edge = 0;
-            }
-            roots[level] = treap.Append(roots[level], n, static_cast<int32_t>(n->m_nPosition - edge - 1), n->GetWidth());
-            if (dynamic_cast<HMCStratum*>(n))
-                handle[n] = treap.LastMade();
-            edge = n->m_nPosition + static_cast<int64_t>(n->GetWidth());
-        }
-    }
+    for (int32_t lv = 0; lv < levels; ++lv)
+        levelBase[lv + 1] += levelBase[lv];
+
+    // Relations in routing order, each with its span of dummies.
+    m_rel.clear();
+    m_relUpper.clear();
+    m_relLower.clear();
+    m_relDummy.assign(1, 0);
     for (HMCStratum* s : m_strata)
         for (HMCRelation* r : s->m_earlierRelations) {
             HMCStratum* upper = r->m_pLater->m_nLevel < r->m_pEarlier->m_nLevel ? r->m_pLater : r->m_pEarlier;
             HMCStratum* lower = upper == r->m_pLater ? r->m_pEarlier : r->m_pLater;
-            const int32_t n = lower->m_nLevel - upper->m_nLevel - 1;
-            const int64_t x = treap.PositionOf(handle.at(lower)) +
-                              static_cast<int32_t>(static_cast<uint32_t>(lower->GetWidth()) / 2);
-            r->m_dummies.reserve(static_cast<std::size_t>(n));
-            r->m_segments.reserve(static_cast<std::size_t>(n) + 1);
-            HMCObject* previous = upper;
-            for (int32_t k = 0; k <= n; ++k) {
-                HMCDummy* dummy = nullptr;
-                if (k < n) {
-                    const int32_t lv = upper->m_nLevel + 1 + k;
-                    int64_t position = x;
-                    int32_t index = 0;
-                    int64_t edge = 0;
-                    if (roots[lv] != LevelTreap::kEmpty) {
-                        std::tie(index, edge) = treap.Locate(roots[lv], x);
-                        if (edge >= x)
-                            position = edge + 1;
-                    }
-                    dummy = new HMCDummy(lv, static_cast<int32_t>(position));
-                    roots[lv] = roots[lv] == LevelTreap::kEmpty
-                                    ? treap.Append(LevelTreap::kEmpty, dummy, static_cast<int32_t>(position - 1), 0)
-                                    : treap.InsertAt(roots[lv], index, edge, position, dummy, 0);
-                    if (doc->m_nPositions < position + 50)
-                        doc->m_nPositions = static_cast<int32_t>(position + 50);
+            m_rel.push_back(r);
+            m_relUpper.push_back(baseId.at(upper));
+            m_relLower.push_back(baseId.at(lower));
+            m_relDummy.push_back(m_relDummy.back() +
+                                 static_cast<uint32_t>(lower->m_nLevel - upper->m_nLevel - 1));
+        }
+    const std::size_t rels = m_rel.size();
+    const std::size_t dummies = m_relDummy.back();
+    auto levelOfBase = [&](int32_t id) { return base[static_cast<std::size_t>(id)]->m_nLevel; };
+
+    // Requests by level, in relation order: a reading (high bit) or an insertion.
+    constexpr uint32_t kRead = 0x80000000u;
+    std::vector<uint32_t> reqBegin(static_cast<std::size_t>(levels) + 1, 0);
+    for (std::size_t j = 0; j < rels; ++j) {
+        const int32_t top = levelOfBase(m_relUpper[j]);
+        const int32_t bottom = levelOfBase(m_relLower[j]);
+        ++reqBegin[static_cast<std::size_t>(bottom) + 1];
+        for (int32_t lv = top + 1; lv < bottom; ++lv)
+            ++reqBegin[static_cast<std::size_t>(lv) + 1];
+    }
+    for (int32_t lv = 0; lv < levels; ++lv)
+        reqBegin[lv + 1] += reqBegin[lv];
+    std::vector<uint32_t> requests(reqBegin.back());
+    {
+        std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
+        for (std::size_t j = 0; j < rels; ++j) {
+            const int32_t top = levelOfBase(m_relUpper[j]);
+            const int32_t bottom = levelOfBase(m_relLower[j]);
+            for (int32_t lv = top + 1; lv < bottom; ++lv)
+                requests[fill[lv]++] = static_cast<uint32_t>(j);
+            requests[fill[bottom]++] = static_cast<uint32_t>(j) | kRead;
+        }
+    }
+
+    // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
+    std::vector<int64_t> x(rels, 0);
+    std::vector<int32_t> handle(base.size(), -1);
+    std::vector<int64_t> tempPos(base.size() + dummies, 0);
+    std::vector<std::vector<int32_t>> order(static_cast<std::size_t>(levels));
+    LevelTreap treap;
+    int64_t widest = 0;
+    for (int32_t lv = levels - 1; lv >= 0; --lv) {
+        treap.Clear();
+        LevelTreap::Root root = LevelTreap::kEmpty;
+        int64_t edge = 0;
+        for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i) {
+            const HMCObject* n = base[i];
+            root = treap.Append(root, static_cast<int32_t>(i), static_cast<int32_t>(n->m_nPosition - edge - 1),
+                                baseWidth[i]);
+            handle[i] = treap.LastMade();
+            edge = n->m_nPosition + static_cast<int64_t>(baseWidth[i]);
+        }
+        for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
+            const uint32_t j = requests[q] & ~kRead;
+            if (requests[q] & kRead) {
+                const int32_t lower = m_relLower[j];
+                x[j] = treap.PositionOf(handle[lower]) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+                continue;
+            }
+            const int32_t k = lv - levelOfBase(m_relUpper[j]) - 1;
+            const auto temp = static_cast<int32_t>(base.size() + m_relDummy[j] + static_cast<uint32_t>(k));
+            int64_t position = x[j];
+            if (root == LevelTreap::kEmpty) {
+                root = treap.Append(LevelTreap::kEmpty, temp, static_cast<int32_t>(position - 1), 0);
+            } else {
+                auto [index, before] = treap.Locate(root, x[j]);
+                if (before >= x[j])
+                    position = before + 1;
+                root = treap.InsertAt(root, index, before, position, temp, 0);
+            }
+            widest = std::max(widest, position);
+        }
+        std::vector<int32_t>& line = order[lv];
+        line.reserve(static_cast<std::size_t>(treap.Size()));
+        treap.ForEach(root, [&](int32_t temp, int64_t position) {
+            line.push_back(temp);
+            tempPos[static_cast<std::size_t>(temp)] = position;
+        });
+    }
+    if (rels > 0 && doc->m_nPositions < widest + 50)
+        doc->m_nPositions = static_cast<int32_t>(widest + 50);
+
+    // The working copy, numbered level by level in order as a copy of the document would be.
+    Graph& g = m_g;
+    g = Graph();
+    const std::size_t count = base.size() + dummies;
+    std::vector<int32_t> idOf(count, -1);
+    g.levels.resize(static_cast<std::size_t>(levels));
+    g.obj.reserve(count);
+    g.level.reserve(count);
+    g.width.reserve(count);
+    g.pos.reserve(count);
+    g.kind.reserve(count);
+    g.flags.reserve(count);
+    for (int32_t lv = 0; lv < levels; ++lv) {
+        std::vector<int32_t>& line = order[lv];
+        for (int32_t& temp : line) {
+            const auto id = static_cast<int32_t>(g.obj.size());
+            idOf[static_cast<std::size_t>(temp)] = id;
+            const bool placed = temp < baseCount;
+            HMCObject* node = placed ? base[static_cast<std::size_t>(temp)] : nullptr;
+            g.obj.push_back(node);
+            g.level.push_back(lv);
+            g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
+            g.pos.push_back(static_cast<int32_t>(tempPos[static_cast<std::size_t>(temp)]));
+            g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
+            g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
+            temp = id;
+        }
+        g.levels[lv].swap(line);
+    }
+    for (int32_t& id : m_relUpper)
+        id = idOf[static_cast<std::size_t>(id)];
+    for (int32_t& id : m_relLower)
+        id = idOf[static_cast<std::size_t>(id)];
+    m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
+    std::vector<uint32_t> relOfDummy(dummies);
+    for (std::size_t j = 0; j < rels; ++j)
+        for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
+            relOfDummy[d] = static_cast<uint32_t>(j);
+    std::vector<int32_t> dummyOf(count, -1);  // graph id -> dummy number
+    for (std::size_t d = 0; d < dummies; ++d)
+        dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
+
+    // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level
+    // up or down.
+    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+    relIndex.reserve(rels * 2);
+    for (std::size_t j = 0; j < rels; ++j)
+        relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
+    auto stratumId = [&](const HMCObject* o) -> int32_t {
+        auto it = baseId.find(o);
+        return it == baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
+    };
+    g.upBegin.assign(count + 1, 0);
+    g.downBegin.assign(count + 1, 0);
+    g.up.reserve(count + rels);
+    g.down.reserve(count + rels);
+    std::vector<int32_t> nb;
+    for (std::size_t id = 0; id < count; ++id) {
+        nb.clear();
+        if (g.kind[id] == 2) {
+            const int32_t d = dummyOf[id];
+            const uint32_t j = relOfDummy[static_cast<std::size_t>(d)];
+            nb.push_back(static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j] : m_dummyId[static_cast<std::size_t>(d) - 1]);
+            nb.push_back(static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1] ? m_relLower[j]
+                                                                            : m_dummyId[static_cast<std::size_t>(d) + 1]);
+        } else if (g.kind[id] == 1) {
+            // The route's dummies run from its upper end: the first one for the relations to
+            // earlier strata, the last for those to later ones, the other stratum when there
+            // is none. The level filter below drops what is not next to this stratum.
+            auto* s = static_cast<HMCStratum*>(g.obj[id]);
+            auto neighbour = [&](const HMCRelation* r, bool towardsEarlier) {
+                auto it = relIndex.find(r);
+                const HMCStratum* other = towardsEarlier ? r->m_pEarlier : r->m_pLater;
+                if (it == relIndex.end()) {
+                    // Not routed here, so without dummies of the working copy.
+                    if (r->m_dummies.empty() && other)
+                        nb.push_back(stratumId(other));
+                    return;
                 }
-                HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : lower;
-                auto* seg = new HMCSubRelation(previous, next);
-                seg->m_listPos = doc->m_segmentList.AddTail(seg);
-                seg->m_relations.push_back(r);
-                r->m_segments.push_back(seg);
-                // The two ends are strata or this relation's own dummies: the one above is a
-                // dummy except for the first segment, the one below except for the last.
-                if (k > 0)
-                    r->m_dummies.back()->m_segments.push_back(seg);
-                if (dummy) {
-                    r->m_dummies.push_back(dummy);
-                    dummy->m_segments.reserve(2);
-                    dummy->m_segments.push_back(seg);
-                }
-                previous = next;
+                const std::size_t j = it->second;
+                if (m_relDummy[j] == m_relDummy[j + 1])
+                    nb.push_back(stratumId(other));
+                else
+                    nb.push_back(m_dummyId[towardsEarlier ? m_relDummy[j] : m_relDummy[j + 1] - 1]);
+            };
+            for (const HMCRelation* r : s->m_earlierRelations)
+                neighbour(r, true);
+            for (const HMCRelation* r : s->m_laterRelations)
+                neighbour(r, false);
+        }
+        for (int32_t other : nb) {
+            if (other < 0)
+                continue;
+            if (g.level[other] + 1 == g.level[id])
+                g.up.push_back(other);
+            else if (g.level[other] == g.level[id] + 1)
+                g.down.push_back(other);
+        }
+        g.upBegin[id + 1] = static_cast<uint32_t>(g.up.size());
+        g.downBegin[id + 1] = static_cast<uint32_t>(g.down.size());
+    }
+}
+
+void Alg_Sugiyama::ComputeTracks()
+{
+    const Graph& g = m_g;
+    const std::size_t levels = g.levels.size();
+    const std::size_t rels = m_rel.size();
+    const std::size_t segments = m_relDummy.back() + rels;
+    // Step k of relation j runs from node k of its route to node k + 1 (upper end first).
+    auto node = [&](std::size_t j, uint32_t k) {
+        const uint32_t n = m_relDummy[j + 1] - m_relDummy[j];
+        return k == 0 ? m_relUpper[j] : k > n ? m_relLower[j] : m_dummyId[m_relDummy[j] + k - 1];
+    };
+    auto middle = [&](int32_t id) {
+        return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
+    };
+    // The segments by gap, each gap in segment-list order, as a full computation takes them.
+    std::vector<uint32_t> start(levels + 1, 0);
+    for (std::size_t j = 0; j < rels; ++j) {
+        const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
+        for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k)
+            ++start[top + k + 1];
+    }
+    for (std::size_t gap = 0; gap < levels; ++gap)
+        start[gap + 1] += start[gap];
+    std::vector<uint32_t> xu(segments), xl(segments), which(segments);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        uint32_t index = 0;
+        for (std::size_t j = 0; j < rels; ++j) {
+            const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
+            for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k) {
+                const uint32_t slot = fill[top + k]++;
+                xu[slot] = middle(node(j, k));
+                xl[slot] = middle(node(j, k + 1));
+                which[slot] = index++;
             }
         }
-    // The node list again, level by level in the order and at the places of the sweep.
+    }
+    m_segmentTrack.assign(segments, 0);
+    m_levelTracks.assign(levels, 0);
+    std::vector<int32_t> track;
+    for (std::size_t gap = 0; gap < levels; ++gap) {
+        const uint32_t first = start[gap];
+        const uint32_t n = start[gap + 1] - first;
+        if (n == 0)
+            continue;
+        track.resize(n);
+        m_levelTracks[gap] = HM_AssignTrackNumbers(&xu[first], &xl[first], n, track.data());
+        for (uint32_t i = 0; i < n; ++i)
+            m_segmentTrack[which[first + i]] = track[i];
+    }
+    m_bTracksComputed = true;
+}
+
+void Alg_Sugiyama::Materialize()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    Graph& g = m_g;
+    // Dummies are made in node-list order, so that walking the list later walks memory.
     doc->m_nodeList.RemoveAll();
-    for (int32_t lv = 0; lv < levels; ++lv)
-        treap.ForEach(roots[lv], [&](HMCObject* obj, int64_t position) {
-            obj->m_nPosition = static_cast<int32_t>(position);
-            obj->m_listPos = doc->m_nodeList.AddTail(obj);
-        });
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        for (int32_t id : g.levels[lv]) {
+            HMCObject* node = g.obj[id];
+            if (!node) {
+                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), g.pos[id]);
+                dummy->m_segments.reserve(2);
+                g.obj[id] = node = dummy;
+            }
+            node->m_nPosition = g.pos[id];
+            node->m_listPos = doc->m_nodeList.AddTail(node);
+        }
     doc->RebuildLevelIndex();
+    const bool tracks = !m_segmentTrack.empty();
+    std::size_t index = 0;
+    for (std::size_t j = 0; j < m_rel.size(); ++j) {
+        HMCRelation* r = m_rel[j];
+        const uint32_t n = m_relDummy[j + 1] - m_relDummy[j];
+        r->m_dummies.reserve(n);
+        r->m_segments.reserve(static_cast<std::size_t>(n) + 1);
+        HMCObject* previous = g.obj[m_relUpper[j]];
+        for (uint32_t k = 0; k <= n; ++k) {
+            auto* dummy = k < n ? static_cast<HMCDummy*>(g.obj[m_dummyId[m_relDummy[j] + k]]) : nullptr;
+            HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : g.obj[m_relLower[j]];
+            auto* seg = new HMCSubRelation(previous, next);
+            if (tracks)
+                seg->m_nTrack = m_segmentTrack[index];
+            ++index;
+            seg->m_listPos = doc->m_segmentList.AddTail(seg);
+            seg->m_relations.push_back(r);
+            r->m_segments.push_back(seg);
+            // The two ends are strata or this relation's own dummies: the one above is a
+            // dummy except for the first segment, the one below except for the last.
+            if (k > 0)
+                r->m_dummies.back()->m_segments.push_back(seg);
+            if (dummy) {
+                r->m_dummies.push_back(dummy);
+                dummy->m_segments.push_back(seg);
+            }
+            previous = next;
+        }
+    }
+}
+
+float Alg_Sugiyama::MeasureCrowding(int32_t level)
+{
+    const float none = 3.14f;
+    Graph& g = m_g;
+    const auto levels = static_cast<int32_t>(std::min<std::size_t>(g.levels.size(), std::max(m_pDoc->m_nLevels, 0)));
+    if (level < 0 || level >= levels || g.levels[level].empty())
+        return none;
+    if (m_levelOrdinal.size() != g.obj.size()) {
+        // Every node's ordinal in its level, as the document's measure numbers the levels
+        // around the one measured.
+        m_levelOrdinal.assign(g.obj.size(), 0);
+        for (const std::vector<int32_t>& line : g.levels)
+            for (std::size_t q = 0; q < line.size(); ++q)
+                m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
+    }
+    for (int32_t other : {level + 1, level - 1}) {
+        if (other < 0 || other >= levels)
+            continue;
+        for (int32_t id : g.levels[other])
+            if (HMCObject* node = g.obj[id]; node && g.kind[id] != 2) {
+                if (node->m_scratch.size() < 2)
+                    node->m_scratch.resize(2);
+                node->m_scratch[1] = static_cast<int32_t>(m_levelOrdinal[id]);
+            }
+    }
+    float result = none;
+    std::vector<std::pair<int32_t, float>>& side = m_side;
+    for (int32_t id : g.levels[level]) {
+        float best = none;
+        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
+        for (int32_t other : {level + 1, level - 1}) {
+            side.clear();
+            const bool below = other == level + 1;
+            const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
+            const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
+            const std::vector<int32_t>& adj = below ? g.down : g.up;
+            for (uint32_t q = begin; q < end; ++q) {
+                const int32_t o = adj[q];
+                float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+                float dx = std::fabs(cn - cx);
+                float dy = 4.0f * static_cast<float>(std::abs(other - level));
+                float length = std::sqrt(dx * dx + dy * dy);
+                float a = std::acos(dx / length);
+                float direction = cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
+                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), direction});
+            }
+            if (side.empty())
+                continue;
+            if (side.size() > 1)
+                std::stable_sort(side.begin(), side.end(),
+                                 [](const auto& l, const auto& r) { return l.first > r.first; });
+            auto horizontal = [](float d) { return std::min(d, 3.14f - d); };
+            best = std::min({best, horizontal(side.front().second), horizontal(side.back().second)});
+            for (std::size_t i = 1; i < side.size(); ++i)
+                if (side[i].first != side[i - 1].first)
+                    best = std::min(best, std::fabs(side[i - 1].second - side[i].second));
+        }
+        g.obj[id]->m_fAngle = best;
+        result = std::min(result, best);
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "layout/Alg_Base.h"
@@ -8,6 +9,7 @@
 class HMCObject;
 class HMCStratum;
 class HMCConRelation;
+class HMCRelation;
 
 // Level assignment, routing, optional merging, crossing reduction and horizontal placement.
 class Alg_Sugiyama : public Alg_Base {
@@ -40,6 +42,20 @@ public:
     double PassSeconds() const { return m_passSeconds; }
     double PlaceSeconds() const { return m_placeSeconds; }
 
+    // Whether Run computes the routing tracks of the segments it makes (as UpdateRouting(-1)
+    // would right after it); the counts per gap are then in GetLevelTracks.
+    void SetComputeTracks(bool on) { m_bComputeTracks = on; }
+    bool TracksComputed() const { return m_bTracksComputed; }
+    const std::vector<uint32_t>& GetLevelTracks() const { return m_levelTracks; }
+    // True when the last Run laid the diagram out on its working copy alone and made the route
+    // objects at the end; the working copy then still describes the document.
+    bool HasWorkingCopy() const { return m_bDeferred; }
+    // MeasureLevelCrowding of the document, read from the working copy (HasWorkingCopy).
+    float MeasureCrowding(int32_t level);
+
+    // When set, Run appends the processor time of each of its steps there (for benchmarks).
+    static std::vector<std::pair<const char*, double>>* s_pStepTimes;
+
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
     // id, each level's order, and each node's neighbours on the level above and below.
@@ -49,6 +65,7 @@ private:
         std::vector<int32_t> width;
         std::vector<int32_t> pos;
         std::vector<uint8_t> kind;  // 0 plain node, 1 stratum, 2 dummy
+        std::vector<int32_t> flags;
         std::vector<uint32_t> upBegin, downBegin;
         std::vector<int32_t> up, down;
         std::vector<std::vector<int32_t>> levels;
@@ -65,8 +82,19 @@ private:
     int32_t MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta);
     void PlaceLevel(int32_t lv, bool referenceAbove);
 
+    void Step(const char* name);
     bool BulkRoutingApplies() const;
-    void BulkRoute();
+    // Whether the route objects can wait until the layout is done: bulk routing, no merging,
+    // no route objects left in the document.
+    bool DeferredRoutingApplies() const;
+    // The one-sweep routing on the working copy only: levels, orders, places and every
+    // relation's chain of dummies, without making objects.
+    void RouteIntoGraph();
+    // Makes the dummies and segments of the working copy and puts its order and places into
+    // the document's lists.
+    void Materialize();
+    void ReduceOnGraph();
+    void ComputeTracks();
     uint16_t& GroupCounter(HMCConRelation* group);
     void MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups);
 
@@ -92,9 +120,23 @@ private:
     };
     std::vector<Push> m_pushStack;
     std::vector<uint32_t> m_passTotals;
+    std::vector<std::pair<int32_t, float>> m_side;
+    std::vector<uint32_t> m_levelOrdinal;
     double m_passSeconds = 0.0;
     double m_placeSeconds = 0.0;
     bool m_bBulkRouted = false;
+    // Routes of the working copy: relation j (m_rel[j]) runs from node m_relUpper[j] down
+    // through dummies m_relDummy[j] .. m_relDummy[j + 1] - 1 of m_dummyId to m_relLower[j].
+    std::vector<HMCRelation*> m_rel;
+    std::vector<int32_t> m_relUpper, m_relLower;
+    std::vector<uint32_t> m_relDummy;
+    std::vector<int32_t> m_dummyId;
+    std::vector<int32_t> m_segmentTrack;  // by segment, in segment-list order
+    std::vector<uint32_t> m_levelTracks;
+    bool m_bDeferred = false;
+    bool m_bComputeTracks = false;
+    bool m_bTracksComputed = false;
+    double m_fStepStart = 0.0;
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;
 };

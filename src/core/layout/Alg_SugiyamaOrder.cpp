@@ -120,6 +120,7 @@ void Alg_Sugiyama::BuildGraph()
     Graph& g = m_g;
     g = Graph();
     m_bGraphCurrent = false;
+    m_bDeferred = false;
     const int32_t levels = std::max(doc->m_nLevels, 0);
     g.levels.resize(static_cast<std::size_t>(levels));
     const std::size_t count = doc->m_nodeList.GetCount();
@@ -128,6 +129,7 @@ void Alg_Sugiyama::BuildGraph()
     g.width.reserve(count);
     g.pos.reserve(count);
     g.kind.reserve(count);
+    g.flags.reserve(count);
     // Each segment gives one neighbour above and one below (more where merged relations meet).
     g.up.reserve(doc->m_segmentList.GetCount());
     g.down.reserve(doc->m_segmentList.GetCount());
@@ -146,6 +148,7 @@ void Alg_Sugiyama::BuildGraph()
             g.width.push_back(node->GetWidth());
             g.pos.push_back(node->m_nPosition);
             g.kind.push_back(dynamic_cast<HMCStratum*>(node) ? 1 : dynamic_cast<HMCDummy*>(node) ? 2 : 0);
+            g.flags.push_back(node->m_nFlags);
             g.levels[lv].push_back(id);
             if (p == range.last)
                 break;
@@ -322,13 +325,24 @@ void Alg_Sugiyama::ReduceCrossings()
     if (passes <= 0)
         return;
     BuildGraph();
+    ReduceOnGraph();
+    WriteBack();
+    m_bGraphCurrent = true;
+}
+
+// The passes on the working copy. Nodes without an object yet (dummies of a layout that makes
+// them at the end) carry no weight or working values.
+void Alg_Sugiyama::ReduceOnGraph()
+{
+    const CDiagramProperties& props = m_pDoc->m_properties;
+    const int32_t passes = props.m_nPasses;
     Graph& g = m_g;
     const int32_t L = static_cast<int32_t>(g.levels.size());
     std::vector<uint32_t> ordinal(g.obj.size(), 0);
     // A plain node computes no weight and keeps the value it carries.
     std::vector<uint32_t> weight(g.obj.size(), 0);
     for (std::size_t id = 0; id < g.obj.size(); ++id)
-        if (!g.obj[id]->m_scratch.empty())
+        if (g.obj[id] && !g.obj[id]->m_scratch.empty())
             weight[id] = static_cast<uint32_t>(g.obj[id]->m_scratch[0]);
 
     uint32_t best = UINT32_MAX;
@@ -413,12 +427,11 @@ void Alg_Sugiyama::ReduceCrossings()
         }
     }
     m_passSeconds += ThreadCpuSeconds() - cpu0;
-    for (std::size_t id = 0; id < g.obj.size(); ++id) {
-        g.obj[id]->m_scratch[0] = static_cast<int32_t>(weight[id]);
-        g.obj[id]->m_scratch[1] = static_cast<int32_t>(ordinal[id]);
-    }
-    WriteBack();
-    m_bGraphCurrent = true;
+    for (std::size_t id = 0; id < g.obj.size(); ++id)
+        if (HMCObject* node = g.obj[id]) {
+            node->m_scratch[0] = static_cast<int32_t>(weight[id]);
+            node->m_scratch[1] = static_cast<int32_t>(ordinal[id]);
+        }
 }
 
 // Moves the node at `index` of `line` by `delta`, pushing the neighbours in the way the same
@@ -445,7 +458,7 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
     if (delta > 0) {
         for (;;) {
             const int32_t x = line[index];
-            if (!(g.obj[x]->m_nFlags & HMC_FLAG_SHIFT_RIGHT))
+            if (!(g.flags[x] & HMC_FLAG_SHIFT_RIGHT))
                 break;
             const int32_t target = pos[x] + delta;
             if (index + 1 == line.size() || pos[line[index + 1]] >= target + width[x] + 1) {
@@ -465,7 +478,7 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
     } else {
         for (;;) {
             const int32_t x = line[index];
-            if (!(g.obj[x]->m_nFlags & HMC_FLAG_SHIFT_LEFT))
+            if (!(g.flags[x] & HMC_FLAG_SHIFT_LEFT))
                 break;
             if (-delta > pos[x] - 1) {
                 delta = 1 - pos[x];
@@ -551,11 +564,16 @@ void Alg_Sugiyama::Place()
     {
         int32_t id = 0;
         for (const std::vector<int32_t>& line : g.levels)
-            for (int32_t x : line)
-                g.obj[x]->m_scratch[2] = id++;
+            for (int32_t x : line) {
+                if (g.obj[x])
+                    g.obj[x]->m_scratch[2] = id;
+                ++id;
+            }
     }
     const int32_t L = static_cast<int32_t>(g.levels.size());
-    const uint32_t dummyPriority = static_cast<uint32_t>(doc->m_nodeList.GetCount()) - 1;
+    // The node list's length less one; the dummies of a deferred layout are not in it yet.
+    const uint32_t dummyPriority =
+        static_cast<uint32_t>(m_bDeferred ? g.obj.size() : doc->m_nodeList.GetCount()) - 1;
     m_priority.assign(g.obj.size(), 0);
     for (int32_t i = 1; i <= a + 1; ++i) {
         const bool odd = i % 2 == 1;
@@ -593,5 +611,6 @@ void Alg_Sugiyama::Place()
         }
         PlaceLevel(lv, odd);
     }
-    WriteBack();
+    if (!m_bDeferred)
+        WriteBack();
 }

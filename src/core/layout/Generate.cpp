@@ -26,10 +26,11 @@ bool CHarrisMatrixDoc::GenerateDrawing()
         Alg_RelReduction reduction(this);
         reduction.Run();
     }
-    {
-        Alg_Sugiyama sugiyama(this);
-        sugiyama.Run();
-    }
+    Alg_Sugiyama sugiyama(this);
+    // The tracks come with the segments when the layout makes them itself.
+    sugiyama.SetComputeTracks(autoRoute != 0);
+    sugiyama.Run();
+    const bool workingCopy = sugiyama.HasWorkingCopy();
 
     auto [positions, levels] = GetContentExtent();
     SetGridSize(positions, levels);
@@ -41,7 +42,7 @@ bool CHarrisMatrixDoc::GenerateDrawing()
             m_levelHeights[i] = minHeight;
             continue;
         }
-        float a = MeasureLevelCrowding(i);
+        float a = workingCopy ? sugiyama.MeasureCrowding(i) : MeasureLevelCrowding(i);
         if (a < 0.08f)
             m_levelHeights[i] = maxHeight;
         else if (a < 0.15f)
@@ -49,7 +50,10 @@ bool CHarrisMatrixDoc::GenerateDrawing()
     }
 
     m_bAutoRoute = autoRoute;
-    UpdateRouting(-1);
+    if (workingCopy && sugiyama.TracksComputed())
+        AdoptComputedRouting(sugiyama.GetLevelTracks());
+    else
+        UpdateRouting(-1);
     m_bRecordUndo = recordUndo;
     SetModifiedFlag(true);
     return true;

@@ -1,6 +1,6 @@
 #include "layout/LevelTreap.h"
 
-LevelTreap::Root LevelTreap::Make(HMCObject* obj, int32_t gap, int32_t width)
+LevelTreap::Root LevelTreap::Make(int32_t obj, int32_t gap, int32_t width)
 {
     // xorshift: a fixed seed keeps layouts reproducible.
     m_nSeed ^= m_nSeed << 13;
@@ -55,7 +55,7 @@ void LevelTreap::Split(Root t, int32_t k, Root& a, Root& b)
     Pull(t);
 }
 
-LevelTreap::Root LevelTreap::Append(Root root, HMCObject* obj, int32_t gap, int32_t width)
+LevelTreap::Root LevelTreap::Append(Root root, int32_t obj, int32_t gap, int32_t width)
 {
     root = Merge(root, Make(obj, gap, width));
     m_nodes[root].parent = -1;
@@ -147,7 +147,7 @@ int64_t LevelTreap::PositionOf(int32_t h) const
 }
 
 LevelTreap::Root LevelTreap::InsertAt(Root root, int32_t index, int64_t rightEdgeBefore, int64_t position,
-                                      HMCObject* obj, int32_t width)
+                                      int32_t obj, int32_t width)
 {
     const int32_t count = Size(root);
     const int32_t gap = static_cast<int32_t>(position - rightEdgeBefore - 1);

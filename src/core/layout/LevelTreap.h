@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-class HMCObject;
-
 class LevelTreap {
 public:
     using Root = int32_t;
@@ -15,13 +13,13 @@ public:
 
     // Appends a node whose left edge lies `gap` free positions after the previous node's right
     // edge (for the first node of a level: after position 0).
-    Root Append(Root root, HMCObject* obj, int32_t gap, int32_t width);
+    Root Append(Root root, int32_t obj, int32_t gap, int32_t width);
     // Number of nodes whose position is at most `position`, and the right edge (position +
     // width) of the last of them, 0 when there is none.
     std::pair<int32_t, int64_t> Locate(Root root, int64_t position) const;
     // Inserts a node at `index` at `position` and pushes the following nodes right as far as
     // needed to keep one free position after each node; returns the new root.
-    Root InsertAt(Root root, int32_t index, int64_t rightEdgeBefore, int64_t position, HMCObject* obj, int32_t width);
+    Root InsertAt(Root root, int32_t index, int64_t rightEdgeBefore, int64_t position, int32_t obj, int32_t width);
     // Calls f(obj, position) for every node in order.
     template <class F>
     void ForEach(Root root, F&& f) const
@@ -32,6 +30,8 @@ public:
     std::size_t Size() const { return m_nodes.size(); }
     // Makes room for `count` nodes in all, so that the pool grows once.
     void Reserve(std::size_t count) { m_nodes.reserve(count); }
+    // Forgets every node (handles included) and keeps the pool's room.
+    void Clear() { m_nodes.clear(); }
     // Handle of the node made by the last Append or InsertAt.
     int32_t LastMade() const { return static_cast<int32_t>(m_nodes.size()) - 1; }
     // Current position of the node with handle h.
@@ -46,7 +46,7 @@ private:
         int32_t width;
         int64_t span;      // sum of gap + 1 + width over the subtree
         int32_t nonzero;   // nodes of the subtree with a gap above 0
-        HMCObject* obj;
+        int32_t obj;
     };
     int32_t Size(Root t) const { return t < 0 ? 0 : m_nodes[t].size; }
     int64_t Span(Root t) const { return t < 0 ? 0 : m_nodes[t].span; }
@@ -58,7 +58,7 @@ private:
     void SetGap(Root t, int32_t index, int32_t gap);
     // First index >= from whose gap is above 0, or -1.
     int32_t FirstNonzero(Root t, int32_t from, int32_t offset) const;
-    Root Make(HMCObject* obj, int32_t gap, int32_t width);
+    Root Make(int32_t obj, int32_t gap, int32_t width);
     template <class F>
     void Walk(Root t, int64_t& base, F& f) const
     {

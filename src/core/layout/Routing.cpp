@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/TrackAssignment.h"
 
 namespace {
 constexpr int32_t kNone = -1;
@@ -140,21 +141,15 @@ private:
 };
 }  // namespace
 
-uint32_t CHarrisMatrixDoc::AssignTracks(const std::vector<HMCSubRelation*>& segments)
+uint32_t HM_AssignTrackNumbers(const uint32_t* xu, const uint32_t* xl, std::size_t count, int32_t* track)
 {
-    const std::size_t count = segments.size();
     std::vector<SegmentState> states(count);
     std::vector<Event> events;
     events.reserve(2 * count);
     for (std::size_t i = 0; i < count; ++i) {
-        const HMCSubRelation* seg = segments[i];
-        const HMCObject* upper = seg->m_pFrom;
-        const HMCObject* lower = seg->m_pTo;
-        if (lower->m_nLevel < upper->m_nLevel)
-            std::swap(upper, lower);
         SegmentState& s = states[i];
-        s.xu = Middle(upper);
-        s.xl = Middle(lower);
+        s.xu = xu[i];
+        s.xl = xl[i];
         s.direction = s.xu < s.xl ? RIGHTWARD : s.xu > s.xl ? LEFTWARD : VERTICAL;
         s.open = false;
         s.track = kNone;
@@ -222,15 +217,33 @@ uint32_t CHarrisMatrixDoc::AssignTracks(const std::vector<HMCSubRelation*>& segm
         }
         s.open = true;
         ++tracks[s.track].holders;
-        segments[e.segment]->SetTrackRef(&tracks[s.track], 0);
     }
 
     tracks.Number();
     for (std::size_t i = 0; i < count; ++i) {
-        int32_t track = states[i].track;
-        segments[i]->SetTrackRef(nullptr, track == kNone ? 0 : tracks[track].m_nNumber);
+        int32_t t = states[i].track;
+        track[i] = t == kNone ? 0 : tracks[t].m_nNumber;
     }
     return tracks.Count();
+}
+
+uint32_t CHarrisMatrixDoc::AssignTracks(const std::vector<HMCSubRelation*>& segments)
+{
+    const std::size_t count = segments.size();
+    std::vector<uint32_t> xu(count), xl(count);
+    std::vector<int32_t> track(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const HMCObject* upper = segments[i]->m_pFrom;
+        const HMCObject* lower = segments[i]->m_pTo;
+        if (lower->m_nLevel < upper->m_nLevel)
+            std::swap(upper, lower);
+        xu[i] = Middle(upper);
+        xl[i] = Middle(lower);
+    }
+    const uint32_t tracks = HM_AssignTrackNumbers(xu.data(), xl.data(), count, track.data());
+    for (std::size_t i = 0; i < count; ++i)
+        segments[i]->SetTrackRef(nullptr, track[i]);
+    return tracks;
 }
 
 void CHarrisMatrixDoc::UpdateRoutingRange(int32_t lo, int32_t hi)
@@ -292,6 +305,15 @@ void CHarrisMatrixDoc::UpdateRouting(int32_t level)
     if (level < 0 || static_cast<std::size_t>(level) >= m_levelTracks.size())
         return;
     UpdateRoutingRange(level, level);
+}
+
+void CHarrisMatrixDoc::AdoptComputedRouting(const std::vector<uint32_t>& levelTracks)
+{
+    const auto levels = static_cast<std::size_t>(std::max(m_nLevels, 0));
+    m_levelTracks.assign(levels, 0);
+    std::copy_n(levelTracks.begin(), std::min(levels, levelTracks.size()), m_levelTracks.begin());
+    m_routingIndex.Defer(*this);
+    m_routingIndex.MarkAllComputed();
 }
 
 void CHarrisMatrixDoc::UpdateChangedRouting()
