@@ -70,7 +70,10 @@ void RunPhases(CHarrisMatrixDoc& doc)
     lap("routing");
     alg.ReduceCrossings();
     lap("crossings");
-    std::printf("    %-16s %19s cpu %8.3f s\n", "of which passes", "", alg.PassSeconds());
+    std::printf("    %-16s %19s cpu %8.3f s  crossings after each:", "of which passes", "", alg.PassSeconds());
+    for (uint32_t total : alg.GetPassTotals())
+        std::printf(" %u", total);
+    std::printf("\n");
     alg.PlaceHorizontally();
     lap("placement");
     std::printf("    %-16s %19s cpu %8.3f s\n", "of which levels", "", alg.PlaceSeconds());

@@ -112,11 +112,19 @@ private:
     std::vector<uint32_t> m_crossIndex;
     std::vector<uint32_t> m_crossStart;
     std::vector<uint32_t> m_crossLower;
+    std::vector<uint32_t> m_crossSeq;
+    std::vector<uint32_t> m_crossSorted;
     std::vector<uint32_t> m_fenwick;
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;
     std::vector<uint64_t> m_sortSpare;
     std::vector<uint32_t> m_priority;
+    struct Push {
+        int32_t node;
+        int32_t delta;
+        int32_t need;
+    };
+    std::vector<Push> m_pushStack;
     std::vector<uint32_t> m_passTotals;
     std::vector<std::pair<int32_t, float>> m_side;
     std::vector<uint32_t> m_levelOrdinal;
