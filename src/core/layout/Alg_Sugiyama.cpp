@@ -68,7 +68,7 @@ void Alg_Sugiyama::Run()
             ComputeTracks();
         Step("tracks");
         Materialize();
-        Step("materialize");
+        Step("make-links");
         StopTimer();
         return;
     }
@@ -443,8 +443,8 @@ void Alg_Sugiyama::RouteIntoGraph()
     Step("route-prep");
     // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
     std::vector<int64_t> x(rels, 0);
-    std::vector<int64_t> tempPos(base.size() + dummies, 0);
-    std::vector<std::vector<int32_t>> order(static_cast<std::size_t>(levels));
+    // Each level's nodes in order, with their places.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> order(static_cast<std::size_t>(levels));
     LevelRow row;
     int64_t widest = 0;
     for (int32_t lv = levels - 1; lv >= 0; --lv) {
@@ -462,12 +462,9 @@ void Alg_Sugiyama::RouteIntoGraph()
             const auto temp = static_cast<int32_t>(base.size() + m_relDummy[j] + static_cast<uint32_t>(k));
             widest = std::max(widest, row.Insert(temp, x[j]));
         }
-        std::vector<int32_t>& line = order[lv];
+        auto& line = order[lv];
         line.reserve(row.Size());
-        row.ForEach([&](int32_t temp, int64_t position) {
-            line.push_back(temp);
-            tempPos[static_cast<std::size_t>(temp)] = position;
-        });
+        row.ForEach([&](int32_t temp, int64_t position) { line.emplace_back(temp, static_cast<int32_t>(position)); });
     }
     if (rels > 0 && doc->m_nPositions < widest + 50)
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
@@ -486,8 +483,9 @@ void Alg_Sugiyama::RouteIntoGraph()
     g.kind.reserve(count);
     g.flags.reserve(count);
     for (int32_t lv = 0; lv < levels; ++lv) {
-        std::vector<int32_t>& line = order[lv];
-        for (int32_t& temp : line) {
+        std::vector<int32_t>& line = g.levels[lv];
+        line.reserve(order[lv].size());
+        for (const auto& [temp, position] : order[lv]) {
             const auto id = static_cast<int32_t>(g.obj.size());
             idOf[static_cast<std::size_t>(temp)] = id;
             const bool placed = temp < baseCount;
@@ -495,12 +493,12 @@ void Alg_Sugiyama::RouteIntoGraph()
             g.obj.push_back(node);
             g.level.push_back(lv);
             g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
-            g.pos.push_back(static_cast<int32_t>(tempPos[static_cast<std::size_t>(temp)]));
+            g.pos.push_back(position);
             g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
-            temp = id;
+            line.push_back(id);
         }
-        g.levels[lv].swap(line);
+        std::vector<std::pair<int32_t, int32_t>>().swap(order[lv]);
     }
     for (int32_t& id : m_relUpper)
         id = idOf[static_cast<std::size_t>(id)];
@@ -655,6 +653,7 @@ void Alg_Sugiyama::Materialize()
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();
+    Step("make-nodes");
     const bool tracks = !m_segmentTrack.empty();
     std::vector<HMCSubRelation*> made(m_relDummy.back() + m_rel.size());
     std::size_t index = 0;
@@ -679,6 +678,7 @@ void Alg_Sugiyama::Materialize()
             previous = next;
         }
     }
+    Step("make-segments");
     // Dummy d of relation j lies between segments d + j and d + j + 1 of the list.
     for (const std::vector<int32_t>& line : g.levels)
         for (int32_t id : line) {

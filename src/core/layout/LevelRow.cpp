@@ -27,6 +27,7 @@ int32_t LevelRow::NewBlock()
     block.entries.reserve(2 * kBlock);
     block.shift = 0;
     block.loose = 0;
+    block.counted = true;
     return static_cast<int32_t>(m_used++);
 }
 
@@ -39,6 +40,7 @@ void LevelRow::Recount(Block& block)
             ++loose;
     }
     block.loose = loose;
+    block.counted = true;
 }
 
 void LevelRow::SplitIfFull(std::size_t at)
@@ -55,8 +57,8 @@ void LevelRow::SplitIfFull(std::size_t at)
     for (const Entry& e : right.entries)
         if (e.id < m_tracked)
             m_blockOf[static_cast<std::size_t>(e.id)] = made;
-    Recount(left);
-    Recount(right);
+    left.counted = false;
+    right.counted = false;
     m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at) + 1, made);
 }
 
@@ -126,16 +128,15 @@ void LevelRow::Push(std::size_t at, std::size_t from, int64_t need)
     for (; at < m_order.size(); ++at, from = 0) {
         Block& block = m_blocks[static_cast<std::size_t>(m_order[at])];
         std::vector<Entry>& entries = block.entries;
-        if (from >= entries.size()) {
-            if (from > 0)
-                Recount(block);
+        // The block of the insertion has changed in any case; the count is redone when needed.
+        if (from > 0)
+            block.counted = false;
+        if (from >= entries.size())
             continue;
-        }
-        if (entries[from].pos + block.shift >= need) {
-            if (from > 0)
-                Recount(block);
+        if (entries[from].pos + block.shift >= need)
             return;
-        }
+        if (from == 0 && !block.counted)
+            Recount(block);
         if (from == 0 && block.loose == 0) {
             // Packed: the whole block moves by the same amount.
             block.shift += need - (entries.front().pos + block.shift);
@@ -150,7 +151,7 @@ void LevelRow::Push(std::size_t at, std::size_t from, int64_t need)
             e.pos = need - block.shift;
             need += e.width + 1;
         }
-        Recount(block);
+        block.counted = false;
         if (k < entries.size())
             return;
     }

@@ -42,6 +42,7 @@ private:
         std::vector<Entry> entries;
         int64_t shift = 0;
         int32_t loose = 0;  // entries after the first with more than one free position before them
+        bool counted = true;  // whether `loose` is up to date
     };
     int32_t NewBlock();
     void Recount(Block& block);
