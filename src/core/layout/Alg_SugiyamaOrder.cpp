@@ -239,7 +239,8 @@ uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::ve
     }
     for (uint32_t a = 1; a <= nu + 1; ++a)
         start[a] += start[a - 1];
-    m_crossLower.resize(start[nu + 1]);
+    if (m_crossLower.size() < start[nu + 1])
+        m_crossLower.resize(start[nu + 1]);
     uint32_t* const bucket = m_crossLower.data();
     for (uint32_t b = 1; b <= nl; ++b) {
         const int32_t y = lower[b - 1];
@@ -249,48 +250,68 @@ uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::ve
                 bucket[start[a]++] = b;
         }
     }
-    // Now segments with upper end a lie in [start[a - 1], start[a]). Sweeping the upper ends in
-    // order, a crossing is an earlier segment whose lower end is strictly greater; the segments
-    // of one upper end are all counted before any of them is entered, so that equal upper ends
-    // never count.
-    m_fenwick.assign(nl + 1, 0);
-    uint32_t* const tree = m_fenwick.data();
-    auto notGreater = [tree](uint32_t b) {
-        uint64_t c = 0;
-        for (uint32_t i = b; i > 0; i &= i - 1)
-            c += tree[i];
-        return c;
-    };
-    auto enter = [tree, nl](uint32_t b) {
-        for (uint32_t i = b; i <= nl; i += i & (~i + 1))
-            ++tree[i];
-    };
-    uint64_t result = 0;
-    uint64_t inserted = 0;
+    // Now segments with upper end a lie in [start[a - 1], start[a]). The lower ends in order of
+    // upper end, ascending among equal upper ends, make a sequence whose pairs in strictly
+    // decreasing order are exactly the crossings: equal upper ends never count.
+    std::size_t most = start[nu + 1];
+    for (int32_t x : upper)
+        most += g.DownCount(x);
+    if (m_crossSeq.size() < most)
+        m_crossSeq.resize(most);
+    uint32_t* const seq = m_crossSeq.data();
+    std::size_t count = 0;
     for (uint32_t a = 1; a <= nu; ++a) {
         const int32_t x = upper[a - 1];
-        const uint32_t begin = g.downBegin[x];
-        const uint32_t end = g.downBegin[x + 1];
-        const uint32_t lowBegin = start[a - 1];
-        const uint32_t lowEnd = start[a];
-        uint64_t group = 0;
-        for (uint32_t k = begin; k < end; ++k) {
-            const uint32_t b = index[g.down[k]];
-            if (b >= a) {
-                result += inserted - notGreater(b);
-                ++group;
-            }
-        }
-        for (uint32_t q = lowBegin; q < lowEnd; ++q)
-            result += inserted - notGreater(bucket[q]);
-        for (uint32_t k = begin; k < end; ++k) {
+        const std::size_t groupStart = count;
+        for (uint32_t k = g.downBegin[x]; k < g.downBegin[x + 1]; ++k) {
             const uint32_t b = index[g.down[k]];
             if (b >= a)
-                enter(b);
+                seq[count++] = b;
         }
-        for (uint32_t q = lowBegin; q < lowEnd; ++q)
-            enter(bucket[q]);
-        inserted += group + (lowEnd - lowBegin);
+        for (uint32_t q = start[a - 1]; q < start[a]; ++q)
+            seq[count++] = bucket[q];
+        for (std::size_t i = groupStart + 1; i < count; ++i) {
+            const uint32_t b = seq[i];
+            std::size_t j = i;
+            while (j > groupStart && seq[j - 1] > b) {
+                seq[j] = seq[j - 1];
+                --j;
+            }
+            seq[j] = b;
+        }
+    }
+    // Orders after a pass are close to sorted, so inserting each lower end into the sorted
+    // prefix moves few elements: the moves are the crossings. A poor order falls back to the
+    // tree count, which takes logarithmic steps per segment whatever the order.
+    if (m_crossSorted.size() < count)
+        m_crossSorted.resize(count);
+    uint32_t* const sorted = m_crossSorted.data();
+    const uint64_t budget = 8 * static_cast<uint64_t>(count) + 64;
+    uint64_t result = 0;
+    std::size_t i = 0;
+    for (; i < count && result <= budget; ++i) {
+        const uint32_t b = seq[i];
+        std::size_t j = i;
+        while (j > 0 && sorted[j - 1] > b) {
+            sorted[j] = sorted[j - 1];
+            --j;
+        }
+        sorted[j] = b;
+        result += i - j;
+    }
+    if (i == count && result <= budget)
+        return result;
+    m_fenwick.assign(nl + 1, 0);
+    uint32_t* const tree = m_fenwick.data();
+    result = 0;
+    for (i = 0; i < count; ++i) {
+        const uint32_t b = seq[i];
+        uint64_t notGreater = 0;
+        for (uint32_t t = b; t > 0; t &= t - 1)
+            notGreater += tree[t];
+        result += i - notGreater;
+        for (uint32_t t = b; t <= nl; t += t & (~t + 1))
+            ++tree[t];
     }
     return result;
 }
@@ -413,48 +434,85 @@ void Alg_Sugiyama::ReduceOnGraph()
         }
 }
 
+// Moves the node at `index` of `line` by `delta`, pushing the neighbours in the way the same
+// way in turn, and returns how far it moved. A neighbour already placed on this level is not
+// pushed, a node not free to shift in that direction does not move, and no node passes
+// position 1; a node that cannot move as far as asked moves as far as its pushed neighbour let
+// it. The push runs as a loop down the chain of neighbours, moving each as asked, and only
+// when the chain ends at a node that could not move all the way walks back to correct them.
 int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta)
 {
     if (delta == 0)
         return 0;
     Graph& g = m_g;
-    const int32_t x = line[index];
-    const int32_t flags = g.flags[x];
-    if ((delta > 0 && !(flags & HMC_FLAG_SHIFT_RIGHT)) || (delta < 0 && !(flags & HMC_FLAG_SHIFT_LEFT)))
-        return 0;
-    if (delta < 0 && -delta > g.pos[x] - 1) {
-        delta = 1 - g.pos[x];
-        if (delta == 0)
-            return 0;
-    }
-    int32_t target = g.pos[x] + delta;
-    if (delta > 0 && index + 1 < line.size()) {
-        const int32_t n = line[index + 1];
-        if (g.pos[n] < target + g.width[x] + 1) {
-            int32_t need = target + g.width[x] + 1 - g.pos[n];
-            int32_t moved = m_priority[n] < static_cast<uint32_t>(INT32_MAX) ? MoveObject(line, index + 1, need) : 0;
-            if (moved != need) {
-                delta += moved - need;
-                if (delta == 0)
-                    return 0;
-                target = g.pos[x] + delta;
+    int32_t* const pos = g.pos.data();
+    const int32_t* const width = g.width.data();
+    const uint32_t* const priority = m_priority.data();
+    const uint32_t placed = static_cast<uint32_t>(INT32_MAX);
+    if (m_pushStack.size() < line.size())
+        m_pushStack.resize(line.size());
+    Push* const stack = m_pushStack.data();
+    std::size_t depth = 0;
+    // What the node at the end of the chain moved.
+    int32_t moved = 0;
+    if (delta > 0) {
+        for (;;) {
+            const int32_t x = line[index];
+            if (!(g.flags[x] & HMC_FLAG_SHIFT_RIGHT))
+                break;
+            const int32_t target = pos[x] + delta;
+            if (index + 1 == line.size() || pos[line[index + 1]] >= target + width[x] + 1) {
+                pos[x] = target;
+                moved = delta;
+                break;
             }
+            const int32_t n = line[index + 1];
+            const int32_t need = target + width[x] + 1 - pos[n];
+            stack[depth++] = {x, delta, need};
+            pos[x] = target;
+            if (priority[n] >= placed)
+                break;
+            ++index;
+            delta = need;
         }
-    } else if (delta < 0 && index > 0) {
-        const int32_t n = line[index - 1];
-        if (g.pos[n] + g.width[n] + 1 > target) {
-            int32_t need = target - g.pos[n] - g.width[n] - 1;
-            int32_t moved = m_priority[n] < static_cast<uint32_t>(INT32_MAX) ? MoveObject(line, index - 1, need) : 0;
-            if (moved != need) {
-                delta += moved - need;
+    } else {
+        for (;;) {
+            const int32_t x = line[index];
+            if (!(g.flags[x] & HMC_FLAG_SHIFT_LEFT))
+                break;
+            if (-delta > pos[x] - 1) {
+                delta = 1 - pos[x];
                 if (delta == 0)
-                    return 0;
-                target = g.pos[x] + delta;
+                    break;
             }
+            const int32_t target = pos[x] + delta;
+            if (index == 0 || pos[line[index - 1]] + width[line[index - 1]] + 1 <= target) {
+                pos[x] = target;
+                moved = delta;
+                break;
+            }
+            const int32_t n = line[index - 1];
+            const int32_t need = target - pos[n] - width[n] - 1;
+            stack[depth++] = {x, delta, need};
+            pos[x] = target;
+            if (priority[n] >= placed)
+                break;
+            --index;
+            delta = need;
         }
     }
-    g.pos[x] = target;
-    return delta;
+    // Each node waiting on the chain has moved as far as it asked; where its neighbour moved
+    // less than it needed, it gives up the difference, or stays where it was if nothing is left.
+    while (depth > 0) {
+        const Push& push = stack[--depth];
+        int32_t d = push.delta;
+        if (moved != push.need) {
+            d += moved - push.need;
+            pos[push.node] += d - push.delta;
+        }
+        moved = d;
+    }
+    return moved;
 }
 
 void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
