@@ -141,7 +141,7 @@ void RunCase(int32_t strata, bool wide)
     long before = PeakKiB();
     const double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    std::vector<std::pair<const char*, double>> steps;
+    std::vector<Alg_Sugiyama::StepTime> steps;
     if (g_phases) {
         RunPhases(doc);
     } else {
@@ -182,8 +182,8 @@ void RunCase(int32_t strata, bool wide)
                 static_cast<unsigned long long>(crossings), perItem);
     // The steps of the layout proper, and what Generate spends around them.
     double inSteps = 0.0;
-    for (const auto& [name, seconds] : steps) {
-        std::printf("    %-12s cpu %7.3f s\n", name, seconds);
+    for (const auto& [name, seconds, faults] : steps) {
+        std::printf("    %-12s cpu %7.3f s  page faults %7ld\n", name, seconds, faults);
         inSteps += seconds;
     }
     if (!steps.empty())

@@ -4,25 +4,31 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <set>
 #include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
-#include "layout/LevelTreap.h"
+#include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 IMPLEMENT_DYNAMIC(Alg_Sugiyama, Alg_Base)
 
-std::vector<std::pair<const char*, double>>* Alg_Sugiyama::s_pStepTimes = nullptr;
+std::vector<Alg_Sugiyama::StepTime>* Alg_Sugiyama::s_pStepTimes = nullptr;
 
 void Alg_Sugiyama::Step(const char* name)
 {
     if (!s_pStepTimes)
         return;
-    const double now = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double now = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (name)
-        s_pStepTimes->emplace_back(name, now - m_fStepStart);
+        s_pStepTimes->push_back({name, now - m_fStepStart, usage.ru_minflt - m_nStepFaults});
     m_fStepStart = now;
+    m_nStepFaults = usage.ru_minflt;
 }
 
 void Alg_Sugiyama::Run()
@@ -41,7 +47,7 @@ void Alg_Sugiyama::Run()
         // final order and places.
         m_bBulkRouted = true;
         RouteIntoGraph();
-        Step("route");
+        Step("route-graph");
         m_bDeferred = true;
         const CDiagramProperties& props = m_pDoc->m_properties;
         if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
@@ -62,7 +68,7 @@ void Alg_Sugiyama::Run()
             ComputeTracks();
         Step("tracks");
         Materialize();
-        Step("materialize");
+        Step("make-links");
         StopTimer();
         return;
     }
@@ -434,54 +440,36 @@ void Alg_Sugiyama::RouteIntoGraph()
         }
     }
 
+    Step("route-prep");
     // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
     std::vector<int64_t> x(rels, 0);
-    std::vector<int32_t> handle(base.size(), -1);
-    std::vector<int64_t> tempPos(base.size() + dummies, 0);
-    std::vector<std::vector<int32_t>> order(static_cast<std::size_t>(levels));
-    LevelTreap treap;
+    // Each level's nodes in order, with their places.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> order(static_cast<std::size_t>(levels));
+    LevelRow row;
     int64_t widest = 0;
     for (int32_t lv = levels - 1; lv >= 0; --lv) {
-        treap.Clear();
-        LevelTreap::Root root = LevelTreap::kEmpty;
-        int64_t edge = 0;
-        for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i) {
-            const HMCObject* n = base[i];
-            root = treap.Append(root, static_cast<int32_t>(i), static_cast<int32_t>(n->m_nPosition - edge - 1),
-                                baseWidth[i]);
-            handle[i] = treap.LastMade();
-            edge = n->m_nPosition + static_cast<int64_t>(baseWidth[i]);
-        }
+        row.Reset(baseCount);
+        for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
+            row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
         for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
             const uint32_t j = requests[q] & ~kRead;
             if (requests[q] & kRead) {
                 const int32_t lower = m_relLower[j];
-                x[j] = treap.PositionOf(handle[lower]) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+                x[j] = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
                 continue;
             }
             const int32_t k = lv - levelOfBase(m_relUpper[j]) - 1;
             const auto temp = static_cast<int32_t>(base.size() + m_relDummy[j] + static_cast<uint32_t>(k));
-            int64_t position = x[j];
-            if (root == LevelTreap::kEmpty) {
-                root = treap.Append(LevelTreap::kEmpty, temp, static_cast<int32_t>(position - 1), 0);
-            } else {
-                auto [index, before] = treap.Locate(root, x[j]);
-                if (before >= x[j])
-                    position = before + 1;
-                root = treap.InsertAt(root, index, before, position, temp, 0);
-            }
-            widest = std::max(widest, position);
+            widest = std::max(widest, row.Insert(temp, x[j]));
         }
-        std::vector<int32_t>& line = order[lv];
-        line.reserve(static_cast<std::size_t>(treap.Size()));
-        treap.ForEach(root, [&](int32_t temp, int64_t position) {
-            line.push_back(temp);
-            tempPos[static_cast<std::size_t>(temp)] = position;
-        });
+        auto& line = order[lv];
+        line.reserve(row.Size());
+        row.ForEach([&](int32_t temp, int64_t position) { line.emplace_back(temp, static_cast<int32_t>(position)); });
     }
     if (rels > 0 && doc->m_nPositions < widest + 50)
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
 
+    Step("route-sweep");
     // The working copy, numbered level by level in order as a copy of the document would be.
     Graph& g = m_g;
     g = Graph();
@@ -495,8 +483,9 @@ void Alg_Sugiyama::RouteIntoGraph()
     g.kind.reserve(count);
     g.flags.reserve(count);
     for (int32_t lv = 0; lv < levels; ++lv) {
-        std::vector<int32_t>& line = order[lv];
-        for (int32_t& temp : line) {
+        std::vector<int32_t>& line = g.levels[lv];
+        line.reserve(order[lv].size());
+        for (const auto& [temp, position] : order[lv]) {
             const auto id = static_cast<int32_t>(g.obj.size());
             idOf[static_cast<std::size_t>(temp)] = id;
             const bool placed = temp < baseCount;
@@ -504,23 +493,25 @@ void Alg_Sugiyama::RouteIntoGraph()
             g.obj.push_back(node);
             g.level.push_back(lv);
             g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
-            g.pos.push_back(static_cast<int32_t>(tempPos[static_cast<std::size_t>(temp)]));
+            g.pos.push_back(position);
             g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
-            temp = id;
+            line.push_back(id);
         }
-        g.levels[lv].swap(line);
+        std::vector<std::pair<int32_t, int32_t>>().swap(order[lv]);
     }
     for (int32_t& id : m_relUpper)
         id = idOf[static_cast<std::size_t>(id)];
     for (int32_t& id : m_relLower)
         id = idOf[static_cast<std::size_t>(id)];
     m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
-    std::vector<uint32_t> relOfDummy(dummies);
+    std::vector<uint32_t>& relOfDummy = m_relOfDummy;
+    relOfDummy.resize(dummies);
     for (std::size_t j = 0; j < rels; ++j)
         for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
             relOfDummy[d] = static_cast<uint32_t>(j);
-    std::vector<int32_t> dummyOf(count, -1);  // graph id -> dummy number
+    std::vector<int32_t>& dummyOf = m_dummyOf;
+    dummyOf.assign(count, -1);
     for (std::size_t d = 0; d < dummies; ++d)
         dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
 
@@ -642,8 +633,13 @@ void Alg_Sugiyama::Materialize()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
-    // Dummies are made in node-list order, so that walking the list later walks memory.
+    // Three passes that each walk memory in the order it was made: the dummies in node-list
+    // order, the segments in segment-list order, then each dummy's two segments. Following the
+    // routes from one dummy to the next would jump about among millions of objects.
     doc->m_nodeList.RemoveAll();
+    // The dummies by number as well (relation by relation), for the second pass to read in
+    // its own order.
+    std::vector<HMCDummy*> dummies(m_dummyId.size());
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t id : g.levels[lv]) {
             HMCObject* node = g.obj[id];
@@ -651,40 +647,49 @@ void Alg_Sugiyama::Materialize()
                 auto* dummy = new HMCDummy(static_cast<int32_t>(lv), g.pos[id]);
                 dummy->m_segments.reserve(2);
                 g.obj[id] = node = dummy;
+                dummies[static_cast<std::size_t>(m_dummyOf[id])] = dummy;
             }
             node->m_nPosition = g.pos[id];
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();
+    Step("make-nodes");
     const bool tracks = !m_segmentTrack.empty();
+    std::vector<HMCSubRelation*> made(m_relDummy.back() + m_rel.size());
     std::size_t index = 0;
     for (std::size_t j = 0; j < m_rel.size(); ++j) {
         HMCRelation* r = m_rel[j];
-        const uint32_t n = m_relDummy[j + 1] - m_relDummy[j];
+        const uint32_t first = m_relDummy[j];
+        const uint32_t n = m_relDummy[j + 1] - first;
         r->m_dummies.reserve(n);
         r->m_segments.reserve(static_cast<std::size_t>(n) + 1);
         HMCObject* previous = g.obj[m_relUpper[j]];
         for (uint32_t k = 0; k <= n; ++k) {
-            auto* dummy = k < n ? static_cast<HMCDummy*>(g.obj[m_dummyId[m_relDummy[j] + k]]) : nullptr;
-            HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : g.obj[m_relLower[j]];
+            HMCObject* next = k < n ? dummies[first + k] : g.obj[m_relLower[j]];
             auto* seg = new HMCSubRelation(previous, next);
             if (tracks)
                 seg->m_nTrack = m_segmentTrack[index];
-            ++index;
+            made[index++] = seg;
             seg->m_listPos = doc->m_segmentList.AddTail(seg);
             seg->m_relations.push_back(r);
             r->m_segments.push_back(seg);
-            // The two ends are strata or this relation's own dummies: the one above is a
-            // dummy except for the first segment, the one below except for the last.
-            if (k > 0)
-                r->m_dummies.back()->m_segments.push_back(seg);
-            if (dummy) {
-                r->m_dummies.push_back(dummy);
-                dummy->m_segments.push_back(seg);
-            }
+            if (k < n)
+                r->m_dummies.push_back(static_cast<HMCDummy*>(next));
             previous = next;
         }
     }
+    Step("make-segments");
+    // Dummy d of relation j lies between segments d + j and d + j + 1 of the list.
+    for (const std::vector<int32_t>& line : g.levels)
+        for (int32_t id : line) {
+            const int32_t d = m_dummyOf[id];
+            if (d < 0)
+                continue;
+            const std::size_t above = static_cast<std::size_t>(d) + m_relOfDummy[static_cast<std::size_t>(d)];
+            auto* dummy = static_cast<HMCDummy*>(g.obj[id]);
+            dummy->m_segments.push_back(made[above]);
+            dummy->m_segments.push_back(made[above + 1]);
+        }
 }
 
 float Alg_Sugiyama::MeasureCrowding(int32_t level)

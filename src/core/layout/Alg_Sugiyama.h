@@ -53,8 +53,14 @@ public:
     // MeasureLevelCrowding of the document, read from the working copy (HasWorkingCopy).
     float MeasureCrowding(int32_t level);
 
-    // When set, Run appends the processor time of each of its steps there (for benchmarks).
-    static std::vector<std::pair<const char*, double>>* s_pStepTimes;
+    // When set, Run appends the processor time and the page faults of each of its steps there
+    // (for benchmarks).
+    struct StepTime {
+        const char* name;
+        double seconds;
+        long faults;
+    };
+    static std::vector<StepTime>* s_pStepTimes;
 
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
@@ -133,12 +139,15 @@ private:
     std::vector<int32_t> m_relUpper, m_relLower;
     std::vector<uint32_t> m_relDummy;
     std::vector<int32_t> m_dummyId;
+    std::vector<uint32_t> m_relOfDummy;  // by dummy number
+    std::vector<int32_t> m_dummyOf;      // dummy number by graph id, -1 for other nodes
     std::vector<int32_t> m_segmentTrack;  // by segment, in segment-list order
     std::vector<uint32_t> m_levelTracks;
     bool m_bDeferred = false;
     bool m_bComputeTracks = false;
     bool m_bTracksComputed = false;
     double m_fStepStart = 0.0;
+    long m_nStepFaults = 0;
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;
 };

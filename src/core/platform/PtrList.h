@@ -163,7 +163,7 @@ public:
 private:
     // Blocks grow from a few nodes (most lists, such as a group's members, are short) to a cap.
     static constexpr std::size_t kFirstBlock = 4;
-    static constexpr std::size_t kLargestBlock = 4096;
+    static constexpr std::size_t kLargestBlock = 65536;
     struct Block {
         Block* next;
         Node* Nodes() { return reinterpret_cast<Node*>(this + 1); }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "LayoutFixture.h"
+#include "layout/Alg_Sugiyama.h"
 #include "support/DocChecker.h"
 
 namespace {
@@ -167,4 +170,90 @@ TEST(GenerateDrawing, CrowdedLevelGetsTheLargestHeight)
     EXPECT_EQ(doc.m_levelHeights[0], 8);
     EXPECT_FLOAT_EQ(doc.MeasureLevelCrowding(-1), 3.14f);
     EXPECT_FLOAT_EQ(doc.MeasureLevelCrowding(doc.m_nLevels - 1), 3.14f);
+}
+
+// Generate lays the diagram out on its working copy and makes the route objects at the end;
+// doing every step on the document instead must give the same diagram to the last detail.
+TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
+{
+    auto describe = [](CHarrisMatrixDoc& doc) {
+        std::map<const CObject*, std::size_t> number;
+        for (HMCObject* n : doc.m_nodeList)
+            number.emplace(n, number.size());
+        std::ostringstream out;
+        out << doc.m_nPositions << "x" << doc.m_nLevels << "\n";
+        for (HMCObject* n : doc.m_nodeList) {
+            out << n->GetRuntimeClass()->m_lpszClassName << " " << n->m_nLevel << " " << n->m_nPosition << " "
+                << n->m_fAngle;
+            if (dynamic_cast<HMCStratum*>(n))
+                for (int32_t v : n->m_scratch)
+                    out << " " << v;
+            out << "\n";
+        }
+        for (HMCSubRelation* seg : doc.m_segmentList)
+            out << number.at(seg->m_pFrom) << ">" << number.at(seg->m_pTo) << " t" << seg->GetTrack() << "\n";
+        for (HMCRelation* r : doc.m_relationList) {
+            for (HMCDummy* d : r->m_dummies)
+                out << number.at(d) << ",";
+            out << "\n";
+        }
+        for (int32_t h : doc.m_levelHeights)
+            out << h << " ";
+        for (uint32_t t : doc.m_levelTracks)
+            out << t << " ";
+        return out.str();
+    };
+    struct Case {
+        int32_t strata, maxPer, passes, placement, minHeight;
+    };
+    for (const Case& c : {Case{300, 5, 4, 1, 2}, Case{400, 30, 3, 2, 2}, Case{250, 8, 0, 1, 2}, Case{250, 8, 4, 0, 4},
+                          Case{200, 6, 0, 0, 2}}) {
+        MatrixGeneratorOptions o;
+        o.strata = c.strata;
+        o.seed = static_cast<uint32_t>(c.strata + c.passes);
+        SyntheticMatrix m = GenerateMatrix(o);
+        auto prepare = [&](CHarrisMatrixDoc& doc) {
+            BuildDocument(m, doc);
+            doc.m_properties.m_nMaxStrataPerLevel = c.maxPer;
+            doc.m_properties.m_nPasses = c.passes;
+            doc.m_properties.m_nHorizontalPlacement = c.placement;
+            doc.m_properties.m_nMinLevelHeight = c.minHeight;
+        };
+        CHarrisMatrixDoc generated;
+        prepare(generated);
+        generated.GenerateDrawing();
+
+        CHarrisMatrixDoc stepwise;
+        prepare(stepwise);
+        stepwise.m_bRecordUndo = 0;
+        stepwise.m_bAutoRoute = 0;
+        {
+            Alg_Sugiyama alg(&stepwise);
+            alg.CollectStrata();
+            alg.AssignLevels();
+            alg.RouteRelations();
+            ASSERT_TRUE(alg.UsedBulkRouting());
+            alg.ReduceCrossings();
+            alg.PlaceHorizontally();
+        }
+        auto [positions, levels] = stepwise.GetContentExtent();
+        stepwise.SetGridSize(positions, levels);
+        const int32_t minHeight = stepwise.m_properties.m_nMinLevelHeight;
+        const int32_t maxHeight = stepwise.m_properties.m_nMaxLevelHeight;
+        for (int32_t i = 0; i < stepwise.m_nLevels; ++i) {
+            if (minHeight == maxHeight) {
+                stepwise.m_levelHeights[i] = minHeight;
+                continue;
+            }
+            float a = stepwise.MeasureLevelCrowding(i);
+            if (a < 0.08f)
+                stepwise.m_levelHeights[i] = maxHeight;
+            else if (a < 0.15f)
+                stepwise.m_levelHeights[i] = minHeight + (maxHeight - minHeight) / 2;
+        }
+        stepwise.m_bAutoRoute = 1;
+        stepwise.UpdateRouting(-1);
+        EXPECT_EQ(describe(generated), describe(stepwise)) << c.strata << "/" << c.maxPer;
+        EXPECT_EQ(CheckLayout(generated, false), "");
+    }
 }
