@@ -83,7 +83,8 @@ private:
     void Place();
     // Puts the graph's order and positions back into the document's node list.
     void WriteBack();
-    uint64_t CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower);
+    uint64_t CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower, bool mirrored = false);
+    bool GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower);
     void PackLevel(int32_t lv);
     int32_t MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta);
     void PlaceLevel(int32_t lv, bool referenceAbove);
@@ -114,6 +115,7 @@ private:
     std::vector<uint32_t> m_crossLower;
     std::vector<uint32_t> m_crossSeq;
     std::vector<uint32_t> m_crossSorted;
+    std::vector<uint8_t> m_gapMirrored;
     std::vector<uint32_t> m_fenwick;
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;

@@ -207,11 +207,61 @@ void Alg_Sugiyama::PackLevel(int32_t lv)
     }
 }
 
+// True when every segment between the two levels is listed as often below its upper end as
+// above its lower end, which the layout's own routes always give.
+bool Alg_Sugiyama::GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower)
+{
+    const Graph& g = m_g;
+    if (m_crossIndex.size() < g.level.size())
+        m_crossIndex.resize(g.level.size());
+    uint32_t* const index = m_crossIndex.data();
+    const uint32_t nu = static_cast<uint32_t>(upper.size());
+    for (uint32_t i = 0; i < nu; ++i)
+        index[upper[i]] = i;
+    // The lower ends seen from below, bucketed by upper end, against each upper end's list.
+    m_crossStart.assign(nu + 1, 0);
+    uint32_t* const start = m_crossStart.data();
+    for (int32_t y : lower)
+        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+            ++start[index[g.up[k]] + 1];
+    for (uint32_t i = 1; i <= nu; ++i)
+        start[i] += start[i - 1];
+    for (uint32_t i = 0; i < nu; ++i)
+        if (start[i + 1] - start[i] != g.DownCount(upper[i]))
+            return false;
+    m_crossLower.resize(start[nu]);
+    for (int32_t y : lower)
+        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+            m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
+    // Buckets now end where the next began.
+    uint32_t begin = 0;
+    std::vector<uint32_t> below, above;
+    for (uint32_t i = 0; i < nu; ++i) {
+        const int32_t x = upper[i];
+        const uint32_t end = start[i];
+        const uint32_t d = g.downBegin[x];
+        if (end - begin == 1) {
+            if (m_crossLower[begin] != static_cast<uint32_t>(g.down[d]))
+                return false;
+        } else if (end > begin) {
+            below.assign(m_crossLower.begin() + begin, m_crossLower.begin() + end);
+            above.assign(g.down.begin() + d, g.down.begin() + d + (end - begin));
+            std::sort(below.begin(), below.end());
+            std::sort(above.begin(), above.end());
+            if (below != above)
+                return false;
+        }
+        begin = end;
+    }
+    return true;
+}
+
 // Exact count of crossing pairs between two adjacent levels. A segment is taken from the end
 // met first in the left-to-right sweep that interleaves the two levels (upper ordinal a before
 // lower ordinal b when a <= b), with the multiplicity that end's neighbour list gives; two
-// segments cross when their ends lie in strictly opposite orders.
-uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower)
+// segments cross when their ends lie in strictly opposite orders. Where the gap is mirrored
+// (GapMirrored), those are exactly the segments below each upper end.
+uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower, bool mirrored)
 {
     if (upper.empty() || lower.empty())
         return 0;
@@ -221,98 +271,113 @@ uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::ve
     uint32_t* const index = m_crossIndex.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
     const uint32_t nl = static_cast<uint32_t>(lower.size());
-    for (uint32_t i = 0; i < nu; ++i)
-        index[upper[i]] = i + 1;
     for (uint32_t i = 0; i < nl; ++i)
         index[lower[i]] = i + 1;
     // Segments met first at their lower end are bucketed by their upper ordinal, so that the
-    // sweep below sees every segment grouped by upper end without sorting.
-    m_crossStart.assign(nu + 2, 0);
-    uint32_t* const start = m_crossStart.data();
-    for (uint32_t b = 1; b <= nl; ++b) {
-        const int32_t y = lower[b - 1];
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
-            const uint32_t a = index[g.up[k]];
-            if (a > b)
-                ++start[a + 1];
+    // sweeps below see every segment grouped by upper end without sorting.
+    const uint32_t* start = nullptr;
+    const uint32_t* bucket = nullptr;
+    if (!mirrored) {
+        for (uint32_t i = 0; i < nu; ++i)
+            index[upper[i]] = i + 1;
+        m_crossStart.assign(nu + 2, 0);
+        uint32_t* const count = m_crossStart.data();
+        for (uint32_t b = 1; b <= nl; ++b) {
+            const int32_t y = lower[b - 1];
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
+                const uint32_t a = index[g.up[k]];
+                if (a > b)
+                    ++count[a + 1];
+            }
         }
+        for (uint32_t a = 1; a <= nu + 1; ++a)
+            count[a] += count[a - 1];
+        if (m_crossLower.size() < count[nu + 1])
+            m_crossLower.resize(count[nu + 1]);
+        uint32_t* const fill = m_crossLower.data();
+        for (uint32_t b = 1; b <= nl; ++b) {
+            const int32_t y = lower[b - 1];
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
+                const uint32_t a = index[g.up[k]];
+                if (a > b)
+                    fill[count[a]++] = b;
+            }
+        }
+        // Segments with upper end a now lie in [start[a - 1], start[a]).
+        start = count;
+        bucket = fill;
     }
-    for (uint32_t a = 1; a <= nu + 1; ++a)
-        start[a] += start[a - 1];
-    if (m_crossLower.size() < start[nu + 1])
-        m_crossLower.resize(start[nu + 1]);
-    uint32_t* const bucket = m_crossLower.data();
-    for (uint32_t b = 1; b <= nl; ++b) {
-        const int32_t y = lower[b - 1];
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
-            const uint32_t a = index[g.up[k]];
-            if (a > b)
-                bucket[start[a]++] = b;
+    // The lower ends of the segments of each upper end, ascending, upper ends in order: the
+    // crossings are the pairs of this sequence in strictly decreasing order, so equal upper ends
+    // never count. `visit` gets each group and says whether to go on.
+    auto forEachGroup = [&](auto&& visit) {
+        for (uint32_t a = 1; a <= nu; ++a) {
+            const int32_t x = upper[a - 1];
+            const uint32_t begin = g.downBegin[x];
+            const uint32_t end = g.downBegin[x + 1];
+            // Most upper ends are dummies with one segment below.
+            if (mirrored && end - begin == 1) {
+                const uint32_t b = index[g.down[begin]];
+                if (!visit(&b, 1))
+                    return false;
+                continue;
+            }
+            m_crossSeq.clear();
+            for (uint32_t k = begin; k < end; ++k) {
+                const uint32_t b = index[g.down[k]];
+                if (mirrored || b >= a)
+                    m_crossSeq.push_back(b);
+            }
+            if (!mirrored)
+                m_crossSeq.insert(m_crossSeq.end(), bucket + start[a - 1], bucket + start[a]);
+            if (m_crossSeq.size() > 1)
+                std::sort(m_crossSeq.begin(), m_crossSeq.end());
+            if (!visit(m_crossSeq.data(), m_crossSeq.size()))
+                return false;
         }
-    }
-    // Now segments with upper end a lie in [start[a - 1], start[a]). The lower ends in order of
-    // upper end, ascending among equal upper ends, make a sequence whose pairs in strictly
-    // decreasing order are exactly the crossings: equal upper ends never count.
-    std::size_t most = start[nu + 1];
-    for (int32_t x : upper)
-        most += g.DownCount(x);
-    if (m_crossSeq.size() < most)
-        m_crossSeq.resize(most);
-    uint32_t* const seq = m_crossSeq.data();
-    std::size_t count = 0;
-    for (uint32_t a = 1; a <= nu; ++a) {
-        const int32_t x = upper[a - 1];
-        const std::size_t groupStart = count;
-        for (uint32_t k = g.downBegin[x]; k < g.downBegin[x + 1]; ++k) {
-            const uint32_t b = index[g.down[k]];
-            if (b >= a)
-                seq[count++] = b;
-        }
-        for (uint32_t q = start[a - 1]; q < start[a]; ++q)
-            seq[count++] = bucket[q];
-        for (std::size_t i = groupStart + 1; i < count; ++i) {
-            const uint32_t b = seq[i];
-            std::size_t j = i;
-            while (j > groupStart && seq[j - 1] > b) {
-                seq[j] = seq[j - 1];
+        return true;
+    };
+    // Orders after a pass are close to sorted, so inserting each lower end into the sorted
+    // ends before it moves few of them: the moves are the crossings. A poor order falls back to
+    // the tree count, which takes logarithmic steps per segment whatever the order.
+    uint64_t result = 0;
+    std::size_t entered = 0;
+    const bool done = forEachGroup([&](const uint32_t* group, std::size_t size) {
+        if (m_crossSorted.size() < entered + size)
+            m_crossSorted.resize(std::max(2 * m_crossSorted.size(), entered + size));
+        uint32_t* const sorted = m_crossSorted.data();
+        for (std::size_t q = 0; q < size; ++q) {
+            const uint32_t b = group[q];
+            std::size_t j = entered;
+            while (j > 0 && sorted[j - 1] > b) {
+                sorted[j] = sorted[j - 1];
                 --j;
             }
-            seq[j] = b;
+            sorted[j] = b;
+            result += entered - j;
+            ++entered;
         }
-    }
-    // Orders after a pass are close to sorted, so inserting each lower end into the sorted
-    // prefix moves few elements: the moves are the crossings. A poor order falls back to the
-    // tree count, which takes logarithmic steps per segment whatever the order.
-    if (m_crossSorted.size() < count)
-        m_crossSorted.resize(count);
-    uint32_t* const sorted = m_crossSorted.data();
-    const uint64_t budget = 8 * static_cast<uint64_t>(count) + 64;
-    uint64_t result = 0;
-    std::size_t i = 0;
-    for (; i < count && result <= budget; ++i) {
-        const uint32_t b = seq[i];
-        std::size_t j = i;
-        while (j > 0 && sorted[j - 1] > b) {
-            sorted[j] = sorted[j - 1];
-            --j;
-        }
-        sorted[j] = b;
-        result += i - j;
-    }
-    if (i == count && result <= budget)
+        return result <= 8 * static_cast<uint64_t>(entered) + 64;
+    });
+    if (done)
         return result;
     m_fenwick.assign(nl + 1, 0);
     uint32_t* const tree = m_fenwick.data();
     result = 0;
-    for (i = 0; i < count; ++i) {
-        const uint32_t b = seq[i];
-        uint64_t notGreater = 0;
-        for (uint32_t t = b; t > 0; t &= t - 1)
-            notGreater += tree[t];
-        result += i - notGreater;
-        for (uint32_t t = b; t <= nl; t += t & (~t + 1))
-            ++tree[t];
-    }
+    entered = 0;
+    forEachGroup([&](const uint32_t* group, std::size_t size) {
+        for (std::size_t q = 0; q < size; ++q) {
+            const uint32_t b = group[q];
+            uint64_t notGreater = 0;
+            for (uint32_t t = b; t > 0; t &= t - 1)
+                notGreater += tree[t];
+            result += entered - notGreater;
+            for (uint32_t t = b; t <= nl; t += t & (~t + 1))
+                ++tree[t];
+            ++entered;
+        }
+        return true;
+    });
     return result;
 }
 
@@ -404,9 +469,15 @@ void Alg_Sugiyama::ReduceOnGraph()
             k = static_cast<uint32_t>(line.size());
             f = e;
         }
+        // The segments do not change between passes, only the orders.
+        if (i == 1) {
+            m_gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
+            for (int32_t j = 0; j + 1 < L; ++j)
+                m_gapMirrored[j] = GapMirrored(g.levels[j], g.levels[j + 1]);
+        }
         uint32_t total = 0;
         for (int32_t j = 0; j + 1 < L; ++j)
-            total += static_cast<uint32_t>(CountGap(g.levels[j], g.levels[j + 1]));
+            total += static_cast<uint32_t>(CountGap(g.levels[j], g.levels[j + 1], m_gapMirrored[j] != 0));
         m_passTotals.push_back(total);
         if (best < total)
             continue;
@@ -449,6 +520,42 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
     const int32_t* const width = g.width.data();
     const uint32_t* const priority = m_priority.data();
     const uint32_t placed = static_cast<uint32_t>(INT32_MAX);
+    if (delta > 0) {
+        // A push to the right mostly goes through: every node of the chain free to shift right,
+        // and the chain ending at room or at the end of the line. That is found by walking the
+        // chain without moving anything; then each node moves as far as it was asked.
+        std::size_t last = index;
+        int32_t d = delta;
+        bool through = true;
+        for (;;) {
+            const int32_t x = line[last];
+            if (!(g.flags[x] & HMC_FLAG_SHIFT_RIGHT)) {
+                through = false;
+                break;
+            }
+            const int32_t target = pos[x] + d;
+            if (last + 1 == line.size() || pos[line[last + 1]] >= target + width[x] + 1)
+                break;
+            const int32_t n = line[last + 1];
+            if (priority[n] >= placed) {
+                through = false;
+                break;
+            }
+            d = target + width[x] + 1 - pos[n];
+            ++last;
+        }
+        if (through) {
+            d = delta;
+            for (std::size_t q = index; q < last; ++q) {
+                const int32_t x = line[q];
+                const int32_t target = pos[x] + d;
+                d = target + width[x] + 1 - pos[line[q + 1]];
+                pos[x] = target;
+            }
+            pos[line[last]] += d;
+            return delta;
+        }
+    }
     if (m_pushStack.size() < line.size())
         m_pushStack.resize(line.size());
     Push* const stack = m_pushStack.data();
