@@ -67,10 +67,10 @@ private:
             m_json.Int(it->second);
     }
     template <class T>
-    void Refs(const std::unordered_map<const CObject*, int64_t>& index, const std::vector<T*>& items)
+    void Refs(const std::unordered_map<const CObject*, int64_t>& index, const T& items)
     {
         std::vector<int64_t> values;
-        for (const T* item : items) {
+        for (const CObject* item : items) {
             auto it = index.find(item);
             values.push_back(it == index.end() ? -1 : it->second);
         }

@@ -2,6 +2,8 @@
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/FileError.h"
@@ -104,11 +106,8 @@ void LinkSchema0Bodies(CHarrisMatrixDoc& doc, const std::vector<CObject*>& bodie
     if (bodies.empty())
         return;
     std::unordered_map<const CObject*, bool> isOld;
-    for (CObject* obj : bodies) {
+    for (CObject* obj : bodies)
         isOld[obj] = true;
-        if (auto* dummy = dynamic_cast<HMCDummy*>(obj))
-            dummy->m_legacySegmentIds.clear();
-    }
     auto old = [&isOld](const CObject* obj) { return isOld.count(obj) != 0; };
     for (HMCRelation* rel : doc.m_relationList) {
         if (old(rel->m_pLater))
@@ -208,6 +207,8 @@ void LoadLegacy(CHarrisMatrixDoc& doc, CArchive& ar, int32_t positions, int32_t 
     }
 
     std::unordered_map<uint32_t, HMCRelation*> relations;
+    // Relations name their segments before the segments are read: resolved below.
+    std::vector<std::pair<HMCRelation*, uint32_t>> relationSegmentIds;
     count = ar.ReadDWord();
     for (uint32_t i = 0; i < count; ++i) {
         auto* rel = new HMCRelation;
@@ -217,7 +218,7 @@ void LoadLegacy(CHarrisMatrixDoc& doc, CArchive& ar, int32_t positions, int32_t 
         uint32_t earlierId = ar.ReadDWord();
         rel->m_pLater = Lookup<HMCStratum>(nodes, laterId);
         rel->m_pEarlier = Lookup<HMCStratum>(nodes, earlierId);
-        ReadIds(ar, [rel](uint32_t seg) { rel->m_legacySegmentIds.push_back(seg); });
+        ReadIds(ar, [&](uint32_t seg) { relationSegmentIds.emplace_back(rel, seg); });
         ReadIds(ar, [&](uint32_t d) { rel->m_dummies.push_back(Lookup<HMCDummy>(nodes, d)); });
         rel->m_pLater->m_earlierRelations.push_back(rel);
         rel->m_pEarlier->m_laterRelations.push_back(rel);
@@ -240,17 +241,12 @@ void LoadLegacy(CHarrisMatrixDoc& doc, CArchive& ar, int32_t positions, int32_t 
         segments[id] = seg;
     }
 
-    for (HMCObject* node : doc.m_nodeList)
-        if (auto* dummy = dynamic_cast<HMCDummy*>(node)) {
-            for (uint32_t id : dummy->m_legacySegmentIds)
-                dummy->m_segments.push_back(Lookup<HMCSubRelation>(segments, id));
-            dummy->m_legacySegmentIds.clear();
-        }
-    for (HMCRelation* rel : doc.m_relationList) {
-        for (uint32_t id : rel->m_legacySegmentIds)
-            rel->m_segments.push_back(Lookup<HMCSubRelation>(segments, id));
-        rel->m_legacySegmentIds.clear();
-    }
+    // Only dummy bodies record links, in the order they were read.
+    for (auto [dummy, id] : ar.m_legacyLinks)
+        static_cast<HMCDummy*>(dummy)->m_segments.push_back(Lookup<HMCSubRelation>(segments, id));
+    ar.m_legacyLinks.clear();
+    for (auto [rel, id] : relationSegmentIds)
+        rel->m_segments.push_back(Lookup<HMCSubRelation>(segments, id));
 
     count = ar.ReadDWord();
     for (uint32_t i = 0; i < count; ++i) {

@@ -242,7 +242,7 @@ uint32_t CHarrisMatrixDoc::AssignTracks(const std::vector<HMCSubRelation*>& segm
     }
     const uint32_t tracks = HM_AssignTrackNumbers(xu.data(), xl.data(), count, track.data());
     for (std::size_t i = 0; i < count; ++i)
-        segments[i]->SetTrackRef(nullptr, track[i]);
+        segments[i]->m_nTrack = track[i];
     return tracks;
 }
 

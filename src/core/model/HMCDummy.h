@@ -1,8 +1,7 @@
 #pragma once
-#include <vector>
-
 #include "model/HMCObject.h"
 #include "platform/FixedPool.h"
+#include "platform/SmallVector.h"
 
 class HMCSubRelation;
 
@@ -17,7 +16,7 @@ public:
     int32_t GetWidth() const override { return 0; }
     void ComputeWeight(void* context, uint32_t flags, uint32_t k) override;
 
-    std::vector<HMCSubRelation*> m_segments;
-    // Schema-0 bodies name their segments by legacy identifiers, resolved by the legacy loader.
-    std::vector<uint32_t> m_legacySegmentIds;
+    // The segment above and the one below; merged routes can add more.
+    using Segments = SmallVector<HMCSubRelation*, 2>;
+    Segments m_segments;
 };

@@ -24,9 +24,9 @@ public:
     int32_t m_nLevel = 0;
     int32_t m_nPosition = 0;
     int32_t m_nFlags = 0;
+    float m_fAngle = 0.0f;  // beside the flags: no padding in an object made by the hundred thousand
     PtrList<HMCObject>::POSITION m_listPos = nullptr;
     std::vector<int32_t> m_scratch;
-    float m_fAngle = 0.0f;
 };
 
 enum : int32_t {

@@ -21,6 +21,4 @@ public:
     std::vector<HMCDummy*> m_dummies;
     std::vector<HMCSubRelation*> m_segments;
     PtrList<HMCRelation>::POSITION m_listPos = nullptr;
-    // Legacy files name segments by identifier until the loader resolves them.
-    std::vector<uint32_t> m_legacySegmentIds;
 };

@@ -1,4 +1,6 @@
 // Stored form of the model classes in .hm files, current and older schemas.
+#include <type_traits>
+
 #include "document/CHarrisMatrixDoc.h"
 #include "model/HMCComposite.h"
 #include "model/HMCConRelation.h"
@@ -52,25 +54,25 @@ HMCObject* ReadNode(CArchive& ar)
 
 // Writing a reference reads the object's archive number, usually a cache miss in a large
 // diagram: ask for all of an array's objects at once rather than waiting for each in turn.
-template <class T>
-void Prefetch(const std::vector<T*>& items)
+template <class Array>
+void Prefetch(const Array& items)
 {
-    for (const T* item : items)
+    for (const auto* item : items)
         __builtin_prefetch(item);
 }
 
-template <class T>
-void WriteArray(CArchive& ar, const std::vector<T*>& items)
+template <class Array>
+void WriteArray(CArchive& ar, const Array& items)
 {
     Prefetch(items);
     ar.WriteCount(static_cast<uint32_t>(items.size()));
-    for (const T* item : items)
+    for (const auto* item : items)
         ar.WriteObject(item);
 }
 
 // Each element takes at least its two-byte tag, so the count is checked against that first.
-template <class T, class ReadOne>
-void ReadArray(CArchive& ar, std::vector<T*>& items, ReadOne readOne)
+template <class Array, class ReadOne>
+void ReadArray(CArchive& ar, Array& items, ReadOne readOne)
 {
     uint32_t n = ar.ReadCount(2);
     items.clear();
@@ -79,9 +81,10 @@ void ReadArray(CArchive& ar, std::vector<T*>& items, ReadOne readOne)
         items.push_back(readOne(ar));
 }
 
-template <class T>
-void ReadArray(CArchive& ar, std::vector<T*>& items)
+template <class Array>
+void ReadArray(CArchive& ar, Array& items)
 {
+    using T = std::remove_pointer_t<typename Array::value_type>;
     ReadArray(ar, items, [](CArchive& a) { return ReadRequired<T>(a); });
 }
 
@@ -129,9 +132,8 @@ void HMCDummy::Serialize(CArchive& ar)
         // Segments are named by legacy identifiers until the loader resolves them.
         SerializePayload(ar);
         uint32_t n = ar.ReadCount(4);
-        m_legacySegmentIds.resize(n);
-        for (uint32_t& id : m_legacySegmentIds)
-            id = ar.ReadDWord();
+        for (uint32_t i = 0; i < n; ++i)
+            ar.m_legacyLinks.emplace_back(this, ar.ReadDWord());
         ar.m_schema0Objects.push_back(this);
         return;
     }

@@ -1,16 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/FixedPool.h"
 #include "platform/Object.h"
 #include "platform/PtrList.h"
+#include "platform/SmallVector.h"
 
 class HMCObject;
 class HMCRelation;
 
-// A routing track while tracks are being assigned; segments on one track share the record, so a
-// track can move down when another is inserted above it without touching its segments.
+// A routing track while tracks are being assigned.
 struct HMCTrackRecord {
     int32_t m_nNumber = 0;
 };
@@ -28,18 +27,14 @@ public:
         int32_t level;
         int32_t x;
     };
-    int32_t GetTrack() const { return m_pTrackRef ? m_pTrackRef->m_nNumber : m_nTrack; }
-    void SetTrackRef(HMCTrackRecord* ref, int32_t value)
-    {
-        m_pTrackRef = ref;
-        m_nTrack = value;
-    }
+    int32_t GetTrack() const { return m_nTrack; }
     int GetEndpoints(Endpoint& upper, Endpoint& lower) const;
 
     HMCObject* m_pFrom = nullptr;
     HMCObject* m_pTo = nullptr;
-    std::vector<HMCRelation*> m_relations;
+    // The relations routed along this segment: one unless merged.
+    using Relations = SmallVector<HMCRelation*, 1>;
+    Relations m_relations;
     PtrList<HMCSubRelation>::POSITION m_listPos = nullptr;
     int32_t m_nTrack = 0;
-    HMCTrackRecord* m_pTrackRef = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Object.h"
@@ -110,6 +111,9 @@ public:
     CDocument* m_pDocument = nullptr;
     // Objects read in their schema-0 layout, whose links are completed once the stream is read.
     std::vector<CObject*> m_schema0Objects;
+    // Links that schema-0 bodies name by identifier, as (object, identifier) in reading order;
+    // the loader resolves them once every object has been read.
+    std::vector<std::pair<CObject*, uint32_t>> m_legacyLinks;
 
 private:
     // A storing archive has no input (m_size is 0), a loading one no output: the checks below

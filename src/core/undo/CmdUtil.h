@@ -1,15 +1,16 @@
 #pragma once
 // Array and list helpers shared by the commands. A removal remembers where the element stood so
 // that undoing it puts the element back at the same place: undo then restores the document
-// exactly, including the order in which files store relations, segments and members.
+// exactly, including the order in which files store relations, segments and members. The array
+// helpers take std::vector and SmallVector alike.
 #include <cstdint>
 #include <vector>
 
 #include "platform/PtrList.h"
 
 // Removes the first occurrence of `item`; returns its former index, or -1 when it is missing.
-template <class T>
-int32_t HM_EraseItem(std::vector<T*>& v, const T* item)
+template <class Array, class T>
+int32_t HM_EraseItem(Array& v, const T* item)
 {
     for (std::size_t i = 0; i < v.size(); ++i)
         if (v[i] == item) {
@@ -20,8 +21,8 @@ int32_t HM_EraseItem(std::vector<T*>& v, const T* item)
 }
 
 // Inserts at `index`; an index outside the array (or -1) appends.
-template <class T>
-void HM_InsertItem(std::vector<T*>& v, T* item, int32_t index)
+template <class Array, class T>
+void HM_InsertItem(Array& v, T* item, int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= v.size())
         v.push_back(item);

@@ -18,7 +18,7 @@ Cmd_ModifyDummy::Cmd_ModifyDummy(HMCDummy* dummy, int32_t parts, HMCSubRelation*
 
 bool Cmd_ModifyDummy::Execute(CHarrisMatrixDoc*, int direction)
 {
-    std::vector<HMCSubRelation*>& segs = m_pDummy->m_segments;
+    HMCDummy::Segments& segs = m_pDummy->m_segments;
     if (m_nParts & (SEGMENT_ADDED | SEGMENT_REMOVED)) {
         bool add = (direction == CMD_REDO) == ((m_nParts & SEGMENT_ADDED) != 0);
         if (add) {

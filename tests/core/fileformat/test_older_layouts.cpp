@@ -34,8 +34,9 @@ TEST(OlderLayouts, LegacyFileLoadsWithDefaultsForTheMissingBlocks)
     ASSERT_EQ(rel->m_segments.size(), 3u);
     EXPECT_EQ(rel->m_segments[1]->m_pFrom, rel->m_dummies[0]);
     EXPECT_EQ(rel->m_segments[1]->m_pTo, rel->m_dummies[1]);
-    EXPECT_EQ(rel->m_dummies[0]->m_segments, (std::vector<HMCSubRelation*>{rel->m_segments[0], rel->m_segments[1]}));
-    EXPECT_EQ(rel->m_segments[2]->m_relations, std::vector<HMCRelation*>{rel});
+    EXPECT_EQ(rel->m_dummies[0]->m_segments, (HMCDummy::Segments{rel->m_segments[0], rel->m_segments[1]}));
+    EXPECT_EQ(rel->m_dummies[1]->m_segments, (HMCDummy::Segments{rel->m_segments[1], rel->m_segments[2]}));
+    EXPECT_EQ(rel->m_segments[2]->m_relations, HMCSubRelation::Relations{rel});
     EXPECT_EQ(top->m_earlierRelations, std::vector<HMCRelation*>{rel});
     ASSERT_EQ(doc.m_groupList.GetCount(), 1u);
     EXPECT_EQ(doc.m_groupList.GetHead()->m_strName, "7");
@@ -89,8 +90,7 @@ TEST(OlderLayouts, SchemaZeroBodiesInACurrentStreamAreLinkedFromTheOtherSide)
     HMCRelation* rel = doc.m_relationList.GetHead();
     EXPECT_EQ(a->m_earlierRelations, std::vector<HMCRelation*>{rel});
     EXPECT_EQ(b->m_laterRelations, std::vector<HMCRelation*>{rel});
-    EXPECT_EQ(dummy->m_segments, rel->m_segments);
-    EXPECT_TRUE(dummy->m_legacySegmentIds.empty());
+    EXPECT_EQ(dummy->m_segments, HMCDummy::Segments(rel->m_segments.begin(), rel->m_segments.end()));
     EXPECT_EQ(a->m_pConRelation, doc.m_groupList.GetHead());
     EXPECT_EQ(b->m_pConRelation, doc.m_groupList.GetHead());
     auto* eq = dynamic_cast<HMCComposite*>(doc.m_nodeList.GetTail());

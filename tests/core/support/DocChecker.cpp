@@ -24,8 +24,8 @@
 #include "undo/Cmd_SubRelation.h"
 
 namespace {
-template <class T>
-std::size_t CountOf(const std::vector<T*>& v, const T* x)
+template <class Array, class T>
+std::size_t CountOf(const Array& v, const T* x)
 {
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), x));
 }
