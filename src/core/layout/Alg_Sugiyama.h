@@ -120,6 +120,7 @@ private:
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;
     std::vector<uint64_t> m_sortSpare;
+    std::vector<uint32_t> m_sortBuckets;
     std::vector<uint32_t> m_priority;
     struct Push {
         int32_t node;

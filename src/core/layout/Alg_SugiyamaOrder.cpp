@@ -20,30 +20,65 @@ double ThreadCpuSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Stable sort of `keys` by their upper 32 bits (the lower 32 carry the item), one byte at a
-// time from the lowest; a byte that is the same in every key costs no pass.
-void StableSortByHigh(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare)
+// Stable sort of `keys` by their upper 32 bits (the lower 32 carry the item). Keys spread
+// over their range go first to one of n buckets in proportion to their value, which leaves
+// only neighbours within a bucket out of order for an insertion pass; keys bunched so that the
+// insertion would take long are finished one byte at a time from the lowest instead. Every
+// step keeps equal keys in their order, so any of them may hand over to the next.
+void StableSortByHigh(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare, std::vector<uint32_t>& buckets)
 {
     const std::size_t n = keys.size();
     if (n < 2)
         return;
+    uint64_t* data = keys.data();
     std::size_t q = 1;
-    while (q < n && (keys[q - 1] >> 32) <= (keys[q] >> 32))
+    while (q < n && (data[q - 1] >> 32) <= (data[q] >> 32))
         ++q;
     if (q == n)
         return;
-    if (n <= 32) {
-        for (std::size_t i = q; i < n; ++i) {
-            const uint64_t key = keys[i];
+    auto insertion = [](uint64_t* a, std::size_t from, std::size_t size, std::size_t budget) {
+        std::size_t moves = 0;
+        for (std::size_t i = from; i < size; ++i) {
+            const uint64_t key = a[i];
+            if ((a[i - 1] >> 32) <= (key >> 32))
+                continue;
             std::size_t j = i;
-            while (j > 0 && (keys[j - 1] >> 32) > (key >> 32)) {
-                keys[j] = keys[j - 1];
+            do {
+                a[j] = a[j - 1];
                 --j;
-            }
-            keys[j] = key;
+            } while (j > 0 && (a[j - 1] >> 32) > (key >> 32));
+            a[j] = key;
+            moves += i - j;
+            if (moves > budget)
+                return false;
         }
+        return true;
+    };
+    if (n <= 32) {
+        insertion(data, q, n, SIZE_MAX);
         return;
     }
+    uint32_t low = UINT32_MAX, high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t w = static_cast<uint32_t>(data[i] >> 32);
+        low = std::min(low, w);
+        high = std::max(high, w);
+    }
+    // Bucket of w: (w - low) * n / (high - low + 1), by multiplication.
+    const uint64_t range = static_cast<uint64_t>(high - low) + 1;
+    const uint64_t scale = (static_cast<uint64_t>(n) << 32) / range;
+    buckets.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++buckets[((((data[i] >> 32) - low) * scale) >> 32) + 1];
+    for (std::size_t b = 1; b <= n; ++b)
+        buckets[b] += buckets[b - 1];
+    spare.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        spare[buckets[(((data[i] >> 32) - low) * scale) >> 32]++] = data[i];
+    keys.swap(spare);
+    data = keys.data();
+    if (insertion(data, 1, n, 4 * n))
+        return;
     uint32_t counts[4][256] = {};
     for (uint64_t key : keys) {
         const uint32_t w = static_cast<uint32_t>(key >> 32);
@@ -459,7 +494,7 @@ void Alg_Sugiyama::ReduceOnGraph()
                     }
                     m_sortKeys.push_back((static_cast<uint64_t>(weight[id]) << 32) | static_cast<uint32_t>(id));
                 }
-                StableSortByHigh(m_sortKeys, m_sortSpare);
+                StableSortByHigh(m_sortKeys, m_sortSpare, m_sortBuckets);
                 for (std::size_t q = 0; q < m_sortKeys.size(); ++q)
                     line[q] = static_cast<int32_t>(static_cast<uint32_t>(m_sortKeys[q]));
                 PackLevel(e);
@@ -631,7 +666,7 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
     m_sortKeys.clear();
     for (std::size_t q = 0; q < line.size(); ++q)
         m_sortKeys.push_back((static_cast<uint64_t>(~m_priority[line[q]]) << 32) | q);
-    StableSortByHigh(m_sortKeys, m_sortSpare);
+    StableSortByHigh(m_sortKeys, m_sortSpare, m_sortBuckets);
     for (uint64_t key : m_sortKeys) {
         const std::size_t q = static_cast<uint32_t>(key);
         const int32_t x = line[q];
