@@ -121,6 +121,10 @@ public:
     bool RemoveFromGroup(HMCStratum* stratum);
     bool ClearRoute(HMCRelation* relation);
     bool ClearAllRoutes(HMCStratum* stratum);
+    // Clears the routes of all relations of `strata` in one pass, as ClearAllRoutes on each
+    // would with undo recording and routing off; false, with nothing changed, where that is
+    // not known to give the same (recording on, shared segments or dummies, strays).
+    bool ClearEveryRouteAtOnce(const std::vector<HMCStratum*>& strata);
     bool FillRoute(HMCRelation* relation);
     bool FillAllRoutes(HMCStratum* stratum);
     // Fits the grid to the content and tells the views (redraw, grid resized when it changed).

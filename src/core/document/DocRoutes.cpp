@@ -1,5 +1,6 @@
 // Routes of relations: the dummies and segments that carry a relation across levels.
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
@@ -167,6 +168,66 @@ bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
 bool CHarrisMatrixDoc::ClearAllRoutes(HMCStratum* stratum)
 {
     return ForAllRoutes(stratum, 2211, &CHarrisMatrixDoc::ClearRoute);
+}
+
+bool CHarrisMatrixDoc::ClearEveryRouteAtOnce(const std::vector<HMCStratum*>& strata)
+{
+    // Only where nothing is recorded or routed per edit, and every route owns its objects
+    // alone: then clearing route by route deletes exactly the segments and dummies of the
+    // routes and changes nothing else.
+    if (m_bRecordUndo || m_bAutoRoute || m_nTransactionDepth > 0)
+        return false;
+    std::vector<HMCRelation*> relations;
+    std::unordered_set<const HMCRelation*> seen;
+    for (HMCStratum* s : strata)
+        for (const auto* list : {&s->m_laterRelations, &s->m_earlierRelations})
+            for (HMCRelation* r : *list)
+                if (seen.insert(r).second)
+                    relations.push_back(r);
+    auto ownedBy = [](const HMCSubRelation* seg, const HMCRelation* r) {
+        return seg->m_relations.size() == 1 && seg->m_relations[0] == r;
+    };
+    std::size_t segments = 0, dummies = 0;
+    for (const HMCRelation* r : relations) {
+        for (const HMCSubRelation* seg : r->m_segments) {
+            if (!ownedBy(seg, r))
+                return false;
+            ++segments;
+        }
+        for (const HMCDummy* d : r->m_dummies) {
+            if (!d->m_listPos)
+                return false;
+            for (const HMCSubRelation* seg : d->m_segments)
+                if (!ownedBy(seg, r))
+                    return false;
+            ++dummies;
+        }
+    }
+    std::size_t listed = 0;
+    for (const HMCObject* n : m_nodeList)
+        if (n->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
+            ++listed;
+    // Equal counts: no dummy or segment outside the routes, none in two of them.
+    if (segments != m_segmentList.GetCount() || dummies != listed)
+        return false;
+    for (auto p = m_nodeList.GetHeadPosition(); p;) {
+        auto next = p->next;
+        if (p->value->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
+            m_nodeList.RemoveAt(p);
+        p = next;
+    }
+    m_segmentList.RemoveAll();
+    for (HMCRelation* r : relations) {
+        for (HMCSubRelation* seg : r->m_segments)
+            delete seg;
+        for (HMCDummy* d : r->m_dummies)
+            delete d;
+        r->m_segments.clear();
+        r->m_dummies.clear();
+    }
+    RebuildLevelIndex();
+    SetModifiedFlag(true);
+    return true;
 }
 
 bool CHarrisMatrixDoc::FillAllRoutes(HMCStratum* stratum)

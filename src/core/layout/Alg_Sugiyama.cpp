@@ -448,7 +448,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     LevelRow row;
     int64_t widest = 0;
     for (int32_t lv = levels - 1; lv >= 0; --lv) {
-        row.Reset(baseCount);
+        row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
         for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
             row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
         for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {

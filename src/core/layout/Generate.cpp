@@ -19,8 +19,9 @@ bool CHarrisMatrixDoc::GenerateDrawing()
     for (HMCObject* node : m_nodeList)
         if (auto* s = dynamic_cast<HMCStratum*>(node))
             strata.push_back(s);
-    for (HMCStratum* s : strata)
-        ClearAllRoutes(s);
+    if (!ClearEveryRouteAtOnce(strata))
+        for (HMCStratum* s : strata)
+            ClearAllRoutes(s);
 
     if (m_properties.m_bReduceRelations) {
         Alg_RelReduction reduction(this);

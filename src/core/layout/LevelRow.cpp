@@ -1,17 +1,17 @@
 #include "layout/LevelRow.h"
 
 #include <algorithm>
+#include <cmath>
 
-namespace {
-constexpr std::size_t kBlock = 32;  // a full block is split in two of this size
-}
-
-void LevelRow::Reset(int32_t tracked)
+void LevelRow::Reset(int32_t tracked, std::size_t expected)
 {
+    // Blocks of about the square root of the row's final length balance the moves inside a
+    // block against the blocks a push passes.
+    m_block = std::clamp<std::size_t>(static_cast<std::size_t>(std::sqrt(static_cast<double>(expected))), 32, 512);
     for (std::size_t i = 0; i < m_used; ++i)
-        m_blocks[i].entries.clear();
+        m_blocks[i].clear();
     m_used = 0;
-    m_order.clear();
+    m_meta.clear();
     m_size = 0;
     m_tracked = tracked;
     if (m_blockOf.size() < static_cast<std::size_t>(tracked))
@@ -20,103 +20,109 @@ void LevelRow::Reset(int32_t tracked)
 
 int32_t LevelRow::NewBlock()
 {
-    if (m_used == m_blocks.size())
+    if (m_used == m_blocks.size()) {
         m_blocks.emplace_back();
-    Block& block = m_blocks[m_used];
-    block.entries.clear();
-    block.entries.reserve(2 * kBlock);
-    block.shift = 0;
-    block.loose = 0;
-    block.counted = true;
+        m_at.push_back(0);
+    }
+    m_blocks[m_used].clear();
+    m_blocks[m_used].reserve(2 * m_block);
     return static_cast<int32_t>(m_used++);
 }
 
-void LevelRow::Recount(Block& block)
+void LevelRow::Refresh(Meta& m)
 {
+    const std::vector<Entry>& entries = m_blocks[static_cast<std::size_t>(m.block)];
+    m.first = entries.front().pos;
+    m.end = entries.back().pos + entries.back().width;
+}
+
+void LevelRow::Recount(Meta& m)
+{
+    const std::vector<Entry>& entries = m_blocks[static_cast<std::size_t>(m.block)];
     int32_t loose = 0;
-    for (std::size_t k = 1; k < block.entries.size(); ++k) {
-        const Entry& a = block.entries[k - 1];
-        if (block.entries[k].pos > a.pos + a.width + 1)
+    for (std::size_t k = 1; k < entries.size(); ++k)
+        if (entries[k].pos > entries[k - 1].pos + entries[k - 1].width + 1)
             ++loose;
-    }
-    block.loose = loose;
-    block.counted = true;
+    m.loose = loose;
 }
 
 void LevelRow::SplitIfFull(std::size_t at)
 {
-    const int32_t full = m_order[at];
-    if (m_blocks[static_cast<std::size_t>(full)].entries.size() < 2 * kBlock)
+    if (m_blocks[static_cast<std::size_t>(m_meta[at].block)].size() < 2 * m_block)
         return;
-    const int32_t made = NewBlock();  // may move the pool: index afresh below
-    Block& left = m_blocks[static_cast<std::size_t>(full)];
-    Block& right = m_blocks[static_cast<std::size_t>(made)];
-    right.shift = left.shift;
-    right.entries.assign(left.entries.begin() + static_cast<std::ptrdiff_t>(kBlock), left.entries.end());
-    left.entries.resize(kBlock);
-    for (const Entry& e : right.entries)
+    const int32_t made = NewBlock();
+    std::vector<Entry>& left = m_blocks[static_cast<std::size_t>(m_meta[at].block)];
+    std::vector<Entry>& right = m_blocks[static_cast<std::size_t>(made)];
+    right.assign(left.begin() + static_cast<std::ptrdiff_t>(m_block), left.end());
+    left.resize(m_block);
+    for (const Entry& e : right)
         if (e.id < m_tracked)
             m_blockOf[static_cast<std::size_t>(e.id)] = made;
-    left.counted = false;
-    right.counted = false;
-    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at) + 1, made);
+    Meta added{m_meta[at].shift, 0, 0, made, -1};
+    Refresh(added);
+    m_meta[at].loose = -1;
+    Refresh(m_meta[at]);
+    m_meta.insert(m_meta.begin() + static_cast<std::ptrdiff_t>(at) + 1, added);
+    for (std::size_t k = at + 1; k < m_meta.size(); ++k)
+        m_at[static_cast<std::size_t>(m_meta[k].block)] = static_cast<int32_t>(k);
 }
 
 void LevelRow::Append(int32_t id, int64_t position, int32_t width)
 {
-    if (m_order.empty() || m_blocks[static_cast<std::size_t>(m_order.back())].entries.size() >= kBlock)
-        m_order.push_back(NewBlock());
-    Block& block = m_blocks[static_cast<std::size_t>(m_order.back())];
-    if (!block.entries.empty()) {
-        const Entry& last = block.entries.back();
-        if (position - block.shift > last.pos + last.width + 1)
-            ++block.loose;
+    if (m_meta.empty() || m_blocks[static_cast<std::size_t>(m_meta.back().block)].size() >= m_block) {
+        const int32_t block = NewBlock();
+        m_at[static_cast<std::size_t>(block)] = static_cast<int32_t>(m_meta.size());
+        m_meta.push_back({0, position, position + width, block, 0});
     }
-    block.entries.push_back({position - block.shift, width, id});
+    Meta& m = m_meta.back();
+    std::vector<Entry>& entries = m_blocks[static_cast<std::size_t>(m.block)];
+    if (!entries.empty() && m.loose >= 0 && position - m.shift > m.end + 1)
+        ++m.loose;
+    entries.push_back({position - m.shift, width, id});
+    m.end = position - m.shift + width;
     if (id < m_tracked)
-        m_blockOf[static_cast<std::size_t>(id)] = m_order.back();
+        m_blockOf[static_cast<std::size_t>(id)] = m.block;
     ++m_size;
 }
 
 int64_t LevelRow::PositionOf(int32_t id) const
 {
-    const Block& block = m_blocks[static_cast<std::size_t>(m_blockOf[static_cast<std::size_t>(id)])];
-    for (const Entry& e : block.entries)
+    const int32_t block = m_blockOf[static_cast<std::size_t>(id)];
+    const Meta& m = m_meta[static_cast<std::size_t>(m_at[static_cast<std::size_t>(block)])];
+    for (const Entry& e : m_blocks[static_cast<std::size_t>(block)])
         if (e.id == id)
-            return e.pos + block.shift;
+            return e.pos + m.shift;
     return 0;
 }
 
 int64_t LevelRow::Insert(int32_t id, int64_t x)
 {
-    if (m_order.empty()) {
+    if (m_meta.empty()) {
         Append(id, x, 0);
         return x;
     }
     // The last block starting at or left of x holds the place; with none, the first block.
-    auto firstOf = [this](int32_t b) {
-        const Block& block = m_blocks[static_cast<std::size_t>(b)];
-        return block.entries.front().pos + block.shift;
-    };
     std::size_t at = static_cast<std::size_t>(
-        std::upper_bound(m_order.begin(), m_order.end(), x,
-                         [&](int64_t value, int32_t b) { return value < firstOf(b); }) -
-        m_order.begin());
+        std::upper_bound(m_meta.begin(), m_meta.end(), x,
+                         [](int64_t value, const Meta& m) { return value < m.first + m.shift; }) -
+        m_meta.begin());
     at = at == 0 ? 0 : at - 1;
-    Block& block = m_blocks[static_cast<std::size_t>(m_order[at])];
-    const int64_t local = x - block.shift;
+    Meta& m = m_meta[at];
+    std::vector<Entry>& entries = m_blocks[static_cast<std::size_t>(m.block)];
+    const int64_t local = x - m.shift;
     const auto index = static_cast<std::size_t>(
-        std::upper_bound(block.entries.begin(), block.entries.end(), local,
+        std::upper_bound(entries.begin(), entries.end(), local,
                          [](int64_t value, const Entry& e) { return value < e.pos; }) -
-        block.entries.begin());
+        entries.begin());
     int64_t edge = 0;
     if (index > 0)
-        edge = block.entries[index - 1].pos + block.shift + block.entries[index - 1].width;
+        edge = entries[index - 1].pos + m.shift + entries[index - 1].width;
     const int64_t position = edge >= x ? edge + 1 : x;
-    block.entries.insert(block.entries.begin() + static_cast<std::ptrdiff_t>(index),
-                         Entry{position - block.shift, 0, id});
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), Entry{position - m.shift, 0, id});
+    m.loose = -1;
+    Refresh(m);
     if (id < m_tracked)
-        m_blockOf[static_cast<std::size_t>(id)] = m_order[at];
+        m_blockOf[static_cast<std::size_t>(id)] = m.block;
     ++m_size;
     Push(at, index + 1, position + 1);
     SplitIfFull(at);
@@ -125,33 +131,33 @@ int64_t LevelRow::Insert(int32_t id, int64_t x)
 
 void LevelRow::Push(std::size_t at, std::size_t from, int64_t need)
 {
-    for (; at < m_order.size(); ++at, from = 0) {
-        Block& block = m_blocks[static_cast<std::size_t>(m_order[at])];
-        std::vector<Entry>& entries = block.entries;
-        // The block of the insertion has changed in any case; the count is redone when needed.
-        if (from > 0)
-            block.counted = false;
-        if (from >= entries.size())
-            continue;
-        if (entries[from].pos + block.shift >= need)
-            return;
-        if (from == 0 && !block.counted)
-            Recount(block);
-        if (from == 0 && block.loose == 0) {
-            // Packed: the whole block moves by the same amount.
-            block.shift += need - (entries.front().pos + block.shift);
-            need = entries.back().pos + block.shift + entries.back().width + 1;
-            continue;
+    for (; at < m_meta.size(); ++at, from = 0) {
+        Meta& m = m_meta[at];
+        if (from == 0) {
+            if (m.first + m.shift >= need)
+                return;
+            if (m.loose < 0)
+                Recount(m);
+            if (m.loose == 0) {
+                // Packed: the whole block moves by the same amount.
+                m.shift += need - (m.first + m.shift);
+                need = m.end + m.shift + 1;
+                continue;
+            }
         }
+        std::vector<Entry>& entries = m_blocks[static_cast<std::size_t>(m.block)];
         std::size_t k = from;
         for (; k < entries.size(); ++k) {
             Entry& e = entries[k];
-            if (e.pos + block.shift >= need)
+            if (e.pos + m.shift >= need)
                 break;
-            e.pos = need - block.shift;
+            e.pos = need - m.shift;
             need += e.width + 1;
         }
-        block.counted = false;
+        if (k > from) {
+            m.loose = -1;
+            Refresh(m);
+        }
         if (k < entries.size())
             return;
     }

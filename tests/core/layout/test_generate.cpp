@@ -172,37 +172,42 @@ TEST(GenerateDrawing, CrowdedLevelGetsTheLargestHeight)
     EXPECT_FLOAT_EQ(doc.MeasureLevelCrowding(doc.m_nLevels - 1), 3.14f);
 }
 
+namespace {
+// The whole laid-out state, named by list order rather than by address.
+std::string DescribeLayout(CHarrisMatrixDoc& doc)
+{
+    std::map<const CObject*, std::size_t> number;
+    for (HMCObject* n : doc.m_nodeList)
+        number.emplace(n, number.size());
+    std::ostringstream out;
+    out << doc.m_nPositions << "x" << doc.m_nLevels << "\n";
+    for (HMCObject* n : doc.m_nodeList) {
+        out << n->GetRuntimeClass()->m_lpszClassName << " " << n->m_nLevel << " " << n->m_nPosition << " "
+            << n->m_fAngle;
+        if (dynamic_cast<HMCStratum*>(n))
+            for (int32_t v : n->m_scratch)
+                out << " " << v;
+        out << "\n";
+    }
+    for (HMCSubRelation* seg : doc.m_segmentList)
+        out << number.at(seg->m_pFrom) << ">" << number.at(seg->m_pTo) << " t" << seg->GetTrack() << "\n";
+    for (HMCRelation* r : doc.m_relationList) {
+        for (HMCDummy* d : r->m_dummies)
+            out << number.at(d) << ",";
+        out << "\n";
+    }
+    for (int32_t h : doc.m_levelHeights)
+        out << h << " ";
+    for (uint32_t t : doc.m_levelTracks)
+        out << t << " ";
+    return out.str();
+}
+}  // namespace
+
 // Generate lays the diagram out on its working copy and makes the route objects at the end;
 // doing every step on the document instead must give the same diagram to the last detail.
 TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
 {
-    auto describe = [](CHarrisMatrixDoc& doc) {
-        std::map<const CObject*, std::size_t> number;
-        for (HMCObject* n : doc.m_nodeList)
-            number.emplace(n, number.size());
-        std::ostringstream out;
-        out << doc.m_nPositions << "x" << doc.m_nLevels << "\n";
-        for (HMCObject* n : doc.m_nodeList) {
-            out << n->GetRuntimeClass()->m_lpszClassName << " " << n->m_nLevel << " " << n->m_nPosition << " "
-                << n->m_fAngle;
-            if (dynamic_cast<HMCStratum*>(n))
-                for (int32_t v : n->m_scratch)
-                    out << " " << v;
-            out << "\n";
-        }
-        for (HMCSubRelation* seg : doc.m_segmentList)
-            out << number.at(seg->m_pFrom) << ">" << number.at(seg->m_pTo) << " t" << seg->GetTrack() << "\n";
-        for (HMCRelation* r : doc.m_relationList) {
-            for (HMCDummy* d : r->m_dummies)
-                out << number.at(d) << ",";
-            out << "\n";
-        }
-        for (int32_t h : doc.m_levelHeights)
-            out << h << " ";
-        for (uint32_t t : doc.m_levelTracks)
-            out << t << " ";
-        return out.str();
-    };
     struct Case {
         int32_t strata, maxPer, passes, placement, minHeight;
     };
@@ -253,7 +258,52 @@ TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
         }
         stepwise.m_bAutoRoute = 1;
         stepwise.UpdateRouting(-1);
-        EXPECT_EQ(describe(generated), describe(stepwise)) << c.strata << "/" << c.maxPer;
+        EXPECT_EQ(DescribeLayout(generated), DescribeLayout(stepwise)) << c.strata << "/" << c.maxPer;
         EXPECT_EQ(CheckLayout(generated, false), "");
     }
+}
+
+// Laying out again clears every route in one pass where each route owns its objects; the
+// result is that of clearing stratum by stratum. Shared segments (merged relations) or
+// recording leave it to the step-by-step clearing.
+TEST(GenerateDrawing, ClearsEveryRouteAtOnceAsStratumByStratum)
+{
+    MatrixGeneratorOptions o;
+    o.strata = 300;
+    o.seed = 5;
+    SyntheticMatrix m = GenerateMatrix(o);
+    auto laidOut = [&](CHarrisMatrixDoc& doc, bool merge) {
+        BuildDocument(m, doc);
+        doc.m_properties.m_bMergeRelations = merge;
+        doc.GenerateDrawing();
+        doc.m_bRecordUndo = 0;
+        doc.m_bAutoRoute = 0;
+        std::vector<HMCStratum*> strata;
+        for (HMCObject* n : doc.m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(n))
+                strata.push_back(s);
+        return strata;
+    };
+    CHarrisMatrixDoc atOnce, oneByOne;
+    std::vector<HMCStratum*> a = laidOut(atOnce, false);
+    std::vector<HMCStratum*> b = laidOut(oneByOne, false);
+    ASSERT_GT(CountDummies(atOnce), 0u);
+    EXPECT_TRUE(atOnce.ClearEveryRouteAtOnce(a));
+    for (HMCStratum* s : b)
+        oneByOne.ClearAllRoutes(s);
+    EXPECT_EQ(CountDummies(atOnce), 0u);
+    EXPECT_EQ(atOnce.m_segmentList.GetCount(), 0u);
+    EXPECT_EQ(DescribeLayout(atOnce), DescribeLayout(oneByOne));
+    EXPECT_EQ(CheckDocument(atOnce), "");
+
+    CHarrisMatrixDoc merged;
+    std::vector<HMCStratum*> c = laidOut(merged, true);
+    const std::string before = DescribeLayout(merged);
+    EXPECT_FALSE(merged.ClearEveryRouteAtOnce(c));
+    EXPECT_EQ(DescribeLayout(merged), before);
+
+    CHarrisMatrixDoc recording;
+    std::vector<HMCStratum*> d = laidOut(recording, false);
+    recording.m_bRecordUndo = 1;
+    EXPECT_FALSE(recording.ClearEveryRouteAtOnce(d));
 }
