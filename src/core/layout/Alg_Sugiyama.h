@@ -128,6 +128,7 @@ private:
         int32_t need;
     };
     std::vector<Push> m_pushStack;
+    std::vector<int32_t> m_pushAsked;
     std::vector<uint32_t> m_passTotals;
     std::vector<std::pair<int32_t, float>> m_side;
     std::vector<uint32_t> m_levelOrdinal;

@@ -471,6 +471,11 @@ void Alg_Sugiyama::ReduceOnGraph()
                 continue;
             if ((down && f == e - 1) || (!down && f == e + 1)) {
                 const uint64_t factor = timesK ? static_cast<uint64_t>(k) + 1 : 1;
+                // The products below are what the floating-point weight gives exactly while
+                // they stay far below 2^53: values under 2^21 and k under 2^21.
+                const bool exact = k < (1u << 21);
+                const uint64_t perOne = factor * 1000u;
+                const uint64_t perTwo = factor * 500u;
                 m_sortKeys.clear();
                 for (int32_t id : line) {
                     if (g.kind[id] != 0) {
@@ -481,10 +486,10 @@ void Alg_Sugiyama::ReduceOnGraph()
                             sum = ordinal[ref[begin]];
                         else if (count == 2)
                             sum = static_cast<uint64_t>(ordinal[ref[begin]]) + ordinal[ref[begin + 1]];
-                        // The products below are what the floating-point weight gives exactly
-                        // while they stay far below 2^53.
-                        if (count <= 2 && sum < (1u << 21) && k < (1u << 21)) {
-                            weight[id] = static_cast<uint32_t>(sum * factor * (count == 2 ? 500u : 1000u));
+                        if (count == 0) {
+                            weight[id] = 0;
+                        } else if (count <= 2 && exact && sum < (1u << 21)) {
+                            weight[id] = static_cast<uint32_t>(sum * (count == 1 ? perOne : perTwo));
                         } else {
                             m_values.clear();
                             for (uint32_t q = begin; q < begin + count; ++q)
@@ -557,10 +562,15 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
     const uint32_t placed = static_cast<uint32_t>(INT32_MAX);
     if (delta > 0) {
         // A push to the right mostly goes through: every node of the chain free to shift right,
-        // and the chain ending at room or at the end of the line. That is found by walking the
-        // chain without moving anything; then each node moves as far as it was asked.
+        // and the chain ending at room or at the end of the line. So each node is moved as
+        // asked on the way down the chain, and put back if the chain stops short.
+        if (m_pushAsked.size() < line.size())
+            m_pushAsked.resize(line.size());
+        int32_t* const asked = m_pushAsked.data();
+        const std::size_t end = line.size() - 1;
         std::size_t last = index;
         int32_t d = delta;
+        std::size_t movedCount = 0;
         bool through = true;
         for (;;) {
             const int32_t x = line[last];
@@ -569,7 +579,9 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
                 break;
             }
             const int32_t target = pos[x] + d;
-            if (last + 1 == line.size() || pos[line[last + 1]] >= target + width[x] + 1)
+            asked[movedCount++] = d;
+            pos[x] = target;
+            if (last == end || pos[line[last + 1]] >= target + width[x] + 1)
                 break;
             const int32_t n = line[last + 1];
             if (priority[n] >= placed) {
@@ -579,17 +591,10 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
             d = target + width[x] + 1 - pos[n];
             ++last;
         }
-        if (through) {
-            d = delta;
-            for (std::size_t q = index; q < last; ++q) {
-                const int32_t x = line[q];
-                const int32_t target = pos[x] + d;
-                d = target + width[x] + 1 - pos[line[q + 1]];
-                pos[x] = target;
-            }
-            pos[line[last]] += d;
+        if (through)
             return delta;
-        }
+        for (std::size_t q = 0; q < movedCount; ++q)
+            pos[line[index + q]] -= asked[q];
     }
     if (m_pushStack.size() < line.size())
         m_pushStack.resize(line.size());
