@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::size_t kBlock = 64;  // a full block is split in two of this size
+constexpr std::size_t kBlock = 32;  // a full block is split in two of this size
 }
 
 void LevelRow::Reset(int32_t tracked)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,26 @@ uint32_t Middle(const HMCObject* node)
 // are short: only the segments of a few nodes share an x).
 void OrderEvents(std::vector<Event>& events)
 {
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+    // Keys are places along one level: a counting sort does the stable sort in linear time
+    // where they span little more than there are events.
+    uint32_t low = UINT32_MAX, high = 0;
+    for (const Event& e : events) {
+        low = std::min(low, e.key);
+        high = std::max(high, e.key);
+    }
+    if (!events.empty() && high - low < 4 * events.size() + 64) {
+        std::vector<uint32_t> start(static_cast<std::size_t>(high - low) + 2, 0);
+        for (const Event& e : events)
+            ++start[e.key - low + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        std::vector<Event> sorted(events.size());
+        for (const Event& e : events)
+            sorted[start[e.key - low]++] = e;
+        events.swap(sorted);
+    } else {
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
+    }
     std::vector<Event> run;
     for (std::size_t begin = 0; begin < events.size();) {
         std::size_t end = begin + 1;
