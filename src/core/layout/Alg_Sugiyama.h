@@ -116,6 +116,9 @@ private:
     std::vector<uint32_t> m_crossSeq;
     std::vector<uint32_t> m_crossSorted;
     std::vector<uint8_t> m_gapMirrored;
+    // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
+    std::vector<uint32_t> m_pairStamp;
+    uint32_t m_pairRound = 0;
     std::vector<uint32_t> m_fenwick;
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;

@@ -247,27 +247,52 @@ void Alg_Sugiyama::PackLevel(int32_t lv)
 bool Alg_Sugiyama::GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower)
 {
     const Graph& g = m_g;
-    if (m_crossIndex.size() < g.level.size())
-        m_crossIndex.resize(g.level.size());
+    const std::size_t n = g.level.size();
+    if (m_crossIndex.size() < n)
+        m_crossIndex.resize(n);
+    if (m_pairStamp.size() < n)
+        m_pairStamp.resize(n, 0);
+    if (++m_pairRound == 0) {
+        std::fill(m_pairStamp.begin(), m_pairStamp.end(), 0);
+        m_pairRound = 1;
+    }
+    const uint32_t round = m_pairRound;
+    uint32_t* const paired = m_pairStamp.data();
     uint32_t* const index = m_crossIndex.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
-    for (uint32_t i = 0; i < nu; ++i)
-        index[upper[i]] = i;
-    // The lower ends seen from below, bucketed by upper end, against each upper end's list.
+    // Most segments join an upper end listing only that lower end to a lower end listing only
+    // that upper end: such a pair is seen alike from both ends and needs no further look.
+    for (uint32_t i = 0; i < nu; ++i) {
+        const int32_t x = upper[i];
+        index[x] = i;
+        if (g.DownCount(x) != 1)
+            continue;
+        const int32_t y = g.down[g.downBegin[x]];
+        if (g.UpCount(y) == 1 && g.up[g.upBegin[y]] == x) {
+            paired[x] = round;
+            paired[y] = round;
+        }
+    }
+    // The other lower ends seen from below, bucketed by upper end, against the other upper
+    // ends' lists; a paired upper end must get none.
     m_crossStart.assign(nu + 1, 0);
     uint32_t* const start = m_crossStart.data();
     for (int32_t y : lower)
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-            ++start[index[g.up[k]] + 1];
+        if (paired[y] != round)
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+                ++start[index[g.up[k]] + 1];
     for (uint32_t i = 1; i <= nu; ++i)
         start[i] += start[i - 1];
-    for (uint32_t i = 0; i < nu; ++i)
-        if (start[i + 1] - start[i] != g.DownCount(upper[i]))
+    for (uint32_t i = 0; i < nu; ++i) {
+        const int32_t x = upper[i];
+        if (start[i + 1] - start[i] != (paired[x] == round ? 0 : g.DownCount(x)))
             return false;
+    }
     m_crossLower.resize(start[nu]);
     for (int32_t y : lower)
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-            m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
+        if (paired[y] != round)
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+                m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
     // Buckets now end where the next began.
     uint32_t begin = 0;
     std::vector<uint32_t> below, above;
