@@ -115,19 +115,27 @@ private:
     std::vector<uint32_t> m_crossLower;
     std::vector<uint32_t> m_crossSeq;
     std::vector<uint32_t> m_crossSorted;
+    // By gap, whether GapMirrored held for it in the current crossing reduction.
     std::vector<uint8_t> m_gapMirrored;
+    // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
+    std::vector<uint32_t> m_pairStamp;
+    uint32_t m_pairRound = 0;
     std::vector<uint32_t> m_fenwick;
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;
     std::vector<uint64_t> m_sortSpare;
     std::vector<uint32_t> m_sortBuckets;
     std::vector<uint32_t> m_priority;
+    // A node waiting on the push of its neighbour: the move it was asked for and the move it
+    // asked of the neighbour.
     struct Push {
         int32_t node;
         int32_t delta;
         int32_t need;
     };
     std::vector<Push> m_pushStack;
+    // The moves made on the way down a push to the right, by place in the chain.
+    std::vector<int32_t> m_pushAsked;
     std::vector<uint32_t> m_passTotals;
     std::vector<std::pair<int32_t, float>> m_side;
     std::vector<uint32_t> m_levelOrdinal;

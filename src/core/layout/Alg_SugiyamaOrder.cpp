@@ -247,27 +247,52 @@ void Alg_Sugiyama::PackLevel(int32_t lv)
 bool Alg_Sugiyama::GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower)
 {
     const Graph& g = m_g;
-    if (m_crossIndex.size() < g.level.size())
-        m_crossIndex.resize(g.level.size());
+    const std::size_t n = g.level.size();
+    if (m_crossIndex.size() < n)
+        m_crossIndex.resize(n);
+    if (m_pairStamp.size() < n)
+        m_pairStamp.resize(n, 0);
+    if (++m_pairRound == 0) {
+        std::fill(m_pairStamp.begin(), m_pairStamp.end(), 0);
+        m_pairRound = 1;
+    }
+    const uint32_t round = m_pairRound;
+    uint32_t* const paired = m_pairStamp.data();
     uint32_t* const index = m_crossIndex.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
-    for (uint32_t i = 0; i < nu; ++i)
-        index[upper[i]] = i;
-    // The lower ends seen from below, bucketed by upper end, against each upper end's list.
+    // Most segments join an upper end listing only that lower end to a lower end listing only
+    // that upper end: such a pair is seen alike from both ends and needs no further look.
+    for (uint32_t i = 0; i < nu; ++i) {
+        const int32_t x = upper[i];
+        index[x] = i;
+        if (g.DownCount(x) != 1)
+            continue;
+        const int32_t y = g.down[g.downBegin[x]];
+        if (g.UpCount(y) == 1 && g.up[g.upBegin[y]] == x) {
+            paired[x] = round;
+            paired[y] = round;
+        }
+    }
+    // The other lower ends seen from below, bucketed by upper end, against the other upper
+    // ends' lists; a paired upper end must get none.
     m_crossStart.assign(nu + 1, 0);
     uint32_t* const start = m_crossStart.data();
     for (int32_t y : lower)
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-            ++start[index[g.up[k]] + 1];
+        if (paired[y] != round)
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+                ++start[index[g.up[k]] + 1];
     for (uint32_t i = 1; i <= nu; ++i)
         start[i] += start[i - 1];
-    for (uint32_t i = 0; i < nu; ++i)
-        if (start[i + 1] - start[i] != g.DownCount(upper[i]))
+    for (uint32_t i = 0; i < nu; ++i) {
+        const int32_t x = upper[i];
+        if (start[i + 1] - start[i] != (paired[x] == round ? 0 : g.DownCount(x)))
             return false;
+    }
     m_crossLower.resize(start[nu]);
     for (int32_t y : lower)
-        for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-            m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
+        if (paired[y] != round)
+            for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
+                m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
     // Buckets now end where the next began.
     uint32_t begin = 0;
     std::vector<uint32_t> below, above;
@@ -471,6 +496,11 @@ void Alg_Sugiyama::ReduceOnGraph()
                 continue;
             if ((down && f == e - 1) || (!down && f == e + 1)) {
                 const uint64_t factor = timesK ? static_cast<uint64_t>(k) + 1 : 1;
+                // The products below are what the floating-point weight gives exactly while
+                // they stay far below 2^53: values under 2^21 and k under 2^21.
+                const bool exact = k < (1u << 21);
+                const uint64_t perOne = factor * 1000u;
+                const uint64_t perTwo = factor * 500u;
                 m_sortKeys.clear();
                 for (int32_t id : line) {
                     if (g.kind[id] != 0) {
@@ -481,10 +511,10 @@ void Alg_Sugiyama::ReduceOnGraph()
                             sum = ordinal[ref[begin]];
                         else if (count == 2)
                             sum = static_cast<uint64_t>(ordinal[ref[begin]]) + ordinal[ref[begin + 1]];
-                        // The products below are what the floating-point weight gives exactly
-                        // while they stay far below 2^53.
-                        if (count <= 2 && sum < (1u << 21) && k < (1u << 21)) {
-                            weight[id] = static_cast<uint32_t>(sum * factor * (count == 2 ? 500u : 1000u));
+                        if (count == 0) {
+                            weight[id] = 0;
+                        } else if (count <= 2 && exact && sum < (1u << 21)) {
+                            weight[id] = static_cast<uint32_t>(sum * (count == 1 ? perOne : perTwo));
                         } else {
                             m_values.clear();
                             for (uint32_t q = begin; q < begin + count; ++q)
@@ -557,10 +587,15 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
     const uint32_t placed = static_cast<uint32_t>(INT32_MAX);
     if (delta > 0) {
         // A push to the right mostly goes through: every node of the chain free to shift right,
-        // and the chain ending at room or at the end of the line. That is found by walking the
-        // chain without moving anything; then each node moves as far as it was asked.
+        // and the chain ending at room or at the end of the line. So each node is moved as
+        // asked on the way down the chain, and put back if the chain stops short.
+        if (m_pushAsked.size() < line.size())
+            m_pushAsked.resize(line.size());
+        int32_t* const asked = m_pushAsked.data();
+        const std::size_t end = line.size() - 1;
         std::size_t last = index;
         int32_t d = delta;
+        std::size_t movedCount = 0;
         bool through = true;
         for (;;) {
             const int32_t x = line[last];
@@ -569,7 +604,9 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
                 break;
             }
             const int32_t target = pos[x] + d;
-            if (last + 1 == line.size() || pos[line[last + 1]] >= target + width[x] + 1)
+            asked[movedCount++] = d;
+            pos[x] = target;
+            if (last == end || pos[line[last + 1]] >= target + width[x] + 1)
                 break;
             const int32_t n = line[last + 1];
             if (priority[n] >= placed) {
@@ -579,17 +616,10 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
             d = target + width[x] + 1 - pos[n];
             ++last;
         }
-        if (through) {
-            d = delta;
-            for (std::size_t q = index; q < last; ++q) {
-                const int32_t x = line[q];
-                const int32_t target = pos[x] + d;
-                d = target + width[x] + 1 - pos[line[q + 1]];
-                pos[x] = target;
-            }
-            pos[line[last]] += d;
+        if (through)
             return delta;
-        }
+        for (std::size_t q = 0; q < movedCount; ++q)
+            pos[line[index + q]] -= asked[q];
     }
     if (m_pushStack.size() < line.size())
         m_pushStack.resize(line.size());
