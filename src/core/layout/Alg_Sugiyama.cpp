@@ -472,16 +472,9 @@ void Alg_Sugiyama::RouteIntoGraph()
     Step("route-sweep");
     // The working copy, numbered level by level in order as a copy of the document would be.
     Graph& g = m_g;
-    g = Graph();
     const std::size_t count = base.size() + dummies;
+    g.Start(static_cast<std::size_t>(levels), count);
     std::vector<int32_t> idOf(count, -1);
-    g.levels.resize(static_cast<std::size_t>(levels));
-    g.obj.reserve(count);
-    g.level.reserve(count);
-    g.width.reserve(count);
-    g.pos.reserve(count);
-    g.kind.reserve(count);
-    g.flags.reserve(count);
     for (int32_t lv = 0; lv < levels; ++lv) {
         std::vector<int32_t>& line = g.levels[lv];
         line.reserve(order[lv].size());
@@ -563,16 +556,9 @@ void Alg_Sugiyama::RouteIntoGraph()
             for (const HMCRelation* r : s->m_laterRelations)
                 neighbour(r, false);
         }
-        for (int32_t other : nb) {
-            if (other < 0)
-                continue;
-            if (g.level[other] + 1 == g.level[id])
-                g.up.push_back(other);
-            else if (g.level[other] == g.level[id] + 1)
-                g.down.push_back(other);
-        }
-        g.upBegin[id + 1] = static_cast<uint32_t>(g.up.size());
-        g.downBegin[id + 1] = static_cast<uint32_t>(g.down.size());
+        for (int32_t other : nb)
+            g.AddNeighbour(id, other);
+        g.EndNeighbours(id);
     }
 }
 
@@ -730,24 +716,10 @@ float Alg_Sugiyama::MeasureCrowding(int32_t level)
             const std::vector<int32_t>& adj = below ? g.down : g.up;
             for (uint32_t q = begin; q < end; ++q) {
                 const int32_t o = adj[q];
-                float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
-                float dx = std::fabs(cn - cx);
-                float dy = 4.0f * static_cast<float>(std::abs(other - level));
-                float length = std::sqrt(dx * dx + dy * dy);
-                float a = std::acos(dx / length);
-                float direction = cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
-                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), direction});
+                const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), Alg_LineDirection(cx, cn, other - level)});
             }
-            if (side.empty())
-                continue;
-            if (side.size() > 1)
-                std::stable_sort(side.begin(), side.end(),
-                                 [](const auto& l, const auto& r) { return l.first > r.first; });
-            auto horizontal = [](float d) { return std::min(d, 3.14f - d); };
-            best = std::min({best, horizontal(side.front().second), horizontal(side.back().second)});
-            for (std::size_t i = 1; i < side.size(); ++i)
-                if (side[i].first != side[i - 1].first)
-                    best = std::min(best, std::fabs(side[i - 1].second - side[i].second));
+            best = Alg_SideCrowding(side, best);
         }
         g.obj[id]->m_fAngle = best;
         result = std::min(result, best);

@@ -76,6 +76,34 @@ private:
         std::vector<int32_t> up, down;
         std::vector<std::vector<int32_t>> levels;
         std::size_t UpCount(int32_t id) const { return upBegin[id + 1] - upBegin[id]; }
+        // Empties the copy for `levels` levels and room for `count` nodes.
+        void Start(std::size_t levels, std::size_t count)
+        {
+            *this = Graph();
+            this->levels.resize(levels);
+            obj.reserve(count);
+            level.reserve(count);
+            width.reserve(count);
+            pos.reserve(count);
+            kind.reserve(count);
+            flags.reserve(count);
+        }
+        // Adds `other` to the neighbours of `id`, the last node begun, when it lies on the next
+        // level up or down; ends the lists of `id`.
+        void AddNeighbour(std::size_t id, int32_t other)
+        {
+            if (other < 0)
+                return;
+            if (level[other] + 1 == level[id])
+                up.push_back(other);
+            else if (level[other] == level[id] + 1)
+                down.push_back(other);
+        }
+        void EndNeighbours(std::size_t id)
+        {
+            upBegin[id + 1] = static_cast<uint32_t>(up.size());
+            downBegin[id + 1] = static_cast<uint32_t>(down.size());
+        }
         std::size_t DownCount(int32_t id) const { return downBegin[id + 1] - downBegin[id]; }
     };
     void BuildGraph();
@@ -160,6 +188,15 @@ private:
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;
 };
+
+// The crowding measure of one side of a node: `side` holds, for each neighbour on that side,
+// its ordinal in its level and the direction of the line to it (0 to 3.14 from left to right);
+// gives the least of `best`, the angles of the outermost lines against the horizontal and the
+// angles between lines to different neighbours next to each other. Reorders `side`.
+float Alg_SideCrowding(std::vector<std::pair<int32_t, float>>& side, float best);
+// The direction (0 to 3.14, from the left) of the line from x = cx to x = cn, `apart` levels
+// away.
+float Alg_LineDirection(float cx, float cn, int32_t apart);
 
 // Collects the neighbours of a node as crossing reduction and placement see them: for a
 // stratum the first node below on each relation to an earlier stratum and the last node above

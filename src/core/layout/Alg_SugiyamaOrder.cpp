@@ -153,18 +153,10 @@ void Alg_Sugiyama::BuildGraph()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
-    g = Graph();
     m_bGraphCurrent = false;
     m_bDeferred = false;
     const int32_t levels = std::max(doc->m_nLevels, 0);
-    g.levels.resize(static_cast<std::size_t>(levels));
-    const std::size_t count = doc->m_nodeList.GetCount();
-    g.obj.reserve(count);
-    g.level.reserve(count);
-    g.width.reserve(count);
-    g.pos.reserve(count);
-    g.kind.reserve(count);
-    g.flags.reserve(count);
+    g.Start(static_cast<std::size_t>(levels), doc->m_nodeList.GetCount());
     // Each segment gives one neighbour above and one below (more where merged relations meet).
     g.up.reserve(doc->m_segmentList.GetCount());
     g.down.reserve(doc->m_segmentList.GetCount());
@@ -201,17 +193,9 @@ void Alg_Sugiyama::BuildGraph()
     };
     for (std::size_t id = 0; id < n; ++id) {
         Alg_CollectNeighbours(g.obj[id], nb);
-        for (HMCObject* o : nb) {
-            int32_t other = idOf(o);
-            if (other < 0)
-                continue;
-            if (g.level[other] + 1 == g.level[id])
-                g.up.push_back(other);
-            else if (g.level[other] == g.level[id] + 1)
-                g.down.push_back(other);
-        }
-        g.upBegin[id + 1] = static_cast<uint32_t>(g.up.size());
-        g.downBegin[id + 1] = static_cast<uint32_t>(g.down.size());
+        for (HMCObject* o : nb)
+            g.AddNeighbour(id, idOf(o));
+        g.EndNeighbours(id);
     }
 }
 

@@ -164,23 +164,10 @@ float CHarrisMatrixDoc::MeasureLevelCrowding(int32_t level)
             for (HMCObject* o : nb) {
                 if (o->m_nLevel != other || o->m_scratch.size() < 2)
                     continue;
-                float cn = static_cast<float>(o->m_nPosition) + static_cast<float>(o->GetWidth()) * 0.5f;
-                float dx = std::fabs(cn - cx);
-                float dy = 4.0f * static_cast<float>(std::abs(other - level));
-                float length = std::sqrt(dx * dx + dy * dy);
-                float a = std::acos(dx / length);
-                float direction = cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
-                side.push_back({o->m_scratch[1], direction});
+                const float cn = static_cast<float>(o->m_nPosition) + static_cast<float>(o->GetWidth()) * 0.5f;
+                side.push_back({o->m_scratch[1], Alg_LineDirection(cx, cn, other - level)});
             }
-            if (side.empty())
-                continue;
-            std::stable_sort(side.begin(), side.end(),
-                             [](const auto& l, const auto& r) { return l.first > r.first; });
-            auto horizontal = [](float d) { return std::min(d, 3.14f - d); };
-            best = std::min({best, horizontal(side.front().second), horizontal(side.back().second)});
-            for (std::size_t i = 1; i < side.size(); ++i)
-                if (side[i].first != side[i - 1].first)
-                    best = std::min(best, std::fabs(side[i - 1].second - side[i].second));
+            best = Alg_SideCrowding(side, best);
         }
         x->m_fAngle = best;
         result = std::min(result, best);
@@ -188,4 +175,27 @@ float CHarrisMatrixDoc::MeasureLevelCrowding(int32_t level)
             break;
     }
     return result;
+}
+
+float Alg_LineDirection(float cx, float cn, int32_t apart)
+{
+    float dx = std::fabs(cn - cx);
+    float dy = 4.0f * static_cast<float>(std::abs(apart));
+    float length = std::sqrt(dx * dx + dy * dy);
+    float a = std::acos(dx / length);
+    return cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
+}
+
+float Alg_SideCrowding(std::vector<std::pair<int32_t, float>>& side, float best)
+{
+    if (side.empty())
+        return best;
+    if (side.size() > 1)
+        std::stable_sort(side.begin(), side.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
+    auto horizontal = [](float d) { return std::min(d, 3.14f - d); };
+    best = std::min({best, horizontal(side.front().second), horizontal(side.back().second)});
+    for (std::size_t i = 1; i < side.size(); ++i)
+        if (side[i].first != side[i - 1].first)
+            best = std::min(best, std::fabs(side[i - 1].second - side[i].second));
+    return best;
 }
