@@ -442,25 +442,33 @@ void Alg_Sugiyama::RouteIntoGraph()
 
     Step("route-prep");
     // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
-    std::vector<int64_t> x(rels, 0);
+    // Per relation, side by side for the sweep: the x its route aims at, and the temporary
+    // number of its dummy on a level, less the level.
+    struct Aim {
+        int64_t x;
+        int64_t firstTemp;
+    };
+    std::vector<Aim> aim(rels);
+    for (std::size_t j = 0; j < rels; ++j)
+        aim[j].firstTemp = static_cast<int64_t>(base.size() + m_relDummy[j]) - levelOfBase(m_relUpper[j]) - 1;
     // Each level's nodes in order, with their places.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> order(static_cast<std::size_t>(levels));
     LevelRow row;
     int64_t widest = 0;
+    const uint32_t* request = requests.data();
+    const int32_t* relLower = m_relLower.data();
     for (int32_t lv = levels - 1; lv >= 0; --lv) {
         row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
         for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
             row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
         for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
-            const uint32_t j = requests[q] & ~kRead;
-            if (requests[q] & kRead) {
-                const int32_t lower = m_relLower[j];
-                x[j] = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+            Aim& a = aim[request[q] & ~kRead];
+            if (request[q] & kRead) {
+                const int32_t lower = relLower[request[q] & ~kRead];
+                a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
                 continue;
             }
-            const int32_t k = lv - levelOfBase(m_relUpper[j]) - 1;
-            const auto temp = static_cast<int32_t>(base.size() + m_relDummy[j] + static_cast<uint32_t>(k));
-            widest = std::max(widest, row.Insert(temp, x[j]));
+            widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
         }
         auto& line = order[lv];
         line.reserve(row.Size());
