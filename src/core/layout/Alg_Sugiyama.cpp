@@ -451,8 +451,16 @@ void Alg_Sugiyama::RouteIntoGraph()
     std::vector<Aim> aim(rels);
     for (std::size_t j = 0; j < rels; ++j)
         aim[j].firstTemp = static_cast<int64_t>(base.size() + m_relDummy[j]) - levelOfBase(m_relUpper[j]) - 1;
-    // Each level's nodes in order, with their places.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> order(static_cast<std::size_t>(levels));
+    // Each level's nodes in order, with their places, all levels in one array (level lv from
+    // orderAt[lv]): a level holds its placed nodes and one dummy per insertion.
+    std::vector<std::size_t> orderAt(static_cast<std::size_t>(levels) + 1, 0);
+    for (int32_t lv = 0; lv < levels; ++lv) {
+        std::size_t n = levelBase[lv + 1] - levelBase[lv];
+        for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q)
+            n += (requests[q] & kRead) ? 0 : 1;
+        orderAt[lv + 1] = orderAt[lv] + n;
+    }
+    std::vector<std::pair<int32_t, int32_t>> order(orderAt.back());
     LevelRow row;
     int64_t widest = 0;
     const uint32_t* request = requests.data();
@@ -470,9 +478,8 @@ void Alg_Sugiyama::RouteIntoGraph()
             }
             widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
         }
-        auto& line = order[lv];
-        line.reserve(row.Size());
-        row.ForEach([&](int32_t temp, int64_t position) { line.emplace_back(temp, static_cast<int32_t>(position)); });
+        std::size_t at = orderAt[lv];
+        row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
     }
     if (rels > 0 && doc->m_nPositions < widest + 50)
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
@@ -485,8 +492,9 @@ void Alg_Sugiyama::RouteIntoGraph()
     std::vector<int32_t> idOf(count, -1);
     for (int32_t lv = 0; lv < levels; ++lv) {
         std::vector<int32_t>& line = g.levels[lv];
-        line.reserve(order[lv].size());
-        for (const auto& [temp, position] : order[lv]) {
+        line.reserve(orderAt[lv + 1] - orderAt[lv]);
+        for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
+            const auto [temp, position] = order[at];
             const auto id = static_cast<int32_t>(g.obj.size());
             idOf[static_cast<std::size_t>(temp)] = id;
             const bool placed = temp < baseCount;
@@ -499,7 +507,6 @@ void Alg_Sugiyama::RouteIntoGraph()
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
             line.push_back(id);
         }
-        std::vector<std::pair<int32_t, int32_t>>().swap(order[lv]);
     }
     for (int32_t& id : m_relUpper)
         id = idOf[static_cast<std::size_t>(id)];
