@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/PoolAllocator.h"
 #include "platform/PtrList.h"
 
 class HMCStratum;
@@ -18,7 +19,10 @@ public:
 
     HMCStratum* m_pLater = nullptr;
     HMCStratum* m_pEarlier = nullptr;
-    std::vector<HMCDummy*> m_dummies;
-    std::vector<HMCSubRelation*> m_segments;
+    // A route: its dummies from the upper end down, and its segments in the same order.
+    using Dummies = std::vector<HMCDummy*, PoolAllocator<HMCDummy*>>;
+    using Segments = std::vector<HMCSubRelation*, PoolAllocator<HMCSubRelation*>>;
+    Dummies m_dummies;
+    Segments m_segments;
     PtrList<HMCRelation>::POSITION m_listPos = nullptr;
 };

@@ -10,8 +10,8 @@
 IMPLEMENT_DYNAMIC(Cmd_ModifyRelation, CObject)
 
 namespace {
-template <class T>
-bool ApplyRoutePart(std::vector<T*>& v, int32_t parts, int added, int removed, int replaced, bool redo, T* object,
+template <class T, class A>
+bool ApplyRoutePart(std::vector<T*, A>& v, int32_t parts, int added, int removed, int replaced, bool redo, T* object,
                     T* second, int32_t& index)
 {
     if (parts & (added | removed)) {

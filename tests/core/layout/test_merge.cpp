@@ -202,8 +202,8 @@ TEST_F(MovedPastTest, MergesTheUprightRoutesBesideAnInvertedOne)
     ASSERT_TRUE(sx && sy && sz);
     ASSERT_TRUE(doc.MoveStratum(z, 0, 30, true));
     ASSERT_EQ(sz->m_dummies.size(), 2u);
-    const std::vector<HMCDummy*> zDummies = sz->m_dummies;
-    const std::vector<HMCSubRelation*> zSegments = sz->m_segments;
+    const HMCRelation::Dummies zDummies = sz->m_dummies;
+    const HMCRelation::Segments zSegments = sz->m_segments;
     EXPECT_CONSISTENT(doc);
     const std::string before = DumpDocument(doc);
 

@@ -1,0 +1,42 @@
+#include "platform/PoolAllocator.h"
+
+namespace {
+constexpr std::size_t kSmallest = 16;
+constexpr std::size_t kLargest = std::size_t{1} << 19;  // larger requests go to operator new
+
+template <std::size_t N>
+void* AllocateFrom(std::size_t bytes)
+{
+    if constexpr (N > kLargest) {
+        return ::operator new(bytes);
+    } else {
+        return bytes <= N ? SizedPool<N>().Allocate() : AllocateFrom<2 * N>(bytes);
+    }
+}
+
+template <std::size_t N>
+void FreeTo(void* p, std::size_t bytes) noexcept
+{
+    if constexpr (N > kLargest) {
+        ::operator delete(p);
+    } else {
+        if (bytes <= N)
+            SizedPool<N>().Free(p);
+        else
+            FreeTo<2 * N>(p, bytes);
+    }
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMOR_POOL_OFF)
+// Sanitizer builds keep every array on the heap, so that misuse is still found.
+void* HM_PoolAllocate(std::size_t bytes) { return ::operator new(bytes ? bytes : 1); }
+void HM_PoolFree(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
+void* HM_PoolAllocate(std::size_t bytes) { return AllocateFrom<kSmallest>(bytes ? bytes : 1); }
+void HM_PoolFree(void* p, std::size_t bytes) noexcept
+{
+    if (p)
+        FreeTo<kSmallest>(p, bytes ? bytes : 1);
+}
+#endif
