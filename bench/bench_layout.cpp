@@ -61,22 +61,33 @@ void RunPhases(CHarrisMatrixDoc& doc)
     };
     doc.m_bRecordUndo = 0;
     doc.m_bAutoRoute = 0;
-    Alg_Sugiyama::s_bTimeSteps = true;
+    // The steps inside crossing reduction and placement, without building and writing back
+    // the working copy.
+    std::vector<Alg_Sugiyama::StepTime> steps;
+    Alg_Sugiyama::s_pStepTimes = &steps;
+    auto inner = [&steps]() {
+        for (const Alg_Sugiyama::StepTime& step : steps)
+            std::printf("    of which %-13s %13s cpu %8.3f s\n", step.name, "", step.seconds);
+        steps.clear();
+    };
     Alg_Sugiyama alg(&doc);
     alg.CollectStrata();
     alg.AssignLevels();
     lap("levels");
     alg.RouteRelations();
     lap("routing");
+    inner();
     alg.ReduceCrossings();
     lap("crossings");
-    std::printf("    %-16s %19s cpu %8.3f s  crossings after each:", "of which passes", "", alg.PassSeconds());
+    inner();
+    std::printf("    crossings after each pass:");
     for (uint32_t total : alg.GetPassTotals())
         std::printf(" %u", total);
     std::printf("\n");
     alg.PlaceHorizontally();
     lap("placement");
-    std::printf("    %-16s %19s cpu %8.3f s\n", "of which levels", "", alg.PlaceSeconds());
+    inner();
+    Alg_Sugiyama::s_pStepTimes = nullptr;
     for (int32_t i = 0; i < doc.m_nLevels; ++i)
         doc.MeasureLevelCrowding(i);
     lap("crowding");

@@ -313,6 +313,7 @@ void Alg_Sugiyama::RouteRelations(bool allowBulk)
     if (m_bBulkRouted) {
         m_bDeferred = false;
         m_segmentTrack.clear();
+        Step(nullptr);
         RouteIntoGraph();
         Materialize();
         return;

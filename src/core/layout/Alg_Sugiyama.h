@@ -36,11 +36,6 @@ public:
     static uint32_t Weight(std::vector<uint32_t>& values, int32_t heuristic, uint32_t k);
     // Crossings counted after each pass of the last crossing reduction.
     const std::vector<uint32_t>& GetPassTotals() const { return m_passTotals; }
-    // CPU seconds this object has spent in the crossing passes and in placing levels, counted
-    // only while `s_bTimeSteps` is set (the benchmark sets it).
-    static bool s_bTimeSteps;
-    double PassSeconds() const { return m_passSeconds; }
-    double PlaceSeconds() const { return m_placeSeconds; }
 
     // Whether Run computes the routing tracks of the segments it makes (as UpdateRouting(-1)
     // would right after it); the counts per gap are then in GetLevelTracks.
@@ -167,8 +162,6 @@ private:
     std::vector<uint32_t> m_passTotals;
     std::vector<std::pair<int32_t, float>> m_side;
     std::vector<uint32_t> m_levelOrdinal;
-    double m_passSeconds = 0.0;
-    double m_placeSeconds = 0.0;
     bool m_bBulkRouted = false;
     // Routes of the working copy: relation j (m_rel[j]) runs from node m_relUpper[j] down
     // through dummies m_relDummy[j] .. m_relDummy[j + 1] - 1 of m_dummyId to m_relLower[j].

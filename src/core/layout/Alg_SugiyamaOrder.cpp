@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <ctime>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
 
-bool Alg_Sugiyama::s_bTimeSteps = false;
-
 namespace {
-double ThreadCpuSeconds()
-{
-    if (!Alg_Sugiyama::s_bTimeSteps)
-        return 0.0;
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Stable sort of `keys` by their upper 32 bits (the lower 32 carry the item). Keys spread
 // over their range go first to one of n buckets in proportion to their value, which leaves
 // only neighbours within a bucket out of order for an insertion pass; keys bunched so that the
@@ -434,7 +422,9 @@ void Alg_Sugiyama::ReduceCrossings()
     if (passes <= 0)
         return;
     BuildGraph();
+    Step(nullptr);
     ReduceOnGraph();
+    Step("passes");
     WriteBack();
     m_bGraphCurrent = true;
 }
@@ -461,7 +451,6 @@ void Alg_Sugiyama::ReduceOnGraph()
     for (int32_t lv = 0; lv < L; ++lv)
         savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
     std::vector<int32_t> saved;
-    const double cpu0 = ThreadCpuSeconds();
     for (int32_t i = 1; i <= passes; ++i) {
         // Passes beyond the table repeat the heuristic of its last pass.
         const int32_t heuristic = props.m_nHeuristic[std::min(i, 50) - 1];
@@ -546,7 +535,6 @@ void Alg_Sugiyama::ReduceOnGraph()
             PackLevel(lv);
         }
     }
-    m_passSeconds += ThreadCpuSeconds() - cpu0;
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (HMCObject* node = g.obj[id]) {
             node->m_scratch[0] = static_cast<int32_t>(weight[id]);
@@ -673,7 +661,6 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
 
 void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
 {
-    const double cpu0 = ThreadCpuSeconds();
     Graph& g = m_g;
     const std::vector<int32_t>& line = g.levels[lv];
     // Highest priority first, ties in line order.
@@ -698,7 +685,6 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
         MoveObject(line, q, delta);
         m_priority[x] = static_cast<uint32_t>(INT32_MAX);
     }
-    m_placeSeconds += ThreadCpuSeconds() - cpu0;
 }
 
 void Alg_Sugiyama::PlaceHorizontally()
@@ -706,7 +692,9 @@ void Alg_Sugiyama::PlaceHorizontally()
     if (m_pDoc->m_properties.m_nHorizontalPlacement <= 0)
         return;
     BuildGraph();
+    Step(nullptr);
     Place();
+    Step("place");
 }
 
 void Alg_Sugiyama::Place()

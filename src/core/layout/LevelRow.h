@@ -21,7 +21,6 @@ public:
     int64_t Insert(int32_t id, int64_t x);
     // Current place of a tracked node of this row.
     int64_t PositionOf(int32_t id) const;
-    bool Empty() const { return m_meta.empty(); }
     std::size_t Size() const { return m_size; }
     template <class F>
     void ForEach(F&& f) const

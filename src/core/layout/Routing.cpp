@@ -11,7 +11,8 @@ constexpr int32_t kNone = -1;
 
 // A track in the ordered list of one level gap. Numbers are given once the sweep is over:
 // nothing reads them before, and renumbering after every insertion would cost a pass each time.
-struct Track : HMCTrackRecord {
+struct Track {
+    int32_t m_nNumber = 0;
     int32_t prev = kNone;
     int32_t next = kNone;
     int32_t holders = 0;  // open segments on this track

@@ -9,11 +9,6 @@
 class HMCObject;
 class HMCRelation;
 
-// A routing track while tracks are being assigned.
-struct HMCTrackRecord {
-    int32_t m_nNumber = 0;
-};
-
 // One straight piece of a route between two adjacent nodes; shared by merged relations.
 class HMCSubRelation : public CObject {
     DECLARE_SERIAL(HMCSubRelation)
