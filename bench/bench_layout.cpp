@@ -192,13 +192,14 @@ void RunCase(int32_t strata, bool wide)
                 doc.m_relationList.GetCount(), seconds, cpu, before / 1024.0, after / 1024.0, levels, dummies, segments,
                 static_cast<unsigned long long>(crossings), perItem);
     // The steps of the layout proper, and what Generate spends around them.
-    double inSteps = 0.0;
-    for (const auto& [name, seconds, faults] : steps) {
-        std::printf("    %-12s cpu %7.3f s  page faults %7ld\n", name, seconds, faults);
+    double inSteps = 0.0, inStepsWall = 0.0;
+    for (const auto& [name, seconds, wall, faults] : steps) {
+        std::printf("    %-13s wall %7.3f s  cpu %7.3f s  page faults %7ld\n", name, wall, seconds, faults);
         inSteps += seconds;
+        inStepsWall += wall;
     }
     if (!steps.empty())
-        std::printf("    %-12s cpu %7.3f s\n", "rest", cpu - inSteps);
+        std::printf("    %-13s wall %7.3f s  cpu %7.3f s\n", "rest", seconds - inStepsWall, cpu - inSteps);
     std::fflush(stdout);
 }
 }  // namespace

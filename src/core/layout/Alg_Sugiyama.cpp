@@ -13,6 +13,7 @@
 #include "layout/Alg_MergeRelations.h"
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
+#include "platform/BackgroundTask.h"
 IMPLEMENT_DYNAMIC(Alg_Sugiyama, Alg_Base)
 
 std::vector<Alg_Sugiyama::StepTime>* Alg_Sugiyama::s_pStepTimes = nullptr;
@@ -25,9 +26,13 @@ void Alg_Sugiyama::Step(const char* name)
     getrusage(RUSAGE_SELF, &usage);
     const double now = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    const double wall = static_cast<double>(clock.tv_sec) + static_cast<double>(clock.tv_nsec) * 1e-9;
     if (name)
-        s_pStepTimes->push_back({name, now - m_fStepStart, usage.ru_minflt - m_nStepFaults});
+        s_pStepTimes->push_back({name, now - m_fStepStart, wall - m_fStepWall, usage.ru_minflt - m_nStepFaults});
     m_fStepStart = now;
+    m_fStepWall = wall;
     m_nStepFaults = usage.ru_minflt;
 }
 
@@ -41,6 +46,7 @@ void Alg_Sugiyama::Run()
     m_bTracksComputed = false;
     m_segmentTrack.clear();
     m_levelOrdinal.clear();
+    m_bCrowdingComputed = false;
     Step("levels");
     if (DeferredRoutingApplies()) {
         // The whole layout on the working copy; the route objects are made once, in their
@@ -64,11 +70,23 @@ void Alg_Sugiyama::Run()
         if (props.m_nHorizontalPlacement > 0)
             Place();
         Step("place");
+        // The tracks and the crowding angles read only the working copy; they are worked out
+        // on a second thread while the objects are made.
+        BackgroundTask side;
         if (m_bComputeTracks)
-            ComputeTracks();
-        Step("tracks");
-        Materialize();
+            side.Start([this]() { ComputeTracks(); });
+        MakeNodes();
+        Step("make-nodes");
+        side.Join();
+        Step("tracks-wait");
+        if (m_bMeasureCrowding)
+            side.Start([this]() { ComputeCrowding(); });
+        MakeSegments();
+        Step("make-segments");
+        LinkDummies();
         Step("make-links");
+        side.Join();
+        Step("crowding-wait");
         StopTimer();
         return;
     }
@@ -631,17 +649,25 @@ void Alg_Sugiyama::ComputeTracks()
     m_bTracksComputed = true;
 }
 
+// Three passes that each walk memory in the order it was made: the dummies in node-list
+// order, the segments in segment-list order, then each dummy's two segments. Following the
+// routes from one dummy to the next would jump about among millions of objects.
 void Alg_Sugiyama::Materialize()
+{
+    MakeNodes();
+    MakeSegments();
+    LinkDummies();
+}
+
+void Alg_Sugiyama::MakeNodes()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
-    // Three passes that each walk memory in the order it was made: the dummies in node-list
-    // order, the segments in segment-list order, then each dummy's two segments. Following the
-    // routes from one dummy to the next would jump about among millions of objects.
     doc->m_nodeList.RemoveAll();
     // The dummies by number as well (relation by relation), for the second pass to read in
     // its own order.
-    std::vector<HMCDummy*> dummies(m_dummyId.size());
+    std::vector<HMCDummy*>& dummies = m_madeDummies;
+    dummies.assign(m_dummyId.size(), nullptr);
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t id : g.levels[lv]) {
             HMCObject* node = g.obj[id];
@@ -655,9 +681,16 @@ void Alg_Sugiyama::Materialize()
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();
-    Step("make-nodes");
+}
+
+void Alg_Sugiyama::MakeSegments()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    Graph& g = m_g;
+    const std::vector<HMCDummy*>& dummies = m_madeDummies;
     const bool tracks = !m_segmentTrack.empty();
-    std::vector<HMCSubRelation*> made(m_relDummy.back() + m_rel.size());
+    std::vector<HMCSubRelation*>& made = m_madeSegments;
+    made.assign(m_relDummy.back() + m_rel.size(), nullptr);
     std::size_t index = 0;
     for (std::size_t j = 0; j < m_rel.size(); ++j) {
         HMCRelation* r = m_rel[j];
@@ -680,7 +713,13 @@ void Alg_Sugiyama::Materialize()
             previous = next;
         }
     }
-    Step("make-segments");
+    std::vector<HMCDummy*>().swap(m_madeDummies);
+}
+
+void Alg_Sugiyama::LinkDummies()
+{
+    Graph& g = m_g;
+    const std::vector<HMCSubRelation*>& made = m_madeSegments;
     // Dummy d of relation j lies between segments d + j and d + j + 1 of the list.
     for (const std::vector<int32_t>& line : g.levels)
         for (int32_t id : line) {
@@ -692,6 +731,48 @@ void Alg_Sugiyama::Materialize()
             dummy->m_segments.push_back(made[above]);
             dummy->m_segments.push_back(made[above + 1]);
         }
+    std::vector<HMCSubRelation*>().swap(m_madeSegments);
+}
+
+void Alg_Sugiyama::ComputeCrowding()
+{
+    const float none = 3.14f;
+    const Graph& g = m_g;
+    // Every node's ordinal in its level, as the document's measure numbers the levels around
+    // the one measured.
+    m_levelOrdinal.assign(g.obj.size(), 0);
+    for (const std::vector<int32_t>& line : g.levels)
+        for (std::size_t q = 0; q < line.size(); ++q)
+            m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
+    m_angle.assign(g.obj.size(), none);
+    m_levelCrowding.assign(g.levels.size(), none);
+    std::vector<std::pair<int32_t, float>> side;
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
+        const auto level = static_cast<int32_t>(lv);
+        float result = none;
+        for (int32_t id : g.levels[lv]) {
+            float best = none;
+            const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
+            for (int32_t other : {level + 1, level - 1}) {
+                side.clear();
+                const bool below = other == level + 1;
+                const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
+                const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
+                const std::vector<int32_t>& adj = below ? g.down : g.up;
+                for (uint32_t q = begin; q < end; ++q) {
+                    const int32_t o = adj[q];
+                    const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+                    side.push_back(
+                        {static_cast<int32_t>(m_levelOrdinal[o]), Alg_LineDirection(cx, cn, other - level)});
+                }
+                best = Alg_SideCrowding(side, best);
+            }
+            m_angle[id] = best;
+            result = std::min(result, best);
+        }
+        m_levelCrowding[lv] = result;
+    }
+    m_bCrowdingComputed = true;
 }
 
 float Alg_Sugiyama::MeasureCrowding(int32_t level)
@@ -701,14 +782,8 @@ float Alg_Sugiyama::MeasureCrowding(int32_t level)
     const auto levels = static_cast<int32_t>(std::min<std::size_t>(g.levels.size(), std::max(m_pDoc->m_nLevels, 0)));
     if (level < 0 || level >= levels || g.levels[level].empty())
         return none;
-    if (m_levelOrdinal.size() != g.obj.size()) {
-        // Every node's ordinal in its level, as the document's measure numbers the levels
-        // around the one measured.
-        m_levelOrdinal.assign(g.obj.size(), 0);
-        for (const std::vector<int32_t>& line : g.levels)
-            for (std::size_t q = 0; q < line.size(); ++q)
-                m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
-    }
+    if (!m_bCrowdingComputed)
+        ComputeCrowding();
     for (int32_t other : {level + 1, level - 1}) {
         if (other < 0 || other >= levels)
             continue;
@@ -719,26 +794,7 @@ float Alg_Sugiyama::MeasureCrowding(int32_t level)
                 node->m_scratch[1] = static_cast<int32_t>(m_levelOrdinal[id]);
             }
     }
-    float result = none;
-    std::vector<std::pair<int32_t, float>>& side = m_side;
-    for (int32_t id : g.levels[level]) {
-        float best = none;
-        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
-        for (int32_t other : {level + 1, level - 1}) {
-            side.clear();
-            const bool below = other == level + 1;
-            const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
-            const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
-            const std::vector<int32_t>& adj = below ? g.down : g.up;
-            for (uint32_t q = begin; q < end; ++q) {
-                const int32_t o = adj[q];
-                const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
-                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), Alg_LineDirection(cx, cn, other - level)});
-            }
-            best = Alg_SideCrowding(side, best);
-        }
-        g.obj[id]->m_fAngle = best;
-        result = std::min(result, best);
-    }
-    return result;
+    for (int32_t id : g.levels[level])
+        g.obj[id]->m_fAngle = m_angle[id];
+    return m_levelCrowding[level];
 }

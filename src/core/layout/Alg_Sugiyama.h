@@ -10,6 +10,8 @@ class HMCObject;
 class HMCStratum;
 class HMCConRelation;
 class HMCRelation;
+class HMCDummy;
+class HMCSubRelation;
 
 // Level assignment, routing, optional merging, crossing reduction and horizontal placement.
 class Alg_Sugiyama : public Alg_Base {
@@ -40,6 +42,9 @@ public:
     // Whether Run computes the routing tracks of the segments it makes (as UpdateRouting(-1)
     // would right after it); the counts per gap are then in GetLevelTracks.
     void SetComputeTracks(bool on) { m_bComputeTracks = on; }
+    // Whether Generate will measure the crowding of every level: Run then works out the
+    // angles on the working copy alongside making the route objects.
+    void SetMeasureCrowding(bool on) { m_bMeasureCrowding = on; }
     bool TracksComputed() const { return m_bTracksComputed; }
     const std::vector<uint32_t>& GetLevelTracks() const { return m_levelTracks; }
     // True when the last Run laid the diagram out on its working copy alone and made the route
@@ -48,11 +53,12 @@ public:
     // MeasureLevelCrowding of the document, read from the working copy (HasWorkingCopy).
     float MeasureCrowding(int32_t level);
 
-    // When set, Run appends the processor time and the page faults of each of its steps there
-    // (for benchmarks).
+    // When set, Run appends the processor time (of every thread), the elapsed time and the page
+    // faults of each of its steps there (for benchmarks).
     struct StepTime {
         const char* name;
         double seconds;
+        double wall;
         long faults;
     };
     static std::vector<StepTime>* s_pStepTimes;
@@ -123,6 +129,12 @@ private:
     // Makes the dummies and segments of the working copy and puts its order and places into
     // the document's lists.
     void Materialize();
+    void MakeNodes();
+    void MakeSegments();
+    void LinkDummies();
+    // The crowding angle of every node of the working copy and the least of each level, as
+    // MeasureCrowding gives them; touches no document object.
+    void ComputeCrowding();
     void ReduceOnGraph();
     void ComputeTracks();
     uint16_t& GroupCounter(HMCConRelation* group);
@@ -160,8 +172,15 @@ private:
     // The moves made on the way down a push to the right, by place in the chain.
     std::vector<int32_t> m_pushAsked;
     std::vector<uint32_t> m_passTotals;
-    std::vector<std::pair<int32_t, float>> m_side;
     std::vector<uint32_t> m_levelOrdinal;
+    // From ComputeCrowding, by graph id and by level.
+    std::vector<float> m_angle;
+    std::vector<float> m_levelCrowding;
+    bool m_bMeasureCrowding = false;
+    bool m_bCrowdingComputed = false;
+    // The dummies by number, from MakeNodes; the segments in list order, from MakeSegments.
+    std::vector<HMCDummy*> m_madeDummies;
+    std::vector<HMCSubRelation*> m_madeSegments;
     bool m_bBulkRouted = false;
     // Routes of the working copy: relation j (m_rel[j]) runs from node m_relUpper[j] down
     // through dummies m_relDummy[j] .. m_relDummy[j + 1] - 1 of m_dummyId to m_relLower[j].
@@ -177,6 +196,7 @@ private:
     bool m_bComputeTracks = false;
     bool m_bTracksComputed = false;
     double m_fStepStart = 0.0;
+    double m_fStepWall = 0.0;
     long m_nStepFaults = 0;
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;

@@ -30,14 +30,15 @@ bool CHarrisMatrixDoc::GenerateDrawing()
     Alg_Sugiyama sugiyama(this);
     // The tracks come with the segments when the layout makes them itself.
     sugiyama.SetComputeTracks(autoRoute != 0);
+    const int32_t minHeight = m_properties.m_nMinLevelHeight;
+    const int32_t maxHeight = m_properties.m_nMaxLevelHeight;
+    sugiyama.SetMeasureCrowding(minHeight != maxHeight);
     sugiyama.Run();
     const bool workingCopy = sugiyama.HasWorkingCopy();
 
     auto [positions, levels] = GetContentExtent();
     SetGridSize(positions, levels);
 
-    const int32_t minHeight = m_properties.m_nMinLevelHeight;
-    const int32_t maxHeight = m_properties.m_nMaxLevelHeight;
     for (int32_t i = 0; i < m_nLevels; ++i) {
         if (minHeight == maxHeight) {
             m_levelHeights[i] = minHeight;

@@ -1,0 +1,43 @@
+#include "platform/BackgroundTask.h"
+
+#include <system_error>
+
+bool BackgroundTask::Available()
+{
+    static const bool available = std::thread::hardware_concurrency() > 1;
+    return available;
+}
+
+void BackgroundTask::Start(std::function<void()> work)
+{
+    Join();
+    m_work = std::move(work);
+    auto run = [this]() {
+        try {
+            m_work();
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    };
+    if (Available()) {
+        try {
+            m_thread = std::thread(run);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the work runs here instead.
+        }
+    }
+    run();
+}
+
+void BackgroundTask::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_work = nullptr;
+    if (m_error) {
+        std::exception_ptr error = m_error;
+        m_error = nullptr;
+        std::rethrow_exception(error);
+    }
+}
