@@ -87,6 +87,7 @@ void Alg_Sugiyama::Run()
         Step("make-links");
         side.Join();
         Step("crowding-wait");
+        m_warmer.Finish();
         StopTimer();
         return;
     }
@@ -334,6 +335,7 @@ void Alg_Sugiyama::RouteRelations(bool allowBulk)
         Step(nullptr);
         RouteIntoGraph();
         Materialize();
+        m_warmer.Finish();
         return;
     }
     for (HMCStratum* s : m_strata)
@@ -479,6 +481,7 @@ void Alg_Sugiyama::RouteIntoGraph()
             n += (requests[q] & kRead) ? 0 : 1;
         orderAt[lv + 1] = orderAt[lv] + n;
     }
+    PrepareObjectMemory(base.size(), orderAt);
     std::vector<std::pair<int32_t, int32_t>> order(orderAt.back());
     LevelRow row;
     int64_t widest = 0;
@@ -507,11 +510,9 @@ void Alg_Sugiyama::RouteIntoGraph()
     // The working copy, numbered level by level in order as a copy of the document would be.
     Graph& g = m_g;
     const std::size_t count = base.size() + dummies;
-    g.Start(static_cast<std::size_t>(levels), count);
     std::vector<int32_t> idOf(count, -1);
     for (int32_t lv = 0; lv < levels; ++lv) {
-        std::vector<int32_t>& line = g.levels[lv];
-        line.reserve(orderAt[lv + 1] - orderAt[lv]);
+        Graph::Line& line = g.levels[lv];
         for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
             const auto [temp, position] = order[at];
             const auto id = static_cast<int32_t>(g.obj.size());
@@ -554,8 +555,6 @@ void Alg_Sugiyama::RouteIntoGraph()
     };
     g.upBegin.assign(count + 1, 0);
     g.downBegin.assign(count + 1, 0);
-    g.up.reserve(count + rels);
-    g.down.reserve(count + rels);
     std::vector<int32_t> nb;
     for (std::size_t id = 0; id < count; ++id) {
         nb.clear();
@@ -649,6 +648,84 @@ void Alg_Sugiyama::ComputeTracks()
     m_bTracksComputed = true;
 }
 
+// The size of the working copy and the counts of every object the routes will need are known
+// once the levels are: room for all of it is made at once, and for a large layout filled in by
+// the system on a second thread while the routes are worked out, in the order of first use.
+void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt)
+{
+    m_warmer.Finish();
+    const std::size_t rels = m_rel.size();
+    const std::size_t dummies = m_relDummy.back();
+    const std::size_t count = placed + dummies;
+    const std::size_t levels = lineAt.size() - 1;
+    const bool warm = dummies >= kWarmFrom;
+    auto classOf = [](std::size_t bytes) {
+        std::size_t c = 0;
+        while ((std::size_t{16} << c) < bytes)
+            ++c;
+        return c;
+    };
+    std::vector<std::size_t> perClass(64, 0);
+    auto reservePools = [&]() {
+        for (std::size_t c = 0; c < perClass.size(); ++c)
+            if (perClass[c] > 0) {
+                const MemoryRange range = HM_PoolReserve(std::size_t{16} << c, perClass[c]);
+                if (warm)
+                    m_warmer.Add(range);
+                perClass[c] = 0;
+            }
+    };
+    auto add = [&](const auto& array) {
+        if (warm)
+            m_warmer.Add({const_cast<void*>(static_cast<const void*>(array.data())),
+                          array.capacity() * sizeof(array[0])});
+    };
+
+    Graph& g = m_g;
+    g.Start(levels, count);
+    add(g.obj);
+    add(g.level);
+    add(g.width);
+    add(g.pos);
+    add(g.kind);
+    add(g.flags);
+    for (std::size_t lv = 0; lv < levels; ++lv)
+        if (lineAt[lv + 1] > lineAt[lv])
+            ++perClass[classOf((lineAt[lv + 1] - lineAt[lv]) * sizeof(int32_t))];
+    reservePools();
+    for (std::size_t lv = 0; lv < levels; ++lv)
+        g.levels[lv].reserve(lineAt[lv + 1] - lineAt[lv]);
+    m_dummyId.reserve(dummies);
+    m_relOfDummy.reserve(dummies);
+    m_dummyOf.reserve(count);
+    g.upBegin.reserve(count + 1);
+    g.downBegin.reserve(count + 1);
+    g.up.reserve(count + rels);
+    g.down.reserve(count + rels);
+    for (const auto* array : {&m_dummyId, &m_dummyOf, &g.up, &g.down})
+        add(*array);
+    add(m_relOfDummy);
+    add(g.upBegin);
+    add(g.downBegin);
+    if (!warm)
+        return;
+
+    CHarrisMatrixDoc* doc = m_pDoc;
+    m_warmer.Add(HMCDummy::ReserveStorage(dummies));
+    m_warmer.Add(doc->m_nodeList.Reserve(count));
+    m_warmer.Add(HMCSubRelation::ReserveStorage(dummies + rels));
+    m_warmer.Add(doc->m_segmentList.Reserve(dummies + rels));
+    // Each route's arrays of dummies and segments, by the size class of the pool they come from.
+    for (std::size_t j = 0; j < rels; ++j) {
+        const std::size_t n = m_relDummy[j + 1] - m_relDummy[j];
+        if (n > 0)
+            ++perClass[classOf(n * sizeof(HMCDummy*))];
+        ++perClass[classOf((n + 1) * sizeof(HMCSubRelation*))];
+    }
+    reservePools();
+    m_warmer.Start();
+}
+
 // Three passes that each walk memory in the order it was made: the dummies in node-list
 // order, the segments in segment-list order, then each dummy's two segments. Following the
 // routes from one dummy to the next would jump about among millions of objects.
@@ -663,7 +740,8 @@ void Alg_Sugiyama::MakeNodes()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
-    doc->m_nodeList.RemoveAll();
+    // Emptied keeping the room made for it before the routing.
+    doc->m_nodeList.RemoveAllKeepingNewestBlock();
     // The dummies by number as well (relation by relation), for the second pass to read in
     // its own order.
     std::vector<HMCDummy*>& dummies = m_madeDummies;
@@ -721,7 +799,7 @@ void Alg_Sugiyama::LinkDummies()
     Graph& g = m_g;
     const std::vector<HMCSubRelation*>& made = m_madeSegments;
     // Dummy d of relation j lies between segments d + j and d + j + 1 of the list.
-    for (const std::vector<int32_t>& line : g.levels)
+    for (const Graph::Line& line : g.levels)
         for (int32_t id : line) {
             const int32_t d = m_dummyOf[id];
             if (d < 0)
@@ -741,7 +819,7 @@ void Alg_Sugiyama::ComputeCrowding()
     // Every node's ordinal in its level, as the document's measure numbers the levels around
     // the one measured.
     m_levelOrdinal.assign(g.obj.size(), 0);
-    for (const std::vector<int32_t>& line : g.levels)
+    for (const Graph::Line& line : g.levels)
         for (std::size_t q = 0; q < line.size(); ++q)
             m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
     m_angle.assign(g.obj.size(), none);

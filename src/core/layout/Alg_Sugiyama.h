@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "layout/Alg_Base.h"
+#include "platform/MemoryWarmer.h"
+#include "platform/PoolAllocator.h"
 
 class HMCObject;
 class HMCStratum;
@@ -75,7 +78,9 @@ private:
         std::vector<int32_t> flags;
         std::vector<uint32_t> upBegin, downBegin;
         std::vector<int32_t> up, down;
-        std::vector<std::vector<int32_t>> levels;
+        // Level lines come from the size-class pools: the ordinary heap would grow page by page.
+        using Line = std::vector<int32_t, PoolAllocator<int32_t>>;
+        std::vector<Line> levels;
         std::size_t UpCount(int32_t id) const { return upBegin[id + 1] - upBegin[id]; }
         // Empties the copy for `levels` levels and room for `count` nodes.
         void Start(std::size_t levels, std::size_t count)
@@ -112,10 +117,10 @@ private:
     void Place();
     // Puts the graph's order and positions back into the document's node list.
     void WriteBack();
-    uint64_t CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower, bool mirrored = false);
-    bool GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower);
+    uint64_t CountGap(std::span<const int32_t> upper, std::span<const int32_t> lower, bool mirrored = false);
+    bool GapMirrored(std::span<const int32_t> upper, std::span<const int32_t> lower);
     void PackLevel(int32_t lv);
-    int32_t MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta);
+    int32_t MoveObject(const Graph::Line& line, std::size_t index, int32_t delta);
     void PlaceLevel(int32_t lv, bool referenceAbove);
 
     void Step(const char* name);
@@ -129,6 +134,11 @@ private:
     // Makes the dummies and segments of the working copy and puts its order and places into
     // the document's lists.
     void Materialize();
+    // Room for the route objects to come, made ready on a second thread (`placed`: the nodes
+    // already in the node list).
+    void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
+    static constexpr std::size_t kWarmFrom = 65536;
+    MemoryWarmer m_warmer;
     void MakeNodes();
     void MakeSegments();
     void LinkDummies();

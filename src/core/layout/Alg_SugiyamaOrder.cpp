@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
+#include "platform/BackgroundTask.h"
 
 namespace {
 // Stable sort of `keys` by their upper 32 bits (the lower 32 carry the item). Keys spread
@@ -191,7 +193,7 @@ void Alg_Sugiyama::WriteBack()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv) {
-        const std::vector<int32_t>& line = m_g.levels[lv];
+        const Graph::Line& line = m_g.levels[lv];
         if (line.empty())
             continue;
         auto p = doc->m_levelIndex[lv].first;
@@ -216,7 +218,7 @@ void Alg_Sugiyama::PackLevel(int32_t lv)
 
 // True when every segment between the two levels is listed as often below its upper end as
 // above its lower end, which the layout's own routes always give.
-bool Alg_Sugiyama::GapMirrored(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower)
+bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const int32_t> lower)
 {
     const Graph& g = m_g;
     const std::size_t n = g.level.size();
@@ -293,7 +295,7 @@ bool Alg_Sugiyama::GapMirrored(const std::vector<int32_t>& upper, const std::vec
 // lower ordinal b when a <= b), with the multiplicity that end's neighbour list gives; two
 // segments cross when their ends lie in strictly opposite orders. Where the gap is mirrored
 // (GapMirrored), those are exactly the segments below each upper end.
-uint64_t Alg_Sugiyama::CountGap(const std::vector<int32_t>& upper, const std::vector<int32_t>& lower, bool mirrored)
+uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const int32_t> lower, bool mirrored)
 {
     if (upper.empty() || lower.empty())
         return 0;
@@ -446,11 +448,36 @@ void Alg_Sugiyama::ReduceOnGraph()
 
     uint32_t best = UINT32_MAX;
     bool restore = false;
-    // Where each level's order starts in `saved`: levels keep their sizes through the passes.
+    // Where each level's order starts in a copy of all orders: levels keep their sizes through
+    // the passes.
     std::vector<std::size_t> savedAt(static_cast<std::size_t>(L) + 1, 0);
     for (int32_t lv = 0; lv < L; ++lv)
         savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
-    std::vector<int32_t> saved;
+    // The crossings after a pass are counted on a copy of its orders, on a second thread, while
+    // the next pass runs: the passes never look at the counts, only the choice of the order to
+    // keep does. `saved` holds the best order so far, `counted` the one being counted.
+    std::vector<int32_t> saved, counted;
+    BackgroundTask counter;
+    int32_t countedPass = 0;
+    uint32_t countedTotal = 0;
+    auto settle = [&]() {
+        counter.Join();
+        if (countedPass == 0)
+            return;
+        const int32_t i = countedPass;
+        const uint32_t total = countedTotal;
+        countedPass = 0;
+        m_passTotals.push_back(total);
+        if (best < total)
+            return;
+        if (i == passes) {
+            restore = false;
+        } else if (total < best) {
+            std::swap(saved, counted);
+            best = total;
+            restore = true;
+        }
+    };
     for (int32_t i = 1; i <= passes; ++i) {
         // Passes beyond the table repeat the heuristic of its last pass.
         const int32_t heuristic = props.m_nHeuristic[std::min(i, 50) - 1];
@@ -464,7 +491,7 @@ void Alg_Sugiyama::ReduceOnGraph()
         uint32_t k = 1;
         for (int32_t step = 0; step < (down ? L : L - 1); ++step) {
             const int32_t e = down ? step : L - 2 - step;
-            std::vector<int32_t>& line = g.levels[e];
+            Graph::Line& line = g.levels[e];
             if (line.empty())
                 continue;
             if ((down && f == e - 1) || (!down && f == e + 1)) {
@@ -507,28 +534,28 @@ void Alg_Sugiyama::ReduceOnGraph()
             k = static_cast<uint32_t>(line.size());
             f = e;
         }
-        // The segments do not change between passes, only the orders.
-        if (i == 1) {
-            m_gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
+        settle();
+        counted.resize(savedAt[L]);
+        for (int32_t lv = 0; lv < L; ++lv)
+            std::copy(g.levels[lv].begin(), g.levels[lv].end(), counted.begin() + savedAt[lv]);
+        countedPass = i;
+        counter.Start([this, i, L, &counted, &savedAt, &countedTotal]() {
+            auto line = [&](int32_t lv) {
+                return std::span<const int32_t>(counted.data() + savedAt[lv], savedAt[lv + 1] - savedAt[lv]);
+            };
+            // The segments do not change between passes, only the orders.
+            if (i == 1) {
+                m_gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
+                for (int32_t j = 0; j + 1 < L; ++j)
+                    m_gapMirrored[j] = GapMirrored(line(j), line(j + 1));
+            }
+            uint32_t total = 0;
             for (int32_t j = 0; j + 1 < L; ++j)
-                m_gapMirrored[j] = GapMirrored(g.levels[j], g.levels[j + 1]);
-        }
-        uint32_t total = 0;
-        for (int32_t j = 0; j + 1 < L; ++j)
-            total += static_cast<uint32_t>(CountGap(g.levels[j], g.levels[j + 1], m_gapMirrored[j] != 0));
-        m_passTotals.push_back(total);
-        if (best < total)
-            continue;
-        if (i == passes) {
-            restore = false;
-        } else if (total < best) {
-            saved.resize(savedAt[L]);
-            for (int32_t lv = 0; lv < L; ++lv)
-                std::copy(g.levels[lv].begin(), g.levels[lv].end(), saved.begin() + savedAt[lv]);
-            best = total;
-            restore = true;
-        }
+                total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), m_gapMirrored[j] != 0));
+            countedTotal = total;
+        });
     }
+    settle();
     if (restore) {
         for (int32_t lv = 0; lv < L; ++lv) {
             std::copy(saved.begin() + savedAt[lv], saved.begin() + savedAt[lv + 1], g.levels[lv].begin());
@@ -548,7 +575,7 @@ void Alg_Sugiyama::ReduceOnGraph()
 // position 1; a node that cannot move as far as asked moves as far as its pushed neighbour let
 // it. The push runs as a loop down the chain of neighbours, moving each as asked, and only
 // when the chain ends at a node that could not move all the way walks back to correct them.
-int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t index, int32_t delta)
+int32_t Alg_Sugiyama::MoveObject(const Graph::Line& line, std::size_t index, int32_t delta)
 {
     if (delta == 0)
         return 0;
@@ -662,7 +689,7 @@ int32_t Alg_Sugiyama::MoveObject(const std::vector<int32_t>& line, std::size_t i
 void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
 {
     Graph& g = m_g;
-    const std::vector<int32_t>& line = g.levels[lv];
+    const Graph::Line& line = g.levels[lv];
     // Highest priority first, ties in line order.
     m_sortKeys.clear();
     for (std::size_t q = 0; q < line.size(); ++q)
@@ -707,7 +734,7 @@ void Alg_Sugiyama::Place()
     // Node numbers as a fresh copy of the document would give them: level by level, in order.
     {
         int32_t id = 0;
-        for (const std::vector<int32_t>& line : g.levels)
+        for (const Graph::Line& line : g.levels)
             for (int32_t x : line) {
                 if (g.obj[x])
                     g.obj[x]->m_scratch[2] = id;

@@ -33,8 +33,10 @@ void* FixedPool::Allocate()
         p = m_free;
         m_free = *static_cast<void**>(m_free);
     } else {
-        if (static_cast<std::size_t>(m_end - m_cur) < m_size)
-            NewSlab();
+        if (static_cast<std::size_t>(m_end - m_cur) < m_size) {
+            NewSlab(m_nextSlab);
+            m_nextSlab = std::min(m_nextSlab * 2, kLastSlab);
+        }
         p = m_cur;
         m_cur += m_size;
     }
@@ -50,10 +52,22 @@ void FixedPool::Free(void* p)
         ReleaseAll();
 }
 
-void FixedPool::NewSlab()
+MemoryRange FixedPool::Reserve(std::size_t count)
 {
-    const std::size_t bytes = m_nextSlab;
-    m_nextSlab = std::min(m_nextSlab * 2, kLastSlab);
+    const std::size_t bytes = count * m_size;
+    if (static_cast<std::size_t>(m_end - m_cur) < bytes) {
+        // One slab for all of them; what is left of the current one stays unused.
+        const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+        std::size_t slab = header + bytes;
+        if (slab >= kHuge)
+            slab = (slab + kHuge - 1) / kHuge * kHuge;
+        NewSlab(std::max(slab, kFirstSlab));
+    }
+    return {m_cur, bytes};
+}
+
+void FixedPool::NewSlab(std::size_t bytes)
+{
     const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
     char* start = nullptr;
     void* base = nullptr;

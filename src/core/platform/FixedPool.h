@@ -9,6 +9,8 @@
 // Not thread-safe: the document model is used from one thread.
 #include <cstddef>
 
+#include "platform/MemoryWarmer.h"
+
 class FixedPool {
 public:
     explicit FixedPool(std::size_t size);
@@ -17,6 +19,9 @@ public:
 
     void* Allocate();
     void Free(void* p);
+    // Makes room for `count` objects to come without another slab, and gives the memory they
+    // will take (freed objects are handed out first, so some of it may stay unused).
+    MemoryRange Reserve(std::size_t count);
     // Objects currently handed out.
     std::size_t Live() const { return m_live; }
     // Bytes of the slabs currently held.
@@ -24,7 +29,7 @@ public:
 
 private:
     struct Slab;
-    void NewSlab();
+    void NewSlab(std::size_t bytes);
     void ReleaseAll();
 
     std::size_t m_size;
@@ -55,10 +60,17 @@ FixedPool& SizedPool()
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VELMOR_POOL_OFF)
-#define VELMOR_POOLED(Class)
+#define VELMOR_POOLED(Class)                                                   \
+public:                                                                        \
+    static MemoryRange ReserveStorage(std::size_t) { return {}; }
 #else
 #define VELMOR_POOLED(Class)                                                   \
 public:                                                                        \
+    /* Room for `count` objects to come, as FixedPool::Reserve. */             \
+    static MemoryRange ReserveStorage(std::size_t count)                       \
+    {                                                                          \
+        return SizedPool<sizeof(Class)>().Reserve(count);                      \
+    }                                                                          \
     static void* operator new(std::size_t size)                                \
     {                                                                          \
         return size == sizeof(Class) ? SizedPool<sizeof(Class)>().Allocate()   \

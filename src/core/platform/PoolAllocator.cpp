@@ -15,6 +15,16 @@ void* AllocateFrom(std::size_t bytes)
 }
 
 template <std::size_t N>
+MemoryRange ReserveIn(std::size_t bytes, std::size_t count)
+{
+    if constexpr (N > kLargest) {
+        return {};
+    } else {
+        return bytes <= N ? SizedPool<N>().Reserve(count) : ReserveIn<2 * N>(bytes, count);
+    }
+}
+
+template <std::size_t N>
 void FreeTo(void* p, std::size_t bytes) noexcept
 {
     if constexpr (N > kLargest) {
@@ -32,7 +42,12 @@ void FreeTo(void* p, std::size_t bytes) noexcept
 // Sanitizer builds keep every array on the heap, so that misuse is still found.
 void* HM_PoolAllocate(std::size_t bytes) { return ::operator new(bytes ? bytes : 1); }
 void HM_PoolFree(void* p, std::size_t) noexcept { ::operator delete(p); }
+MemoryRange HM_PoolReserve(std::size_t, std::size_t) { return {}; }
 #else
+MemoryRange HM_PoolReserve(std::size_t bytes, std::size_t count)
+{
+    return count ? ReserveIn<kSmallest>(bytes ? bytes : 1, count) : MemoryRange{};
+}
 void* HM_PoolAllocate(std::size_t bytes) { return AllocateFrom<kSmallest>(bytes ? bytes : 1); }
 void HM_PoolFree(void* p, std::size_t bytes) noexcept
 {

@@ -10,6 +10,9 @@
 
 void* HM_PoolAllocate(std::size_t bytes);
 void HM_PoolFree(void* p, std::size_t bytes) noexcept;
+// Makes room for `count` arrays of `bytes` each (see FixedPool::Reserve); an empty range where
+// such arrays do not come from a pool.
+MemoryRange HM_PoolReserve(std::size_t bytes, std::size_t count);
 
 template <class T>
 struct PoolAllocator {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/MemoryWarmer.h"
+
 template <class T>
 class PtrList {
 public:
@@ -21,9 +23,9 @@ public:
     PtrList& operator=(const PtrList&) = delete;
     PtrList(PtrList&& o) noexcept
         : m_head(o.m_head), m_tail(o.m_tail), m_count(o.m_count), m_nVersion(o.m_nVersion + 1), m_free(o.m_free),
-          m_blocks(o.m_blocks), m_nextBlockSize(o.m_nextBlockSize)
+          m_blocks(o.m_blocks), m_cur(o.m_cur), m_end(o.m_end), m_nextBlockSize(o.m_nextBlockSize)
     {
-        o.m_head = o.m_tail = o.m_free = nullptr;
+        o.m_head = o.m_tail = o.m_free = o.m_cur = o.m_end = nullptr;
         o.m_blocks = nullptr;
         o.m_count = 0;
         ++o.m_nVersion;
@@ -133,10 +135,34 @@ public:
             ::operator delete(m_blocks);
             m_blocks = next;
         }
-        m_head = m_tail = m_free = nullptr;
+        m_head = m_tail = m_free = m_cur = m_end = nullptr;
         m_count = 0;
         ++m_nVersion;
         m_nextBlockSize = kFirstBlock;
+    }
+    // Makes room for `count` insertions to come without another block, and gives the memory
+    // they will take (removed nodes are reused first, so some of it may stay unused).
+    MemoryRange Reserve(std::size_t count)
+    {
+        if (static_cast<std::size_t>(m_end - m_cur) < count)
+            Grow(count);
+        return {m_cur, count * sizeof(Node)};
+    }
+    // Removes every element and keeps only the newest block, whole, for the elements to come:
+    // the room a Reserve made before the list was emptied.
+    void RemoveAllKeepingNewestBlock()
+    {
+        if (!m_blocks) {
+            RemoveAll();
+            return;
+        }
+        Block* keep = m_blocks;
+        m_blocks = keep->next;
+        RemoveAll();
+        keep->next = nullptr;
+        m_blocks = keep;
+        m_cur = keep->Nodes();
+        m_end = m_cur + keep->size;
     }
     POSITION Find(const T* v, POSITION start = nullptr) const
     {
@@ -166,32 +192,37 @@ private:
     static constexpr std::size_t kLargestBlock = 65536;
     struct Block {
         Block* next;
+        std::size_t size;
         Node* Nodes() { return reinterpret_cast<Node*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(Node) == 0);
 
     Node* NewNode(T* v, Node* prev, Node* next)
     {
-        if (!m_free)
-            Grow();
         Node* n = m_free;
-        m_free = n->next;
+        if (n) {
+            m_free = n->next;
+        } else {
+            if (m_cur == m_end) {
+                Grow(m_nextBlockSize);
+                m_nextBlockSize = std::min(2 * m_nextBlockSize, kLargestBlock);
+            }
+            n = m_cur++;
+        }
         n->value = v;
         n->prev = prev;
         n->next = next;
         return n;
     }
-    void Grow()
+    // A new block to cut nodes from in order; what is left of the last one stays unused.
+    void Grow(std::size_t n)
     {
-        std::size_t n = m_nextBlockSize;
         auto* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Node)));
         block->next = m_blocks;
+        block->size = n;
         m_blocks = block;
-        Node* nodes = block->Nodes();
-        for (std::size_t i = 0; i < n; ++i)
-            nodes[i].next = i + 1 < n ? &nodes[i + 1] : nullptr;
-        m_free = nodes;
-        m_nextBlockSize = std::min(2 * n, kLargestBlock);
+        m_cur = block->Nodes();
+        m_end = m_cur + n;
     }
 
     Node* m_head = nullptr;
@@ -200,5 +231,8 @@ private:
     unsigned long long m_nVersion = 0;
     Node* m_free = nullptr;
     Block* m_blocks = nullptr;
+    // The part of the newest block not handed out yet.
+    Node* m_cur = nullptr;
+    Node* m_end = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;
 };

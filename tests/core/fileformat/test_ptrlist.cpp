@@ -59,3 +59,36 @@ TEST(PtrList, HandlesSurviveChurnAcrossManyBlocks)
     EXPECT_EQ(Values(moved), (std::vector<int>{7, 8}));
     EXPECT_EQ(Values(list), (std::vector<int>{7}));
 }
+
+TEST(PtrList, ReservedRoomTakesTheNextInsertionsAndOutlivesEmptying)
+{
+    std::vector<int> store(5000);
+    for (int i = 0; i < 5000; ++i)
+        store[i] = i;
+    PtrList<int> list;
+    for (int i = 0; i < 10; ++i)
+        list.AddTail(&store[i]);
+    const MemoryRange room = list.Reserve(4000);
+    ASSERT_NE(room.start, nullptr);
+    ASSERT_EQ(room.bytes, 4000 * sizeof(PtrList<int>::Node));
+    auto inRoom = [&](PtrList<int>::POSITION p) {
+        const auto* at = reinterpret_cast<const char*>(p);
+        const auto* start = static_cast<const char*>(room.start);
+        return at >= start && at < start + room.bytes;
+    };
+    // Emptied keeping the reserved block: the next 4,000 insertions all land in it, in order.
+    list.RemoveAllKeepingNewestBlock();
+    EXPECT_TRUE(Values(list).empty());
+    std::vector<int> expected;
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_TRUE(inRoom(list.AddTail(&store[i]))) << i;
+        expected.push_back(i);
+    }
+    // Beyond it the list grows as usual, and a removed node is still reused first.
+    auto beyond = list.AddTail(&store[4000]);
+    EXPECT_FALSE(inRoom(beyond));
+    list.RemoveAt(beyond);
+    EXPECT_EQ(list.AddHead(&store[4001]), beyond);
+    expected.insert(expected.begin(), 4001);
+    EXPECT_EQ(Values(list), expected);
+}

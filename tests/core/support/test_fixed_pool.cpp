@@ -44,6 +44,34 @@ TEST(FixedPool, HandsOutDistinctReusableObjectsAndReturnsSlabsWhenEmpty)
     pool.Free(again);
 }
 
+TEST(FixedPool, ReservedRoomTakesTheNextObjects)
+{
+    FixedPool pool(24);
+    std::vector<void*> early;
+    for (int i = 0; i < 100; ++i)
+        early.push_back(pool.Allocate());
+    // More than the current slab holds: one slab for all of them, and no other after it.
+    const MemoryRange room = pool.Reserve(300000);
+    ASSERT_EQ(room.bytes, 300000u * 24u);
+    const std::size_t reserved = pool.Reserved();
+    const auto* start = static_cast<const char*>(room.start);
+    for (int i = 0; i < 300000; ++i) {
+        auto* p = static_cast<char*>(pool.Allocate());
+        early.push_back(p);
+        ASSERT_TRUE(p >= start && p + 24 <= start + room.bytes) << i;
+    }
+    EXPECT_EQ(pool.Reserved(), reserved);
+    // Room already there is not made again.
+    pool.Free(early.back());
+    early.pop_back();
+    const MemoryRange none = pool.Reserve(0);
+    EXPECT_EQ(none.bytes, 0u);
+    EXPECT_EQ(pool.Reserved(), reserved);
+    for (void* p : early)
+        pool.Free(p);
+    EXPECT_EQ(pool.Reserved(), 0u);
+}
+
 TEST(FixedPool, ModelObjectsLiveAndDieThroughIt)
 {
     PtrList<HMCObject> list;

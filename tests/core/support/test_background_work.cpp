@@ -1,0 +1,65 @@
+// Work on a second thread: its result and its failure reach the caller, and memory made ready
+// ahead of use is resident afterwards without any of its contents being touched.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/BackgroundTask.h"
+#include "platform/MemoryWarmer.h"
+
+TEST(BackgroundTask, GivesItsResultAndPassesOnWhatItThrew)
+{
+    std::vector<int> squares(1000);
+    BackgroundTask task([&]() {
+        for (int i = 0; i < 1000; ++i)
+            squares[i] = i * i;
+    });
+    task.Join();
+    EXPECT_EQ(squares[999], 999 * 999);
+
+    task.Start([]() { throw std::runtime_error("out of room"); });
+    EXPECT_THROW(task.Join(), std::runtime_error);
+    // Thrown once only, and the task can be started again.
+    EXPECT_NO_THROW(task.Join());
+    int ran = 0;
+    task.Start([&]() { ran = 1; });
+    task.Join();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(MemoryWarmer, MakesMemoryResidentWhileItIsBeingFilled)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 64 * 1024 * 1024;
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* memory = static_cast<unsigned char*>(map);
+    MemoryWarmer warmer;
+    // Not page aligned at either end, as the ranges of objects are.
+    warmer.Add({memory + 100, bytes - 200});
+    warmer.Start();
+    // Filled meanwhile from the front, as the layout fills it.
+    for (std::size_t i = 0; i < bytes / 4; i += 8)
+        std::memset(memory + i, static_cast<int>((i / 8) & 0xff), 8);
+    warmer.Finish();
+    for (std::size_t i = 0; i < bytes / 4; i += 8)
+        ASSERT_EQ(memory[i], (i / 8) & 0xff) << i;
+    if (BackgroundTask::Available()) {
+        std::vector<unsigned char> resident(bytes / page);
+        ASSERT_EQ(mincore(map, bytes, resident.data()), 0);
+        std::size_t in = 0;
+        for (unsigned char r : resident)
+            in += r & 1;
+        // Every whole page of the range, though only a quarter was ever written.
+        EXPECT_GE(in, resident.size() - 2);
+    }
+    // Looked at only now: reading would have brought the pages in by itself.
+    for (std::size_t i = bytes / 4; i < bytes; i += page)
+        ASSERT_EQ(memory[i + 50], 0) << i;
+    munmap(map, bytes);
+}
