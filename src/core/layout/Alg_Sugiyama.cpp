@@ -1,6 +1,10 @@
 #include "layout/Alg_Sugiyama.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <exception>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +21,23 @@
 IMPLEMENT_DYNAMIC(Alg_Sugiyama, Alg_Base)
 
 std::vector<Alg_Sugiyama::StepTime>* Alg_Sugiyama::s_pStepTimes = nullptr;
+std::size_t Alg_Sugiyama::s_nLargeFrom = 65536;
+
+namespace {
+struct SweepAbandoned {};
+
+// Waits for another thread to set `flag`; gives up when that thread failed (its own exception
+// reaches the caller when the thread is joined).
+void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& failed)
+{
+    for (uint32_t spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
+        if (failed.load(std::memory_order_relaxed))
+            throw SweepAbandoned();
+        if (spins >= 64)
+            std::this_thread::yield();
+    }
+}
+}  // namespace
 
 void Alg_Sugiyama::Step(const char* name)
 {
@@ -483,25 +504,68 @@ void Alg_Sugiyama::RouteIntoGraph()
     }
     PrepareObjectMemory(base.size(), orderAt);
     std::vector<std::pair<int32_t, int32_t>> order(orderAt.back());
-    LevelRow row;
-    int64_t widest = 0;
+    // A large sweep runs on two threads, each taking every other level from the bottom: an
+    // insertion needs only the x its route read at its lower end, so it waits, if at all, for
+    // that one reading on the level below, which the other thread is doing at the same time.
+    const bool twoThreads = dummies >= s_nLargeFrom && levels > 2 && BackgroundTask::Available();
+    std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
+    std::atomic<bool> failed{false};
     const uint32_t* request = requests.data();
     const int32_t* relLower = m_relLower.data();
-    for (int32_t lv = levels - 1; lv >= 0; --lv) {
-        row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
-        for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
-            row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
-        for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
-            Aim& a = aim[request[q] & ~kRead];
-            if (request[q] & kRead) {
-                const int32_t lower = relLower[request[q] & ~kRead];
-                a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
-                continue;
+    auto sweep = [&](int32_t first, int32_t stride, int64_t& widestOut) {
+        LevelRow row;
+        // Kept here, not in the caller's variable beside the other thread's.
+        int64_t widest = 0;
+        try {
+            for (int32_t lv = first; lv >= 0; lv -= stride) {
+                row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
+                for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
+                    row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
+                for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
+                    const uint32_t j = request[q] & ~kRead;
+                    Aim& a = aim[j];
+                    if (request[q] & kRead) {
+                        const int32_t lower = relLower[j];
+                        a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+                        ready[j].store(1, std::memory_order_release);
+                        continue;
+                    }
+                    if (!ready[j].load(std::memory_order_acquire))
+                        WaitUntilSet(ready[j], failed);
+                    widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
+                }
+                std::size_t at = orderAt[lv];
+                row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
             }
-            widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
+            widestOut = widest;
+        } catch (...) {
+            // The other thread may be waiting for a reading of ours.
+            failed.store(true);
+            throw;
         }
-        std::size_t at = orderAt[lv];
-        row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
+    };
+    int64_t widest = 0;
+    if (twoThreads) {
+        int64_t widestAbove = 0;
+        BackgroundTask other([&]() { sweep(levels - 2, 2, widestAbove); });
+        std::exception_ptr mine;
+        try {
+            sweep(levels - 1, 2, widest);
+        } catch (const SweepAbandoned&) {
+            // The other thread failed: its own exception follows from Join.
+        } catch (...) {
+            mine = std::current_exception();
+        }
+        try {
+            other.Join();
+        } catch (const SweepAbandoned&) {
+            // It was waiting for us.
+        }
+        if (mine)
+            std::rethrow_exception(mine);
+        widest = std::max(widest, widestAbove);
+    } else {
+        sweep(levels - 1, 1, widest);
     }
     if (rels > 0 && doc->m_nPositions < widest + 50)
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
@@ -658,7 +722,7 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     const std::size_t dummies = m_relDummy.back();
     const std::size_t count = placed + dummies;
     const std::size_t levels = lineAt.size() - 1;
-    const bool warm = dummies >= kWarmFrom;
+    const bool warm = dummies >= s_nLargeFrom;
     auto classOf = [](std::size_t bytes) {
         std::size_t c = 0;
         while ((std::size_t{16} << c) < bytes)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -65,6 +66,9 @@ public:
         long faults;
     };
     static std::vector<StepTime>* s_pStepTimes;
+    // Layouts with at least this many dummies route on two threads and have the memory of their
+    // objects made ready ahead of use.
+    static std::size_t s_nLargeFrom;
 
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
@@ -137,7 +141,6 @@ private:
     // Room for the route objects to come, made ready on a second thread (`placed`: the nodes
     // already in the node list).
     void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
-    static constexpr std::size_t kWarmFrom = 65536;
     MemoryWarmer m_warmer;
     void MakeNodes();
     void MakeSegments();
@@ -155,17 +158,22 @@ private:
     Graph m_g;
     // Scratch buffers reused across levels.
     std::vector<uint32_t> m_values;
-    std::vector<uint32_t> m_crossIndex;
-    std::vector<uint32_t> m_crossStart;
-    std::vector<uint32_t> m_crossLower;
-    std::vector<uint32_t> m_crossSeq;
-    std::vector<uint32_t> m_crossSorted;
-    // By gap, whether GapMirrored held for it in the current crossing reduction.
-    std::vector<uint8_t> m_gapMirrored;
-    // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
-    std::vector<uint32_t> m_pairStamp;
-    uint32_t m_pairRound = 0;
-    std::vector<uint32_t> m_fenwick;
+    // What counting crossings works with. The counts run on a second thread while the passes
+    // go on, so this lives apart from the buffers the passes write.
+    struct alignas(64) CrossScratch {
+        std::vector<uint32_t> index;
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> lower;
+        std::vector<uint32_t> seq;
+        std::vector<uint32_t> sorted;
+        // By gap, whether GapMirrored held for it in the current crossing reduction.
+        std::vector<uint8_t> gapMirrored;
+        // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
+        std::vector<uint32_t> pairStamp;
+        uint32_t pairRound = 0;
+        std::vector<uint32_t> fenwick;
+    };
+    std::unique_ptr<CrossScratch> m_cross = std::make_unique<CrossScratch>();
     // Sort keys: weight or priority above, the item below.
     std::vector<uint64_t> m_sortKeys;
     std::vector<uint64_t> m_sortSpare;

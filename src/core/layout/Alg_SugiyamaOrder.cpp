@@ -220,19 +220,20 @@ void Alg_Sugiyama::PackLevel(int32_t lv)
 // above its lower end, which the layout's own routes always give.
 bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const int32_t> lower)
 {
+    CrossScratch& c = *m_cross;
     const Graph& g = m_g;
     const std::size_t n = g.level.size();
-    if (m_crossIndex.size() < n)
-        m_crossIndex.resize(n);
-    if (m_pairStamp.size() < n)
-        m_pairStamp.resize(n, 0);
-    if (++m_pairRound == 0) {
-        std::fill(m_pairStamp.begin(), m_pairStamp.end(), 0);
-        m_pairRound = 1;
+    if (c.index.size() < n)
+        c.index.resize(n);
+    if (c.pairStamp.size() < n)
+        c.pairStamp.resize(n, 0);
+    if (++c.pairRound == 0) {
+        std::fill(c.pairStamp.begin(), c.pairStamp.end(), 0);
+        c.pairRound = 1;
     }
-    const uint32_t round = m_pairRound;
-    uint32_t* const paired = m_pairStamp.data();
-    uint32_t* const index = m_crossIndex.data();
+    const uint32_t round = c.pairRound;
+    uint32_t* const paired = c.pairStamp.data();
+    uint32_t* const index = c.index.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
     // Most segments join an upper end listing only that lower end to a lower end listing only
     // that upper end: such a pair is seen alike from both ends and needs no further look.
@@ -249,8 +250,8 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
     }
     // The other lower ends seen from below, bucketed by upper end, against the other upper
     // ends' lists; a paired upper end must get none.
-    m_crossStart.assign(nu + 1, 0);
-    uint32_t* const start = m_crossStart.data();
+    c.start.assign(nu + 1, 0);
+    uint32_t* const start = c.start.data();
     for (int32_t y : lower)
         if (paired[y] != round)
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
@@ -262,11 +263,11 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
         if (start[i + 1] - start[i] != (paired[x] == round ? 0 : g.DownCount(x)))
             return false;
     }
-    m_crossLower.resize(start[nu]);
+    c.lower.resize(start[nu]);
     for (int32_t y : lower)
         if (paired[y] != round)
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-                m_crossLower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
+                c.lower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
     // Buckets now end where the next began.
     uint32_t begin = 0;
     std::vector<uint32_t> below, above;
@@ -275,10 +276,10 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
         const uint32_t end = start[i];
         const uint32_t d = g.downBegin[x];
         if (end - begin == 1) {
-            if (m_crossLower[begin] != static_cast<uint32_t>(g.down[d]))
+            if (c.lower[begin] != static_cast<uint32_t>(g.down[d]))
                 return false;
         } else if (end > begin) {
-            below.assign(m_crossLower.begin() + begin, m_crossLower.begin() + end);
+            below.assign(c.lower.begin() + begin, c.lower.begin() + end);
             above.assign(g.down.begin() + d, g.down.begin() + d + (end - begin));
             std::sort(below.begin(), below.end());
             std::sort(above.begin(), above.end());
@@ -297,12 +298,13 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
 // (GapMirrored), those are exactly the segments below each upper end.
 uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const int32_t> lower, bool mirrored)
 {
+    CrossScratch& c = *m_cross;
     if (upper.empty() || lower.empty())
         return 0;
     const Graph& g = m_g;
-    if (m_crossIndex.size() < g.level.size())
-        m_crossIndex.resize(g.level.size());
-    uint32_t* const index = m_crossIndex.data();
+    if (c.index.size() < g.level.size())
+        c.index.resize(g.level.size());
+    uint32_t* const index = c.index.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
     const uint32_t nl = static_cast<uint32_t>(lower.size());
     for (uint32_t i = 0; i < nl; ++i)
@@ -314,8 +316,8 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     if (!mirrored) {
         for (uint32_t i = 0; i < nu; ++i)
             index[upper[i]] = i + 1;
-        m_crossStart.assign(nu + 2, 0);
-        uint32_t* const count = m_crossStart.data();
+        c.start.assign(nu + 2, 0);
+        uint32_t* const count = c.start.data();
         for (uint32_t b = 1; b <= nl; ++b) {
             const int32_t y = lower[b - 1];
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
@@ -326,9 +328,9 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
         }
         for (uint32_t a = 1; a <= nu + 1; ++a)
             count[a] += count[a - 1];
-        if (m_crossLower.size() < count[nu + 1])
-            m_crossLower.resize(count[nu + 1]);
-        uint32_t* const fill = m_crossLower.data();
+        if (c.lower.size() < count[nu + 1])
+            c.lower.resize(count[nu + 1]);
+        uint32_t* const fill = c.lower.data();
         for (uint32_t b = 1; b <= nl; ++b) {
             const int32_t y = lower[b - 1];
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
@@ -356,17 +358,17 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
                     return false;
                 continue;
             }
-            m_crossSeq.clear();
+            c.seq.clear();
             for (uint32_t k = begin; k < end; ++k) {
                 const uint32_t b = index[g.down[k]];
                 if (mirrored || b >= a)
-                    m_crossSeq.push_back(b);
+                    c.seq.push_back(b);
             }
             if (!mirrored)
-                m_crossSeq.insert(m_crossSeq.end(), bucket + start[a - 1], bucket + start[a]);
-            if (m_crossSeq.size() > 1)
-                std::sort(m_crossSeq.begin(), m_crossSeq.end());
-            if (!visit(m_crossSeq.data(), m_crossSeq.size()))
+                c.seq.insert(c.seq.end(), bucket + start[a - 1], bucket + start[a]);
+            if (c.seq.size() > 1)
+                std::sort(c.seq.begin(), c.seq.end());
+            if (!visit(c.seq.data(), c.seq.size()))
                 return false;
         }
         return true;
@@ -377,9 +379,9 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     uint64_t result = 0;
     std::size_t entered = 0;
     const bool done = forEachGroup([&](const uint32_t* group, std::size_t size) {
-        if (m_crossSorted.size() < entered + size)
-            m_crossSorted.resize(std::max(2 * m_crossSorted.size(), entered + size));
-        uint32_t* const sorted = m_crossSorted.data();
+        if (c.sorted.size() < entered + size)
+            c.sorted.resize(std::max(2 * c.sorted.size(), entered + size));
+        uint32_t* const sorted = c.sorted.data();
         for (std::size_t q = 0; q < size; ++q) {
             const uint32_t b = group[q];
             std::size_t j = entered;
@@ -395,8 +397,8 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     });
     if (done)
         return result;
-    m_fenwick.assign(nl + 1, 0);
-    uint32_t* const tree = m_fenwick.data();
+    c.fenwick.assign(nl + 1, 0);
+    uint32_t* const tree = c.fenwick.data();
     result = 0;
     entered = 0;
     forEachGroup([&](const uint32_t* group, std::size_t size) {
@@ -540,18 +542,19 @@ void Alg_Sugiyama::ReduceOnGraph()
             std::copy(g.levels[lv].begin(), g.levels[lv].end(), counted.begin() + savedAt[lv]);
         countedPass = i;
         counter.Start([this, i, L, &counted, &savedAt, &countedTotal]() {
+            CrossScratch& c = *m_cross;
             auto line = [&](int32_t lv) {
                 return std::span<const int32_t>(counted.data() + savedAt[lv], savedAt[lv + 1] - savedAt[lv]);
             };
             // The segments do not change between passes, only the orders.
             if (i == 1) {
-                m_gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
+                c.gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
                 for (int32_t j = 0; j + 1 < L; ++j)
-                    m_gapMirrored[j] = GapMirrored(line(j), line(j + 1));
+                    c.gapMirrored[j] = GapMirrored(line(j), line(j + 1));
             }
             uint32_t total = 0;
             for (int32_t j = 0; j + 1 < L; ++j)
-                total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), m_gapMirrored[j] != 0));
+                total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), c.gapMirrored[j] != 0));
             countedTotal = total;
         });
     }

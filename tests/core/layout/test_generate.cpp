@@ -224,9 +224,20 @@ TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
             doc.m_properties.m_nHorizontalPlacement = c.placement;
             doc.m_properties.m_nMinLevelHeight = c.minHeight;
         };
+        // Generate as for a large matrix (routing on two threads, memory made ready ahead), the
+        // steps as for a small one.
+        struct LargeFrom {
+            explicit LargeFrom(std::size_t n) : saved(Alg_Sugiyama::s_nLargeFrom) { Alg_Sugiyama::s_nLargeFrom = n; }
+            ~LargeFrom() { Alg_Sugiyama::s_nLargeFrom = saved; }
+            std::size_t saved;
+        };
         CHarrisMatrixDoc generated;
         prepare(generated);
-        generated.GenerateDrawing();
+        {
+            LargeFrom large(0);
+            generated.GenerateDrawing();
+        }
+        LargeFrom small(SIZE_MAX);
 
         CHarrisMatrixDoc stepwise;
         prepare(stepwise);
