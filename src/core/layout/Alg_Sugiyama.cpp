@@ -91,21 +91,70 @@ void Alg_Sugiyama::Run()
         if (props.m_nHorizontalPlacement > 0)
             Place();
         Step("place");
-        // The tracks and the crowding angles read only the working copy; they are worked out
-        // on a second thread while the objects are made.
+        // What is left: the objects, made on this thread alone (the document is not shared),
+        // and the routing tracks and the crowding angles, which read only the working copy and
+        // are shared gap by gap and level by level between both threads.
+        const std::size_t levels = m_g.levels.size();
+        SharedLoop gaps(m_bComputeTracks ? levels : 0);
+        SharedLoop downAngles(m_bMeasureCrowding ? levels : 0);
+        SharedLoop angles(m_bMeasureCrowding ? levels : 0);
+        auto trackGaps = [this](std::size_t gap) {
+            thread_local std::vector<int32_t> track;
+            AssignGapTracks(gap, track);
+        };
+        auto downAngleLevels = [this](std::size_t lv) { MeasureDownAngles(lv); };
+        auto angleLevels = [this](std::size_t lv) {
+            thread_local std::vector<std::pair<int32_t, float>> side;
+            MeasureAngles(lv, side);
+        };
+        auto abandon = [&]() {
+            gaps.Abandon();
+            downAngles.Abandon();
+            angles.Abandon();
+        };
         BackgroundTask side;
-        if (m_bComputeTracks)
-            side.Start([this]() { ComputeTracks(); });
-        MakeNodes();
-        Step("make-nodes");
-        side.Join();
-        Step("tracks-wait");
-        if (m_bMeasureCrowding)
-            side.Start([this]() { ComputeCrowding(); });
-        MakeSegments();
-        Step("make-segments");
-        LinkDummies();
-        Step("make-links");
+        side.Start([&]() {
+            try {
+                if (m_bComputeTracks) {
+                    PrepareTracks();
+                    gaps.Open();
+                    gaps.Work(trackGaps);
+                }
+                if (m_bMeasureCrowding) {
+                    PrepareCrowding();
+                    downAngles.Open();
+                    downAngles.Work(downAngleLevels);
+                    if (downAngles.Wait()) {
+                        angles.Open();
+                        angles.Work(angleLevels);
+                    }
+                }
+            } catch (...) {
+                abandon();
+                throw;
+            }
+        });
+        try {
+            MakeNodes();
+            Step("make-nodes");
+            if (gaps.Work(trackGaps) && gaps.Wait())
+                m_bTracksComputed = m_bComputeTracks;
+            Step("tracks-wait");
+            MakeSegments();
+            Step("make-segments");
+            LinkDummies();
+            Step("make-links");
+            if (downAngles.Work(downAngleLevels) && downAngles.Wait() && angles.Work(angleLevels) && angles.Wait())
+                m_bCrowdingComputed = m_bMeasureCrowding;
+        } catch (...) {
+            abandon();
+            try {
+                side.Join();
+            } catch (...) {
+                // Ours is the first failure.
+            }
+            throw;
+        }
         side.Join();
         Step("crowding-wait");
         m_warmer.Finish();
@@ -661,6 +710,15 @@ void Alg_Sugiyama::RouteIntoGraph()
 
 void Alg_Sugiyama::ComputeTracks()
 {
+    PrepareTracks();
+    std::vector<int32_t> track;
+    for (std::size_t gap = 0; gap < m_g.levels.size(); ++gap)
+        AssignGapTracks(gap, track);
+    m_bTracksComputed = true;
+}
+
+void Alg_Sugiyama::PrepareTracks()
+{
     const Graph& g = m_g;
     const std::size_t levels = g.levels.size();
     const std::size_t rels = m_rel.size();
@@ -674,7 +732,8 @@ void Alg_Sugiyama::ComputeTracks()
         return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
     };
     // The segments by gap, each gap in segment-list order, as a full computation takes them.
-    std::vector<uint32_t> start(levels + 1, 0);
+    std::vector<uint32_t>& start = m_trackStart;
+    start.assign(levels + 1, 0);
     for (std::size_t j = 0; j < rels; ++j) {
         const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
         for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k)
@@ -682,7 +741,9 @@ void Alg_Sugiyama::ComputeTracks()
     }
     for (std::size_t gap = 0; gap < levels; ++gap)
         start[gap + 1] += start[gap];
-    std::vector<uint32_t> xu(segments), xl(segments), which(segments);
+    m_trackXu.resize(segments);
+    m_trackXl.resize(segments);
+    m_trackWhich.resize(segments);
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
         uint32_t index = 0;
@@ -690,26 +751,26 @@ void Alg_Sugiyama::ComputeTracks()
             const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
             for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k) {
                 const uint32_t slot = fill[top + k]++;
-                xu[slot] = middle(node(j, k));
-                xl[slot] = middle(node(j, k + 1));
-                which[slot] = index++;
+                m_trackXu[slot] = middle(node(j, k));
+                m_trackXl[slot] = middle(node(j, k + 1));
+                m_trackWhich[slot] = index++;
             }
         }
     }
     m_segmentTrack.assign(segments, 0);
     m_levelTracks.assign(levels, 0);
-    std::vector<int32_t> track;
-    for (std::size_t gap = 0; gap < levels; ++gap) {
-        const uint32_t first = start[gap];
-        const uint32_t n = start[gap + 1] - first;
-        if (n == 0)
-            continue;
-        track.resize(n);
-        m_levelTracks[gap] = HM_AssignTrackNumbers(&xu[first], &xl[first], n, track.data());
-        for (uint32_t i = 0; i < n; ++i)
-            m_segmentTrack[which[first + i]] = track[i];
-    }
-    m_bTracksComputed = true;
+}
+
+void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track)
+{
+    const uint32_t first = m_trackStart[gap];
+    const uint32_t n = m_trackStart[gap + 1] - first;
+    if (n == 0)
+        return;
+    track.resize(n);
+    m_levelTracks[gap] = HM_AssignTrackNumbers(&m_trackXu[first], &m_trackXl[first], n, track.data());
+    for (uint32_t i = 0; i < n; ++i)
+        m_segmentTrack[m_trackWhich[first + i]] = track[i];
 }
 
 // The size of the working copy and the counts of every object the routes will need are known
@@ -773,6 +834,18 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     add(g.downBegin);
     if (!warm)
         return;
+    // The arrays of the tracks and of the crowding measure, filled after placement.
+    const std::size_t segments = dummies + rels;
+    for (auto* array : {&m_trackXu, &m_trackXl, &m_trackWhich, &m_levelOrdinal}) {
+        array->reserve(array == &m_levelOrdinal ? count : segments);
+        add(*array);
+    }
+    m_segmentTrack.reserve(segments);
+    add(m_segmentTrack);
+    m_angle.reserve(count);
+    m_downAngle.reserve(count + rels);
+    add(m_angle);
+    add(m_downAngle);
 
     CHarrisMatrixDoc* doc = m_pDoc;
     m_warmer.Add(HMCDummy::ReserveStorage(dummies));
@@ -878,7 +951,17 @@ void Alg_Sugiyama::LinkDummies()
 
 void Alg_Sugiyama::ComputeCrowding()
 {
-    const float none = 3.14f;
+    PrepareCrowding();
+    std::vector<std::pair<int32_t, float>> side;
+    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
+        MeasureDownAngles(lv);
+    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
+        MeasureAngles(lv, side);
+    m_bCrowdingComputed = true;
+}
+
+void Alg_Sugiyama::PrepareCrowding()
+{
     const Graph& g = m_g;
     // Every node's ordinal in its level, as the document's measure numbers the levels around
     // the one measured.
@@ -886,35 +969,60 @@ void Alg_Sugiyama::ComputeCrowding()
     for (const Graph::Line& line : g.levels)
         for (std::size_t q = 0; q < line.size(); ++q)
             m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
-    m_angle.assign(g.obj.size(), none);
-    m_levelCrowding.assign(g.levels.size(), none);
-    std::vector<std::pair<int32_t, float>> side;
-    for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
-        const auto level = static_cast<int32_t>(lv);
-        float result = none;
-        for (int32_t id : g.levels[lv]) {
-            float best = none;
-            const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
-            for (int32_t other : {level + 1, level - 1}) {
-                side.clear();
-                const bool below = other == level + 1;
-                const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
-                const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
-                const std::vector<int32_t>& adj = below ? g.down : g.up;
-                for (uint32_t q = begin; q < end; ++q) {
-                    const int32_t o = adj[q];
-                    const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
-                    side.push_back(
-                        {static_cast<int32_t>(m_levelOrdinal[o]), Alg_LineDirection(cx, cn, other - level)});
-                }
-                best = Alg_SideCrowding(side, best);
-            }
-            m_angle[id] = best;
-            result = std::min(result, best);
+    m_angle.assign(g.obj.size(), 3.14f);
+    m_levelCrowding.assign(g.levels.size(), 3.14f);
+    m_downAngle.resize(g.down.size());
+}
+
+// A line's slant is the same seen from either end; it is worked out once, from the upper end.
+void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
+{
+    const Graph& g = m_g;
+    for (int32_t id : g.levels[lv]) {
+        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
+        for (uint32_t q = g.downBegin[id]; q < g.downBegin[id + 1]; ++q) {
+            const int32_t o = g.down[q];
+            const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+            m_downAngle[q] = Alg_LineSlant(cx, cn, 1);
         }
-        m_levelCrowding[lv] = result;
     }
-    m_bCrowdingComputed = true;
+}
+
+void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side)
+{
+    const float none = 3.14f;
+    const Graph& g = m_g;
+    const auto level = static_cast<int32_t>(lv);
+    float result = none;
+    for (int32_t id : g.levels[lv]) {
+        float best = none;
+        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
+        for (int32_t other : {level + 1, level - 1}) {
+            side.clear();
+            const bool below = other == level + 1;
+            const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
+            const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
+            const std::vector<int32_t>& adj = below ? g.down : g.up;
+            for (uint32_t q = begin; q < end; ++q) {
+                const int32_t o = adj[q];
+                const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+                float slant;
+                if (below) {
+                    slant = m_downAngle[q];
+                } else if (g.DownCount(o) == 1 && g.down[g.downBegin[o]] == id) {
+                    // The line from above, as its upper end measured it.
+                    slant = m_downAngle[g.downBegin[o]];
+                } else {
+                    slant = Alg_LineSlant(cx, cn, other - level);
+                }
+                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), Alg_SlantDirection(cx, cn, slant)});
+            }
+            best = Alg_SideCrowding(side, best);
+        }
+        m_angle[id] = best;
+        result = std::min(result, best);
+    }
+    m_levelCrowding[lv] = result;
 }
 
 float Alg_Sugiyama::MeasureCrowding(int32_t level)

@@ -148,8 +148,16 @@ private:
     // The crowding angle of every node of the working copy and the least of each level, as
     // MeasureCrowding gives them; touches no document object.
     void ComputeCrowding();
+    // Its parts, for sharing between threads: what every level needs, then level by level the
+    // slant of each line from its upper end, then (once all slants are known) the angles.
+    void PrepareCrowding();
+    void MeasureDownAngles(std::size_t lv);
+    void MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side);
     void ReduceOnGraph();
     void ComputeTracks();
+    // Its parts: every segment's ends by gap, then the tracks of one gap.
+    void PrepareTracks();
+    void AssignGapTracks(std::size_t gap, std::vector<int32_t>& track);
     uint16_t& GroupCounter(HMCConRelation* group);
     void MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups);
 
@@ -193,6 +201,7 @@ private:
     std::vector<uint32_t> m_levelOrdinal;
     // From ComputeCrowding, by graph id and by level.
     std::vector<float> m_angle;
+    std::vector<float> m_downAngle;  // slant of the line of each entry of m_g.down
     std::vector<float> m_levelCrowding;
     bool m_bMeasureCrowding = false;
     bool m_bCrowdingComputed = false;
@@ -209,6 +218,8 @@ private:
     std::vector<uint32_t> m_relOfDummy;  // by dummy number
     std::vector<int32_t> m_dummyOf;      // dummy number by graph id, -1 for other nodes
     std::vector<int32_t> m_segmentTrack;  // by segment, in segment-list order
+    // From PrepareTracks: where each gap's segments start, their ends' x and their numbers.
+    std::vector<uint32_t> m_trackStart, m_trackXu, m_trackXl, m_trackWhich;
     std::vector<uint32_t> m_levelTracks;
     bool m_bDeferred = false;
     bool m_bComputeTracks = false;
@@ -228,6 +239,10 @@ float Alg_SideCrowding(std::vector<std::pair<int32_t, float>>& side, float best)
 // The direction (0 to 3.14, from the left) of the line from x = cx to x = cn, `apart` levels
 // away.
 float Alg_LineDirection(float cx, float cn, int32_t apart);
+// Its two halves: the slant of the line against the horizontal (the same from either end),
+// and the direction that slant gives seen from x = cx.
+float Alg_LineSlant(float cx, float cn, int32_t apart);
+float Alg_SlantDirection(float cx, float cn, float slant);
 
 // Collects the neighbours of a node as crossing reduction and placement see them: for a
 // stratum the first node below on each relation to an earlier stratum and the last node above

@@ -178,13 +178,22 @@ float CHarrisMatrixDoc::MeasureLevelCrowding(int32_t level)
     return result;
 }
 
-float Alg_LineDirection(float cx, float cn, int32_t apart)
+float Alg_LineSlant(float cx, float cn, int32_t apart)
 {
     float dx = std::fabs(cn - cx);
     float dy = 4.0f * static_cast<float>(std::abs(apart));
     float length = std::sqrt(dx * dx + dy * dy);
-    float a = std::acos(dx / length);
-    return cn < cx ? a : (cn == cx ? 1.57f : 3.14f - a);
+    return std::acos(dx / length);
+}
+
+float Alg_SlantDirection(float cx, float cn, float slant)
+{
+    return cn < cx ? slant : (cn == cx ? 1.57f : 3.14f - slant);
+}
+
+float Alg_LineDirection(float cx, float cn, int32_t apart)
+{
+    return Alg_SlantDirection(cx, cn, Alg_LineSlant(cx, cn, apart));
 }
 
 float Alg_SideCrowding(std::vector<std::pair<int32_t, float>>& side, float best)
