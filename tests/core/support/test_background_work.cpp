@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -62,4 +63,35 @@ TEST(MemoryWarmer, MakesMemoryResidentWhileItIsBeingFilled)
     for (std::size_t i = bytes / 4; i < bytes; i += page)
         ASSERT_EQ(memory[i + 50], 0) << i;
     munmap(map, bytes);
+}
+
+TEST(SharedLoop, EveryItemDoneOnceByWhicheverThreadComes)
+{
+    std::vector<std::atomic<int>> done(10000);
+    SharedLoop loop(done.size(), 7);
+    auto work = [&](std::size_t i) { done[i].fetch_add(1); };
+    BackgroundTask other([&]() {
+        loop.Open();
+        loop.Work(work);
+    });
+    // Waits for the other thread to open it, then shares the items.
+    EXPECT_TRUE(loop.Work(work));
+    EXPECT_TRUE(loop.Wait());
+    other.Join();
+    for (std::size_t i = 0; i < done.size(); ++i)
+        ASSERT_EQ(done[i].load(), 1) << i;
+
+    // A loop whose preparation failed is never opened: no one waits on it for ever.
+    SharedLoop failed(100);
+    BackgroundTask failing([&]() {
+        failed.Abandon();
+        throw std::runtime_error("no room");
+    });
+    EXPECT_FALSE(failed.Work(work));
+    EXPECT_FALSE(failed.Wait());
+    EXPECT_THROW(failing.Join(), std::runtime_error);
+    // An empty loop needs no opening.
+    SharedLoop empty(0);
+    EXPECT_TRUE(empty.Work(work));
+    EXPECT_TRUE(empty.Wait());
 }
