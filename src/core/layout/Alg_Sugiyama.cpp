@@ -74,6 +74,7 @@ void Alg_Sugiyama::Run()
         // final order and places.
         m_bBulkRouted = true;
         RouteIntoGraph();
+        m_laterWarmer.Start();
         Step("route-graph");
         m_bDeferred = true;
         const CDiagramProperties& props = m_pDoc->m_properties;
@@ -158,6 +159,7 @@ void Alg_Sugiyama::Run()
         side.Join();
         Step("crowding-wait");
         m_warmer.Finish();
+        m_laterWarmer.Finish();
         StopTimer();
         return;
     }
@@ -404,8 +406,10 @@ void Alg_Sugiyama::RouteRelations(bool allowBulk)
         m_segmentTrack.clear();
         Step(nullptr);
         RouteIntoGraph();
+        m_laterWarmer.Start();
         Materialize();
         m_warmer.Finish();
+        m_laterWarmer.Finish();
         return;
     }
     for (HMCStratum* s : m_strata)
@@ -620,16 +624,43 @@ void Alg_Sugiyama::RouteIntoGraph()
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
 
     Step("route-sweep");
-    // The working copy, numbered level by level in order as a copy of the document would be.
+    // The working copy, numbered level by level in order as a copy of the document would be:
+    // a node's number is its place in `order`. Its arrays are filled on this thread while the
+    // other numbers the routes; then each thread makes the neighbour lists of one direction.
     Graph& g = m_g;
     const std::size_t count = base.size() + dummies;
     std::vector<int32_t> idOf(count, -1);
-    for (int32_t lv = 0; lv < levels; ++lv) {
-        Graph::Line& line = g.levels[lv];
+    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+    auto numberRoutes = [&]() {
+        for (int32_t lv = 0; lv < levels; ++lv) {
+            Graph::Line& line = g.levels[lv];
+            for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
+                idOf[static_cast<std::size_t>(order[at].first)] = static_cast<int32_t>(at);
+                line.push_back(static_cast<int32_t>(at));
+            }
+        }
+        for (int32_t& id : m_relUpper)
+            id = idOf[static_cast<std::size_t>(id)];
+        for (int32_t& id : m_relLower)
+            id = idOf[static_cast<std::size_t>(id)];
+        m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
+        m_relOfDummy.resize(dummies);
+        for (std::size_t j = 0; j < rels; ++j)
+            for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
+                m_relOfDummy[d] = static_cast<uint32_t>(j);
+        m_dummyOf.assign(count, -1);
+        for (std::size_t d = 0; d < dummies; ++d)
+            m_dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
+        relIndex.reserve(rels * 2);
+        for (std::size_t j = 0; j < rels; ++j)
+            relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
+    };
+    BackgroundTask helper;
+    if (twoThreads)
+        helper.Start(numberRoutes);
+    for (int32_t lv = 0; lv < levels; ++lv)
         for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
             const auto [temp, position] = order[at];
-            const auto id = static_cast<int32_t>(g.obj.size());
-            idOf[static_cast<std::size_t>(temp)] = id;
             const bool placed = temp < baseCount;
             HMCObject* node = placed ? base[static_cast<std::size_t>(temp)] : nullptr;
             g.obj.push_back(node);
@@ -638,73 +669,75 @@ void Alg_Sugiyama::RouteIntoGraph()
             g.pos.push_back(position);
             g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
-            line.push_back(id);
         }
-    }
-    for (int32_t& id : m_relUpper)
-        id = idOf[static_cast<std::size_t>(id)];
-    for (int32_t& id : m_relLower)
-        id = idOf[static_cast<std::size_t>(id)];
-    m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
-    std::vector<uint32_t>& relOfDummy = m_relOfDummy;
-    relOfDummy.resize(dummies);
-    for (std::size_t j = 0; j < rels; ++j)
-        for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
-            relOfDummy[d] = static_cast<uint32_t>(j);
-    std::vector<int32_t>& dummyOf = m_dummyOf;
-    dummyOf.assign(count, -1);
-    for (std::size_t d = 0; d < dummies; ++d)
-        dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
+    if (twoThreads)
+        helper.Join();
+    else
+        numberRoutes();
 
     // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level
-    // up or down.
-    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
-    relIndex.reserve(rels * 2);
-    for (std::size_t j = 0; j < rels; ++j)
-        relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
+    // up (`upward`) or down.
     auto stratumId = [&](const HMCObject* o) -> int32_t {
         auto it = baseId.find(o);
         return it == baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
     };
-    g.upBegin.assign(count + 1, 0);
-    g.downBegin.assign(count + 1, 0);
-    std::vector<int32_t> nb;
-    for (std::size_t id = 0; id < count; ++id) {
-        nb.clear();
-        if (g.kind[id] == 2) {
-            const int32_t d = dummyOf[id];
-            const uint32_t j = relOfDummy[static_cast<std::size_t>(d)];
-            nb.push_back(static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j] : m_dummyId[static_cast<std::size_t>(d) - 1]);
-            nb.push_back(static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1] ? m_relLower[j]
-                                                                            : m_dummyId[static_cast<std::size_t>(d) + 1]);
-        } else if (g.kind[id] == 1) {
-            // The route's dummies run from its upper end: the first one for the relations to
-            // earlier strata, the last for those to later ones, the other stratum when there
-            // is none. The level filter below drops what is not next to this stratum.
-            auto* s = static_cast<HMCStratum*>(g.obj[id]);
-            auto neighbour = [&](const HMCRelation* r, bool towardsEarlier) {
-                auto it = relIndex.find(r);
-                const HMCStratum* other = towardsEarlier ? r->m_pEarlier : r->m_pLater;
-                if (it == relIndex.end()) {
-                    // Not routed here, so without dummies of the working copy.
-                    if (r->m_dummies.empty() && other)
+    auto neighbours = [&](bool upward) {
+        // Filled apart from the graph, whose lists of the two directions lie side by side,
+        // and moved in at the end.
+        std::vector<uint32_t> begin = std::move(upward ? g.upBegin : g.downBegin);
+        std::vector<int32_t> list = std::move(upward ? g.up : g.down);
+        const int32_t apart = upward ? -1 : 1;
+        begin.assign(count + 1, 0);
+        std::vector<int32_t> nb;
+        for (std::size_t id = 0; id < count; ++id) {
+            nb.clear();
+            if (g.kind[id] == 2) {
+                const int32_t d = m_dummyOf[id];
+                const uint32_t j = m_relOfDummy[static_cast<std::size_t>(d)];
+                nb.push_back(static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j]
+                                                                      : m_dummyId[static_cast<std::size_t>(d) - 1]);
+                nb.push_back(static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1] ? m_relLower[j]
+                                                                                : m_dummyId[static_cast<std::size_t>(d) + 1]);
+            } else if (g.kind[id] == 1) {
+                // The route's dummies run from its upper end: the first one for the relations
+                // to earlier strata, the last for those to later ones, the other stratum when
+                // there is none. The level filter below drops what is not next to this stratum.
+                auto* s = static_cast<HMCStratum*>(g.obj[id]);
+                auto neighbour = [&](const HMCRelation* r, bool towardsEarlier) {
+                    auto it = relIndex.find(r);
+                    const HMCStratum* other = towardsEarlier ? r->m_pEarlier : r->m_pLater;
+                    if (it == relIndex.end()) {
+                        // Not routed here, so without dummies of the working copy.
+                        if (r->m_dummies.empty() && other)
+                            nb.push_back(stratumId(other));
+                        return;
+                    }
+                    const std::size_t j = it->second;
+                    if (m_relDummy[j] == m_relDummy[j + 1])
                         nb.push_back(stratumId(other));
-                    return;
-                }
-                const std::size_t j = it->second;
-                if (m_relDummy[j] == m_relDummy[j + 1])
-                    nb.push_back(stratumId(other));
-                else
-                    nb.push_back(m_dummyId[towardsEarlier ? m_relDummy[j] : m_relDummy[j + 1] - 1]);
-            };
-            for (const HMCRelation* r : s->m_earlierRelations)
-                neighbour(r, true);
-            for (const HMCRelation* r : s->m_laterRelations)
-                neighbour(r, false);
+                    else
+                        nb.push_back(m_dummyId[towardsEarlier ? m_relDummy[j] : m_relDummy[j + 1] - 1]);
+                };
+                for (const HMCRelation* r : s->m_earlierRelations)
+                    neighbour(r, true);
+                for (const HMCRelation* r : s->m_laterRelations)
+                    neighbour(r, false);
+            }
+            for (int32_t other : nb)
+                if (other >= 0 && g.level[other] == g.level[id] + apart)
+                    list.push_back(other);
+            begin[id + 1] = static_cast<uint32_t>(list.size());
         }
-        for (int32_t other : nb)
-            g.AddNeighbour(id, other);
-        g.EndNeighbours(id);
+        (upward ? g.upBegin : g.downBegin) = std::move(begin);
+        (upward ? g.up : g.down) = std::move(list);
+    };
+    if (twoThreads) {
+        helper.Start([&]() { neighbours(false); });
+        neighbours(true);
+        helper.Join();
+    } else {
+        neighbours(true);
+        neighbours(false);
     }
 }
 
@@ -779,6 +812,8 @@ void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track)
 void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt)
 {
     m_warmer.Finish();
+    m_laterWarmer.Finish();
+    MemoryWarmer* warmer = &m_warmer;
     const std::size_t rels = m_rel.size();
     const std::size_t dummies = m_relDummy.back();
     const std::size_t count = placed + dummies;
@@ -796,13 +831,13 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
             if (perClass[c] > 0) {
                 const MemoryRange range = HM_PoolReserve(std::size_t{16} << c, perClass[c]);
                 if (warm)
-                    m_warmer.Add(range);
+                    warmer->Add(range);
                 perClass[c] = 0;
             }
     };
     auto add = [&](const auto& array) {
         if (warm)
-            m_warmer.Add({const_cast<void*>(static_cast<const void*>(array.data())),
+            warmer->Add({const_cast<void*>(static_cast<const void*>(array.data())),
                           array.capacity() * sizeof(array[0])});
     };
 
@@ -834,6 +869,10 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     add(g.downBegin);
     if (!warm)
         return;
+    // The working copy is filled right after the routing; the rest waits until the routing,
+    // which keeps both processors busy, is done (StartLaterWarming).
+    m_warmer.Start();
+    warmer = &m_laterWarmer;
     // The arrays of the tracks and of the crowding measure, filled after placement.
     const std::size_t segments = dummies + rels;
     for (auto* array : {&m_trackXu, &m_trackXl, &m_trackWhich, &m_levelOrdinal}) {
@@ -848,10 +887,10 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     add(m_downAngle);
 
     CHarrisMatrixDoc* doc = m_pDoc;
-    m_warmer.Add(HMCDummy::ReserveStorage(dummies));
-    m_warmer.Add(doc->m_nodeList.Reserve(count));
-    m_warmer.Add(HMCSubRelation::ReserveStorage(dummies + rels));
-    m_warmer.Add(doc->m_segmentList.Reserve(dummies + rels));
+    warmer->Add(HMCDummy::ReserveStorage(dummies));
+    warmer->Add(doc->m_nodeList.Reserve(count));
+    warmer->Add(HMCSubRelation::ReserveStorage(dummies + rels));
+    warmer->Add(doc->m_segmentList.Reserve(dummies + rels));
     // Each route's arrays of dummies and segments, by the size class of the pool they come from.
     for (std::size_t j = 0; j < rels; ++j) {
         const std::size_t n = m_relDummy[j + 1] - m_relDummy[j];
@@ -860,7 +899,6 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
         ++perClass[classOf((n + 1) * sizeof(HMCSubRelation*))];
     }
     reservePools();
-    m_warmer.Start();
 }
 
 // Three passes that each walk memory in the order it was made: the dummies in node-list

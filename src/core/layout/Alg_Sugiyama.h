@@ -141,7 +141,8 @@ private:
     // Room for the route objects to come, made ready on a second thread (`placed`: the nodes
     // already in the node list).
     void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
-    MemoryWarmer m_warmer;
+    MemoryWarmer m_warmer;       // the working copy's memory
+    MemoryWarmer m_laterWarmer;  // the rest, started once the routing is done
     void MakeNodes();
     void MakeSegments();
     void LinkDummies();
