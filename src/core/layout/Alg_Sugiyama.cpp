@@ -89,19 +89,38 @@ void Alg_Sugiyama::Run()
         if (props.m_nPasses > 0)
             ReduceOnGraph();
         Step("cross");
-        if (props.m_nHorizontalPlacement > 0)
-            Place();
-        Step("place");
-        // What is left: the objects, made on this thread alone (the document is not shared),
-        // and the routing tracks and the crowding angles, which read only the working copy and
-        // are shared gap by gap and level by level between both threads.
+        // The objects of the nodes are made, in their final order, on a second thread while
+        // the places are worked out, and so is what the tracks and the crowding measure need
+        // of the order alone; the objects get their places afterwards. Placement reads no
+        // object of a dummy and the node list not at all.
+        {
+            BackgroundTask nodes([this]() {
+                MakeNodes(false);
+                if (m_bComputeTracks)
+                    PrepareTracks();
+                if (m_bMeasureCrowding)
+                    PrepareCrowding();
+            });
+            if (props.m_nHorizontalPlacement > 0)
+                Place();
+            Step("place");
+            nodes.Join();
+            Step("nodes-wait");
+        }
+        // What is left: the objects' places and the segments, made on this thread alone (the
+        // document is not shared), and the routing tracks and the crowding angles, which read
+        // only the working copy and are shared gap by gap and level by level between both
+        // threads.
         const std::size_t levels = m_g.levels.size();
         SharedLoop gaps(m_bComputeTracks ? levels : 0);
         SharedLoop downAngles(m_bMeasureCrowding ? levels : 0);
         SharedLoop angles(m_bMeasureCrowding ? levels : 0);
+        gaps.Open();
+        downAngles.Open();
         auto trackGaps = [this](std::size_t gap) {
             thread_local std::vector<int32_t> track;
-            AssignGapTracks(gap, track);
+            thread_local std::vector<uint32_t> x;
+            AssignGapTracks(gap, track, x);
         };
         auto downAngleLevels = [this](std::size_t lv) { MeasureDownAngles(lv); };
         auto angleLevels = [this](std::size_t lv) {
@@ -116,19 +135,11 @@ void Alg_Sugiyama::Run()
         BackgroundTask side;
         side.Start([&]() {
             try {
-                if (m_bComputeTracks) {
-                    PrepareTracks();
-                    gaps.Open();
-                    gaps.Work(trackGaps);
-                }
-                if (m_bMeasureCrowding) {
-                    PrepareCrowding();
-                    downAngles.Open();
-                    downAngles.Work(downAngleLevels);
-                    if (downAngles.Wait()) {
-                        angles.Open();
-                        angles.Work(angleLevels);
-                    }
+                gaps.Work(trackGaps);
+                downAngles.Work(downAngleLevels);
+                if (downAngles.Wait()) {
+                    angles.Open();
+                    angles.Work(angleLevels);
                 }
             } catch (...) {
                 abandon();
@@ -136,8 +147,8 @@ void Alg_Sugiyama::Run()
             }
         });
         try {
-            MakeNodes();
-            Step("make-nodes");
+            PlaceObjects();
+            Step("node-places");
             if (gaps.Work(trackGaps) && gaps.Wait())
                 m_bTracksComputed = m_bComputeTracks;
             Step("tracks-wait");
@@ -745,11 +756,14 @@ void Alg_Sugiyama::ComputeTracks()
 {
     PrepareTracks();
     std::vector<int32_t> track;
+    std::vector<uint32_t> x;
     for (std::size_t gap = 0; gap < m_g.levels.size(); ++gap)
-        AssignGapTracks(gap, track);
+        AssignGapTracks(gap, track, x);
     m_bTracksComputed = true;
 }
 
+// Which segments cross each gap, and their ends: the routes' shape only, known before the
+// places are.
 void Alg_Sugiyama::PrepareTracks()
 {
     const Graph& g = m_g;
@@ -761,9 +775,6 @@ void Alg_Sugiyama::PrepareTracks()
         const uint32_t n = m_relDummy[j + 1] - m_relDummy[j];
         return k == 0 ? m_relUpper[j] : k > n ? m_relLower[j] : m_dummyId[m_relDummy[j] + k - 1];
     };
-    auto middle = [&](int32_t id) {
-        return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
-    };
     // The segments by gap, each gap in segment-list order, as a full computation takes them.
     std::vector<uint32_t>& start = m_trackStart;
     start.assign(levels + 1, 0);
@@ -774,34 +785,42 @@ void Alg_Sugiyama::PrepareTracks()
     }
     for (std::size_t gap = 0; gap < levels; ++gap)
         start[gap + 1] += start[gap];
-    m_trackXu.resize(segments);
-    m_trackXl.resize(segments);
+    m_trackUpper.resize(segments);
+    m_trackLower.resize(segments);
     m_trackWhich.resize(segments);
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        uint32_t index = 0;
-        for (std::size_t j = 0; j < rels; ++j) {
-            const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
-            for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k) {
-                const uint32_t slot = fill[top + k]++;
-                m_trackXu[slot] = middle(node(j, k));
-                m_trackXl[slot] = middle(node(j, k + 1));
-                m_trackWhich[slot] = index++;
-            }
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    uint32_t index = 0;
+    for (std::size_t j = 0; j < rels; ++j) {
+        const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
+        for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k) {
+            const uint32_t slot = fill[top + k]++;
+            m_trackUpper[slot] = node(j, k);
+            m_trackLower[slot] = node(j, k + 1);
+            m_trackWhich[slot] = index++;
         }
     }
     m_segmentTrack.assign(segments, 0);
     m_levelTracks.assign(levels, 0);
 }
 
-void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track)
+void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track, std::vector<uint32_t>& x)
 {
+    const Graph& g = m_g;
     const uint32_t first = m_trackStart[gap];
     const uint32_t n = m_trackStart[gap + 1] - first;
     if (n == 0)
         return;
+    auto middle = [&](int32_t id) {
+        return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
+    };
+    // The ends' x: upper ends first, then lower ends.
+    x.resize(2 * static_cast<std::size_t>(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        x[i] = middle(m_trackUpper[first + i]);
+        x[n + i] = middle(m_trackLower[first + i]);
+    }
     track.resize(n);
-    m_levelTracks[gap] = HM_AssignTrackNumbers(&m_trackXu[first], &m_trackXl[first], n, track.data());
+    m_levelTracks[gap] = HM_AssignTrackNumbers(x.data(), x.data() + n, n, track.data());
     for (uint32_t i = 0; i < n; ++i)
         m_segmentTrack[m_trackWhich[first + i]] = track[i];
 }
@@ -875,12 +894,16 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     warmer = &m_laterWarmer;
     // The arrays of the tracks and of the crowding measure, filled after placement.
     const std::size_t segments = dummies + rels;
-    for (auto* array : {&m_trackXu, &m_trackXl, &m_trackWhich, &m_levelOrdinal}) {
+    for (auto* array : {&m_trackWhich, &m_levelOrdinal}) {
         array->reserve(array == &m_levelOrdinal ? count : segments);
         add(*array);
     }
     m_segmentTrack.reserve(segments);
     add(m_segmentTrack);
+    m_trackUpper.reserve(segments);
+    m_trackLower.reserve(segments);
+    add(m_trackUpper);
+    add(m_trackLower);
     m_angle.reserve(count);
     m_downAngle.reserve(count + rels);
     add(m_angle);
@@ -906,31 +929,33 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
 // routes from one dummy to the next would jump about among millions of objects.
 void Alg_Sugiyama::Materialize()
 {
-    MakeNodes();
+    MakeNodes(true);
     MakeSegments();
     LinkDummies();
 }
 
-void Alg_Sugiyama::MakeNodes()
+void Alg_Sugiyama::MakeNodes(bool placed)
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
     // Emptied keeping the room made for it before the routing.
     doc->m_nodeList.RemoveAllKeepingNewestBlock();
-    // The dummies by number as well (relation by relation), for the second pass to read in
-    // its own order.
+    // The dummies by number (relation by relation), for the segments to read in their own order.
     std::vector<HMCDummy*>& dummies = m_madeDummies;
     dummies.assign(m_dummyId.size(), nullptr);
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t id : g.levels[lv]) {
             HMCObject* node = g.obj[id];
             if (!node) {
-                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), g.pos[id]);
+                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), placed ? g.pos[id] : 0);
                 dummy->m_segments.reserve(2);
-                g.obj[id] = node = dummy;
+                node = dummy;
                 dummies[static_cast<std::size_t>(m_dummyOf[id])] = dummy;
+                if (placed)
+                    g.obj[id] = dummy;
             }
-            node->m_nPosition = g.pos[id];
+            if (placed)
+                node->m_nPosition = g.pos[id];
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();
@@ -966,9 +991,9 @@ void Alg_Sugiyama::MakeSegments()
             previous = next;
         }
     }
-    std::vector<HMCDummy*>().swap(m_madeDummies);
 }
 
+// Each dummy gets its two segments, its place, and its place in the working copy.
 void Alg_Sugiyama::LinkDummies()
 {
     Graph& g = m_g;
@@ -980,11 +1005,22 @@ void Alg_Sugiyama::LinkDummies()
             if (d < 0)
                 continue;
             const std::size_t above = static_cast<std::size_t>(d) + m_relOfDummy[static_cast<std::size_t>(d)];
-            auto* dummy = static_cast<HMCDummy*>(g.obj[id]);
+            HMCDummy* dummy = m_madeDummies[static_cast<std::size_t>(d)];
+            g.obj[id] = dummy;
+            dummy->m_nPosition = g.pos[id];
             dummy->m_segments.push_back(made[above]);
             dummy->m_segments.push_back(made[above + 1]);
         }
     std::vector<HMCSubRelation*>().swap(m_madeSegments);
+    std::vector<HMCDummy*>().swap(m_madeDummies);
+}
+
+void Alg_Sugiyama::PlaceObjects()
+{
+    Graph& g = m_g;
+    for (std::size_t id = 0; id < g.obj.size(); ++id)
+        if (HMCObject* node = g.obj[id])
+            node->m_nPosition = g.pos[id];
 }
 
 void Alg_Sugiyama::ComputeCrowding()

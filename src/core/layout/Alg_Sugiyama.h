@@ -143,7 +143,12 @@ private:
     void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
     MemoryWarmer m_warmer;       // the working copy's memory
     MemoryWarmer m_laterWarmer;  // the rest, started once the routing is done
-    void MakeNodes();
+    // Makes the dummies and fills the node list in the working copy's order; with `placed`
+    // false the dummies get no place and the working copy does not take them yet: that is
+    // LinkDummies, once placement is done.
+    void MakeNodes(bool placed);
+    // Gives the objects the working copy already holds their places.
+    void PlaceObjects();
     void MakeSegments();
     void LinkDummies();
     // The crowding angle of every node of the working copy and the least of each level, as
@@ -156,9 +161,10 @@ private:
     void MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side);
     void ReduceOnGraph();
     void ComputeTracks();
-    // Its parts: every segment's ends by gap, then the tracks of one gap.
+    // Its parts: every segment's ends by gap, then the tracks of one gap (`track` and `x` are
+    // the caller's buffers).
     void PrepareTracks();
-    void AssignGapTracks(std::size_t gap, std::vector<int32_t>& track);
+    void AssignGapTracks(std::size_t gap, std::vector<int32_t>& track, std::vector<uint32_t>& x);
     uint16_t& GroupCounter(HMCConRelation* group);
     void MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups);
 
@@ -219,8 +225,9 @@ private:
     std::vector<uint32_t> m_relOfDummy;  // by dummy number
     std::vector<int32_t> m_dummyOf;      // dummy number by graph id, -1 for other nodes
     std::vector<int32_t> m_segmentTrack;  // by segment, in segment-list order
-    // From PrepareTracks: where each gap's segments start, their ends' x and their numbers.
-    std::vector<uint32_t> m_trackStart, m_trackXu, m_trackXl, m_trackWhich;
+    // From PrepareTracks: where each gap's segments start, their ends and their numbers.
+    std::vector<uint32_t> m_trackStart, m_trackWhich;
+    std::vector<int32_t> m_trackUpper, m_trackLower;
     std::vector<uint32_t> m_levelTracks;
     bool m_bDeferred = false;
     bool m_bComputeTracks = false;
