@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <exception>
-#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <memory>
+#include <thread>
 
 #include <sys/resource.h>
 #include <set>

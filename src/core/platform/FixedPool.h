@@ -6,7 +6,8 @@
 // pages, which saves most of the page faults of first use. Freed objects are reused; when the
 // last object of a pool is freed, all its slabs go back to the system.
 //
-// Not thread-safe: the document model is used from one thread.
+// Not thread-safe: the document model is used from one thread at a time (a layout may make
+// its objects on a second thread, but only while the first makes or frees none).
 #include <cstddef>
 
 #include "platform/MemoryWarmer.h"
