@@ -68,6 +68,7 @@ void Alg_Sugiyama::Run()
     m_segmentTrack.clear();
     m_levelOrdinal.clear();
     m_bCrowdingComputed = false;
+    m_bAnglesGiven = false;
     Step("levels");
     if (DeferredRoutingApplies()) {
         // The whole layout on the working copy; the route objects are made once, in their
@@ -125,7 +126,7 @@ void Alg_Sugiyama::Run()
         auto downAngleLevels = [this](std::size_t lv) { MeasureDownAngles(lv); };
         auto angleLevels = [this](std::size_t lv) {
             thread_local std::vector<std::pair<int32_t, float>> side;
-            MeasureAngles(lv, side);
+            MeasureAngles(lv, side, true);
         };
         auto abandon = [&]() {
             gaps.Abandon();
@@ -157,7 +158,7 @@ void Alg_Sugiyama::Run()
             LinkDummies();
             Step("make-links");
             if (downAngles.Work(downAngleLevels) && downAngles.Wait() && angles.Work(angleLevels) && angles.Wait())
-                m_bCrowdingComputed = m_bMeasureCrowding;
+                m_bCrowdingComputed = m_bAnglesGiven = m_bMeasureCrowding;
         } catch (...) {
             abandon();
             try {
@@ -168,6 +169,7 @@ void Alg_Sugiyama::Run()
             throw;
         }
         side.Join();
+        std::vector<HMCDummy*>().swap(m_madeDummies);
         Step("crowding-wait");
         m_warmer.Finish();
         m_laterWarmer.Finish();
@@ -703,13 +705,21 @@ void Alg_Sugiyama::RouteIntoGraph()
         for (std::size_t id = 0; id < count; ++id) {
             nb.clear();
             if (g.kind[id] == 2) {
+                // A dummy lies between the node before it on its route, one level up, and the
+                // one after it, one level down.
                 const int32_t d = m_dummyOf[id];
                 const uint32_t j = m_relOfDummy[static_cast<std::size_t>(d)];
-                nb.push_back(static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j]
-                                                                      : m_dummyId[static_cast<std::size_t>(d) - 1]);
-                nb.push_back(static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1] ? m_relLower[j]
-                                                                                : m_dummyId[static_cast<std::size_t>(d) + 1]);
-            } else if (g.kind[id] == 1) {
+                const int32_t other =
+                    upward ? (static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j]
+                                                                       : m_dummyId[static_cast<std::size_t>(d) - 1])
+                           : (static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1]
+                                  ? m_relLower[j]
+                                  : m_dummyId[static_cast<std::size_t>(d) + 1]);
+                list.push_back(other);
+                begin[id + 1] = static_cast<uint32_t>(list.size());
+                continue;
+            }
+            if (g.kind[id] == 1) {
                 // The route's dummies run from its upper end: the first one for the relations
                 // to earlier strata, the last for those to later ones, the other stratum when
                 // there is none. The level filter below drops what is not next to this stratum.
@@ -1012,7 +1022,6 @@ void Alg_Sugiyama::LinkDummies()
             dummy->m_segments.push_back(made[above + 1]);
         }
     std::vector<HMCSubRelation*>().swap(m_madeSegments);
-    std::vector<HMCDummy*>().swap(m_madeDummies);
 }
 
 void Alg_Sugiyama::PlaceObjects()
@@ -1030,7 +1039,7 @@ void Alg_Sugiyama::ComputeCrowding()
     for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
         MeasureDownAngles(lv);
     for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
-        MeasureAngles(lv, side);
+        MeasureAngles(lv, side, false);
     m_bCrowdingComputed = true;
 }
 
@@ -1062,7 +1071,7 @@ void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
     }
 }
 
-void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side)
+void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side, bool giveObjects)
 {
     const float none = 3.14f;
     const Graph& g = m_g;
@@ -1094,6 +1103,8 @@ void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, 
             best = Alg_SideCrowding(side, best);
         }
         m_angle[id] = best;
+        if (giveObjects)
+            (g.kind[id] == 2 ? m_madeDummies[static_cast<std::size_t>(m_dummyOf[id])] : g.obj[id])->m_fAngle = best;
         result = std::min(result, best);
     }
     m_levelCrowding[lv] = result;
@@ -1118,7 +1129,8 @@ float Alg_Sugiyama::MeasureCrowding(int32_t level)
                 node->m_scratch[1] = static_cast<int32_t>(m_levelOrdinal[id]);
             }
     }
-    for (int32_t id : g.levels[level])
-        g.obj[id]->m_fAngle = m_angle[id];
+    if (!m_bAnglesGiven)
+        for (int32_t id : g.levels[level])
+            g.obj[id]->m_fAngle = m_angle[id];
     return m_levelCrowding[level];
 }

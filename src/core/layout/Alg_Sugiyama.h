@@ -47,7 +47,8 @@ public:
     // would right after it); the counts per gap are then in GetLevelTracks.
     void SetComputeTracks(bool on) { m_bComputeTracks = on; }
     // Whether Generate will measure the crowding of every level: Run then works out the
-    // angles on the working copy alongside making the route objects.
+    // angles on the working copy alongside making the route objects, and gives every node its
+    // angle as MeasureCrowding of its level would.
     void SetMeasureCrowding(bool on) { m_bMeasureCrowding = on; }
     bool TracksComputed() const { return m_bTracksComputed; }
     const std::vector<uint32_t>& GetLevelTracks() const { return m_levelTracks; }
@@ -158,7 +159,8 @@ private:
     // slant of each line from its upper end, then (once all slants are known) the angles.
     void PrepareCrowding();
     void MeasureDownAngles(std::size_t lv);
-    void MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side);
+    // `giveObjects`: also sets each node's angle, the dummies' through the ones just made.
+    void MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side, bool giveObjects);
     void ReduceOnGraph();
     void ComputeTracks();
     // Its parts: every segment's ends by gap, then the tracks of one gap (`track` and `x` are
@@ -212,6 +214,8 @@ private:
     std::vector<float> m_levelCrowding;
     bool m_bMeasureCrowding = false;
     bool m_bCrowdingComputed = false;
+    // Every node already has its angle (MeasureCrowding then only gives the level's measure).
+    bool m_bAnglesGiven = false;
     // The dummies by number, from MakeNodes; the segments in list order, from MakeSegments.
     std::vector<HMCDummy*> m_madeDummies;
     std::vector<HMCSubRelation*> m_madeSegments;
