@@ -39,6 +39,8 @@ void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& fai
 }
 }  // namespace
 
+bool Alg_Sugiyama::LargeLayout() const { return m_g.obj.size() >= s_nLargeFrom; }
+
 void Alg_Sugiyama::Step(const char* name)
 {
     if (!s_pStepTimes)
@@ -95,13 +97,15 @@ void Alg_Sugiyama::Run()
         // of the order alone; the objects get their places afterwards. Placement reads no
         // object of a dummy and the node list not at all.
         {
-            BackgroundTask nodes([this]() {
-                MakeNodes(false);
-                if (m_bComputeTracks)
-                    PrepareTracks();
-                if (m_bMeasureCrowding)
-                    PrepareCrowding();
-            });
+            BackgroundTask nodes(
+                [this]() {
+                    MakeNodes(false);
+                    if (m_bComputeTracks)
+                        PrepareTracks();
+                    if (m_bMeasureCrowding)
+                        PrepareCrowding();
+                },
+                LargeLayout());
             if (props.m_nHorizontalPlacement > 0)
                 Place();
             Step("place");
@@ -146,7 +150,7 @@ void Alg_Sugiyama::Run()
                 abandon();
                 throw;
             }
-        });
+        }, LargeLayout());
         try {
             PlaceObjects();
             Step("node-places");
@@ -573,7 +577,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     // A large sweep runs on two threads, each taking every other level from the bottom: an
     // insertion needs only the x its route read at its lower end, so it waits, if at all, for
     // that one reading on the level below, which the other thread is doing at the same time.
-    const bool twoThreads = dummies >= s_nLargeFrom && levels > 2 && BackgroundTask::Available();
+    const bool twoThreads = base.size() + dummies >= s_nLargeFrom && levels > 2 && BackgroundTask::Available();
     std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
     std::atomic<bool> failed{false};
     const uint32_t* request = requests.data();
@@ -847,7 +851,7 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     const std::size_t dummies = m_relDummy.back();
     const std::size_t count = placed + dummies;
     const std::size_t levels = lineAt.size() - 1;
-    const bool warm = dummies >= s_nLargeFrom;
+    const bool warm = count >= s_nLargeFrom;
     auto classOf = [](std::size_t bytes) {
         std::size_t c = 0;
         while ((std::size_t{16} << c) < bytes)

@@ -67,8 +67,9 @@ public:
         long faults;
     };
     static std::vector<StepTime>* s_pStepTimes;
-    // Layouts with at least this many dummies route on two threads and have the memory of their
-    // objects made ready ahead of use.
+    // Layouts of at least this many nodes (dummies included) share their steps between two
+    // threads and have the memory of their objects made ready ahead of use; smaller ones are
+    // done faster on one.
     static std::size_t s_nLargeFrom;
 
 private:
@@ -129,6 +130,8 @@ private:
     void PlaceLevel(int32_t lv, bool referenceAbove);
 
     void Step(const char* name);
+    // Whether the working copy is large enough for two threads (s_nLargeFrom).
+    bool LargeLayout() const;
     bool BulkRoutingApplies() const;
     // Whether the route objects can wait until the layout is done: bulk routing, no merging,
     // no route objects left in the document.

@@ -556,7 +556,7 @@ void Alg_Sugiyama::ReduceOnGraph()
             for (int32_t j = 0; j + 1 < L; ++j)
                 total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), c.gapMirrored[j] != 0));
             countedTotal = total;
-        });
+        }, LargeLayout());
     }
     settle();
     if (restore) {

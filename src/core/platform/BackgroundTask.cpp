@@ -8,7 +8,7 @@ bool BackgroundTask::Available()
     return available;
 }
 
-void BackgroundTask::Start(std::function<void()> work)
+void BackgroundTask::Start(std::function<void()> work, bool inThread)
 {
     Join();
     m_work = std::move(work);
@@ -19,7 +19,7 @@ void BackgroundTask::Start(std::function<void()> work)
             m_error = std::current_exception();
         }
     };
-    if (Available()) {
+    if (inThread && Available()) {
         try {
             m_thread = std::thread(run);
             return;

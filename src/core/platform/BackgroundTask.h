@@ -12,7 +12,7 @@
 class BackgroundTask {
 public:
     BackgroundTask() = default;
-    explicit BackgroundTask(std::function<void()> work) { Start(std::move(work)); }
+    explicit BackgroundTask(std::function<void()> work, bool inThread = true) { Start(std::move(work), inThread); }
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
     ~BackgroundTask()
@@ -21,7 +21,8 @@ public:
             m_thread.join();
     }
 
-    void Start(std::function<void()> work);
+    // With `inThread` false (work too small to be worth a thread) it runs at once, here.
+    void Start(std::function<void()> work, bool inThread = true);
     // Waits for the work; rethrows what it threw.
     void Join();
 
