@@ -173,7 +173,7 @@ void Alg_Sugiyama::Run()
             throw;
         }
         side.Join();
-        std::vector<HMCDummy*>().swap(m_madeDummies);
+        m_madeDummies.clear();
         Step("crowding-wait");
         m_warmer.Finish();
         m_laterWarmer.Finish();
@@ -902,6 +902,20 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     add(g.downBegin);
     if (!warm)
         return;
+    // What crossing reduction, placement and the making of the objects use by node: taken now,
+    // since asking the system for memory waits while the other thread has it fill memory in.
+    for (auto* array : {&m_ordinal, &m_weight, &m_priority, &m_cross->index, &m_cross->pairStamp}) {
+        array->reserve(count);
+        add(*array);
+    }
+    for (auto* array : {&m_savedOrder, &m_countedOrder}) {
+        array->reserve(count);
+        add(*array);
+    }
+    m_madeDummies.reserve(dummies);
+    m_madeSegments.reserve(dummies + rels);
+    add(m_madeDummies);
+    add(m_madeSegments);
     // The working copy is filled right after the routing; the rest waits until the routing,
     // which keeps both processors busy, is done (StartLaterWarming).
     m_warmer.Start();
@@ -1025,7 +1039,7 @@ void Alg_Sugiyama::LinkDummies()
             dummy->m_segments.push_back(made[above]);
             dummy->m_segments.push_back(made[above + 1]);
         }
-    std::vector<HMCSubRelation*>().swap(m_madeSegments);
+    m_madeSegments.clear();
 }
 
 void Alg_Sugiyama::PlaceObjects()

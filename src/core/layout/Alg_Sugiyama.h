@@ -199,6 +199,9 @@ private:
     std::vector<uint64_t> m_sortSpare;
     std::vector<uint32_t> m_sortBuckets;
     std::vector<uint32_t> m_priority;
+    // Crossing reduction's working values by node, and the orders it keeps and counts.
+    std::vector<uint32_t> m_ordinal, m_weight;
+    std::vector<int32_t> m_savedOrder, m_countedOrder;
     // A node waiting on the push of its neighbour: the move it was asked for and the move it
     // asked of the neighbour.
     struct Push {

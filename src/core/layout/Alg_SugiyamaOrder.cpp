@@ -441,9 +441,12 @@ void Alg_Sugiyama::ReduceOnGraph()
     const int32_t passes = props.m_nPasses;
     Graph& g = m_g;
     const int32_t L = static_cast<int32_t>(g.levels.size());
-    std::vector<uint32_t> ordinal(g.obj.size(), 0);
+    // Members, so that the room a large layout made for them in advance is used.
+    std::vector<uint32_t>& ordinal = m_ordinal;
+    ordinal.assign(g.obj.size(), 0);
     // A plain node computes no weight and keeps the value it carries.
-    std::vector<uint32_t> weight(g.obj.size(), 0);
+    std::vector<uint32_t>& weight = m_weight;
+    weight.assign(g.obj.size(), 0);
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (g.obj[id] && !g.obj[id]->m_scratch.empty())
             weight[id] = static_cast<uint32_t>(g.obj[id]->m_scratch[0]);
@@ -458,7 +461,8 @@ void Alg_Sugiyama::ReduceOnGraph()
     // The crossings after a pass are counted on a copy of its orders, on a second thread, while
     // the next pass runs: the passes never look at the counts, only the choice of the order to
     // keep does. `saved` holds the best order so far, `counted` the one being counted.
-    std::vector<int32_t> saved, counted;
+    std::vector<int32_t>& saved = m_savedOrder;
+    std::vector<int32_t>& counted = m_countedOrder;
     BackgroundTask counter;
     int32_t countedPass = 0;
     uint32_t countedTotal = 0;
