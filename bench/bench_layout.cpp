@@ -5,7 +5,8 @@
 // --phases times the steps one by one; --count assigns levels only and tells how many dummies
 // routing would make; --seed generates with another seed; --twice times a second Generate of
 // the same document; --merge and --reduce turn those steps on; --dump writes the result of each
-// case for comparing two builds.
+// case for comparing two builds. `seconds` is elapsed time, `cpu-s` the processor time of all
+// threads; under each case, the layout's own steps with both.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
