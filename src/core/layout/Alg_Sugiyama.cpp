@@ -91,6 +91,11 @@ void Alg_Sugiyama::Run()
         m_passTotals.clear();
         if (props.m_nPasses > 0)
             ReduceOnGraph();
+        // Crossing reduction's own arrays are not needed any more.
+        for (auto* array : {&m_ordinal, &m_weight})
+            std::vector<uint32_t>().swap(*array);
+        for (auto* array : {&m_savedOrder, &m_countedOrder})
+            std::vector<int32_t>().swap(*array);
         Step("cross");
         // The objects of the nodes are made, in their final order, on a second thread while
         // the places are worked out, and so is what the tracks and the crowding measure need
