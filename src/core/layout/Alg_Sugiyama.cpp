@@ -7,7 +7,6 @@
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <thread>
 
 #include <sys/resource.h>
 #include <set>
@@ -30,12 +29,9 @@ struct SweepAbandoned {};
 // reaches the caller when the thread is joined).
 void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& failed)
 {
-    for (uint32_t spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
-        if (failed.load(std::memory_order_relaxed))
-            throw SweepAbandoned();
-        if (spins >= 64)
-            std::this_thread::yield();
-    }
+    if (!HM_WaitUntil([&]() { return flag.load(std::memory_order_acquire) != 0; },
+                      [&]() { return failed.load(std::memory_order_relaxed); }))
+        throw SweepAbandoned();
 }
 }  // namespace
 
@@ -104,7 +100,7 @@ void Alg_Sugiyama::Run()
         {
             BackgroundTask nodes(
                 [this]() {
-                    MakeNodes(false);
+                    MakeNodes();
                     if (m_bComputeTracks)
                         PrepareTracks();
                     if (m_bMeasureCrowding)
@@ -771,16 +767,6 @@ void Alg_Sugiyama::RouteIntoGraph()
     }
 }
 
-void Alg_Sugiyama::ComputeTracks()
-{
-    PrepareTracks();
-    std::vector<int32_t> track;
-    std::vector<uint32_t> x;
-    for (std::size_t gap = 0; gap < m_g.levels.size(); ++gap)
-        AssignGapTracks(gap, track, x);
-    m_bTracksComputed = true;
-}
-
 // Which segments cross each gap, and their ends: the routes' shape only, known before the
 // places are.
 void Alg_Sugiyama::PrepareTracks()
@@ -957,20 +943,22 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     reservePools();
 }
 
-// Three passes that each walk memory in the order it was made: the dummies in node-list
-// order, the segments in segment-list order, then each dummy's two segments. Following the
+// Passes that each walk memory in the order it was made: the dummies in node-list order, the
+// segments in segment-list order, then each dummy's two segments and its place. Following the
 // routes from one dummy to the next would jump about among millions of objects.
 void Alg_Sugiyama::Materialize()
 {
-    MakeNodes(true);
+    MakeNodes();
+    PlaceObjects();
     MakeSegments();
     LinkDummies();
+    m_madeDummies.clear();
 }
 
-void Alg_Sugiyama::MakeNodes(bool placed)
+void Alg_Sugiyama::MakeNodes()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
-    Graph& g = m_g;
+    const Graph& g = m_g;
     // Emptied keeping the room made for it before the routing.
     doc->m_nodeList.RemoveAllKeepingNewestBlock();
     // The dummies by number (relation by relation), for the segments to read in their own order.
@@ -980,15 +968,11 @@ void Alg_Sugiyama::MakeNodes(bool placed)
         for (int32_t id : g.levels[lv]) {
             HMCObject* node = g.obj[id];
             if (!node) {
-                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), placed ? g.pos[id] : 0);
+                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), 0);
                 dummy->m_segments.reserve(2);
                 node = dummy;
                 dummies[static_cast<std::size_t>(m_dummyOf[id])] = dummy;
-                if (placed)
-                    g.obj[id] = dummy;
             }
-            if (placed)
-                node->m_nPosition = g.pos[id];
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();

@@ -147,10 +147,10 @@ private:
     void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
     MemoryWarmer m_warmer;       // the working copy's memory
     MemoryWarmer m_laterWarmer;  // the rest, started once the routing is done
-    // Makes the dummies and fills the node list in the working copy's order; with `placed`
-    // false the dummies get no place and the working copy does not take them yet: that is
-    // LinkDummies, once placement is done.
-    void MakeNodes(bool placed);
+    // Makes the dummies and fills the node list in the working copy's order. It reads no place
+    // and leaves the working copy as it is, so it can run during placement: the dummies get
+    // their places and join the working copy in LinkDummies.
+    void MakeNodes();
     // Gives the objects the working copy already holds their places.
     void PlaceObjects();
     void MakeSegments();
@@ -165,9 +165,9 @@ private:
     // `giveObjects`: also sets each node's angle, the dummies' through the ones just made.
     void MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side, bool giveObjects);
     void ReduceOnGraph();
-    void ComputeTracks();
-    // Its parts: every segment's ends by gap, then the tracks of one gap (`track` and `x` are
-    // the caller's buffers).
+    // The routing tracks of the working copy, as UpdateRouting(-1) would give them, in two
+    // parts shared between threads: every segment's ends by gap, then the tracks of one gap
+    // (`track` and `x` are the caller's buffers).
     void PrepareTracks();
     void AssignGapTracks(std::size_t gap, std::vector<int32_t>& track, std::vector<uint32_t>& x);
     uint16_t& GroupCounter(HMCConRelation* group);

@@ -35,6 +35,20 @@ private:
     std::exception_ptr m_error;
 };
 
+// Waits for another thread, spinning briefly and then yielding, until `ready()` holds; gives up
+// (false) as soon as `abandoned()` holds.
+template <class Ready, class Abandoned>
+bool HM_WaitUntil(Ready ready, Abandoned abandoned)
+{
+    for (unsigned spins = 0; !ready(); ++spins) {
+        if (abandoned())
+            return false;
+        if (spins >= 64)
+            std::this_thread::yield();
+    }
+    return !abandoned();
+}
+
 // The items of one loop (0 .. count - 1), taken a few at a time by whichever thread comes for
 // them, for steps whose items are independent of each other. The loop opens once what it
 // needs is ready; if a thread working on it fails, it is abandoned and no one waits on it.
@@ -72,13 +86,7 @@ private:
     template <class Ready>
     bool WaitFor(Ready ready) const
     {
-        for (unsigned spins = 0; !ready(); ++spins) {
-            if (m_abandoned.load(std::memory_order_acquire))
-                return false;
-            if (spins >= 64)
-                std::this_thread::yield();
-        }
-        return !m_abandoned.load(std::memory_order_acquire);
+        return HM_WaitUntil(ready, [this]() { return m_abandoned.load(std::memory_order_acquire); });
     }
 
     const std::size_t m_count;
