@@ -123,8 +123,12 @@ void CHarrisMatrixView::scrollContentsBy(int dx, int dy) { CAdvancedView::scroll
 void CHarrisMatrixView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
-    // One image of the update area, copied in one piece, so that nothing flickers.
-    QImage image(area.size(), QImage::Format_RGB32);
+    // One image of the update area, copied in one piece, so that nothing flickers. It has the
+    // screen's own pixels: on a high-DPI screen the diagram is drawn at full resolution rather
+    // than drawn small and scaled up.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter target(viewport());
     if (image.isNull()) {
         CQtDrawingContext dc(&target, viewport()->size(), m_nDpi, m_nDpi);
