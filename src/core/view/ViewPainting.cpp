@@ -83,17 +83,10 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SetTextColor(m_colors[HMCLR_LABEL]);
 
     // The run of nodes on the visible levels.
-    int32_t first = CellAt({a.xMin, a.yMax}).level;
-    int32_t last = std::max(CellAt({a.xMax, a.yMin}).level, first);
-    PtrList<HMCObject>::POSITION runStart = nullptr, runEnd = nullptr;
+    const NodeRun run = NodeRunOf(area);
+    const int32_t first = run.first, last = run.last;
+    const PtrList<HMCObject>::POSITION runStart = run.start, runEnd = run.end;
     const auto& index = m_pDoc->m_levelIndex;
-    for (int32_t l = first; l <= last && l < static_cast<int32_t>(index.size()); ++l) {
-        if (!index[l].first)
-            continue;
-        if (!runStart)
-            runStart = index[l].first;
-        runEnd = index[l].last;
-    }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
@@ -182,6 +175,22 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         DrawRelation(dc, m_pSelectedRelation, true);
 
     dc.RestoreDC(-1);
+}
+
+CHarrisMatrixViewCore::NodeRun CHarrisMatrixViewCore::NodeRunOf(const HM_Rect& area) const
+{
+    NodeRun run;
+    run.first = CellAt({area.left, area.bottom}).level;
+    run.last = std::max(CellAt({area.right, area.top}).level, run.first);
+    const auto& index = m_pDoc->m_levelIndex;
+    for (int32_t l = run.first; l <= run.last && l < static_cast<int32_t>(index.size()); ++l) {
+        if (!index[l].first)
+            continue;
+        if (!run.start)
+            run.start = index[l].first;
+        run.end = index[l].last;
+    }
+    return run;
 }
 
 void CHarrisMatrixViewCore::DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right,
