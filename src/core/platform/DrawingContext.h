@@ -88,6 +88,7 @@ enum : int {
 enum : int {
     HM_R2_NOT = 6,
     HM_R2_XORPEN = 7,
+    HM_R2_NOTXORPEN = 10,
     HM_R2_COPYPEN = 13,
 };
 

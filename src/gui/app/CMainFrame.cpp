@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -31,6 +30,8 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "settings/HM_FontDialog.h"
+#include "view/CFindFrame.h"
 #include "view/CHarrisMatrixView.h"
 
 namespace {
@@ -44,29 +45,6 @@ QString IconPath(int id) { return QString(":/toolbar/%1.svg").arg(id); }
 
 CChildFrame* FrameOf(QMdiSubWindow* sub) { return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr; }
 
-// The diagram font as a Qt font, for the font dialog; heights are pixels at 96 per inch.
-QFont QtFontFromLogFont(const HM_LogFont& lf)
-{
-    QFont font(QString::fromLatin1(lf.lfFaceName));
-    int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    font.setPointSizeF(std::max(1, height) * 72.0 / 96.0);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight ? lf.lfWeight : 400, 1, 1000)));
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    return font;
-}
-
-void LogFontFromQtFont(const QFont& font, HM_LogFont& lf)
-{
-    lf.lfHeight = -static_cast<int32_t>(std::lround(font.pointSizeF() * 96.0 / 72.0));
-    lf.lfWidth = 0;
-    lf.lfWeight = font.weight();
-    lf.lfItalic = font.italic() ? 1 : 0;
-    lf.lfUnderline = font.underline() ? 1 : 0;
-    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    lf.SetFaceName(Cp1252FromQt(font.family()).c_str());
-}
 }  // namespace
 
 CMainFrame::CMainFrame()
@@ -440,6 +418,9 @@ bool CMainFrame::OnCommand(int id)
     case ID_VIEW_SET_FONT:
         OnSetFont();
         return true;
+    case ID_LAYOUT_FIND:
+        OnFind();
+        return true;
     case ID_WINDOW_NEW:
         if (CHarrisMatrixDoc* doc = GetActiveDocument())
             CreateChildFrame(doc);
@@ -465,6 +446,9 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_VIEW_SET_FONT:
         ui.Enable();
         return true;
+    case ID_LAYOUT_FIND:
+        ui.Enable(!m_pFindFrame || !m_pFindFrame->isVisible());
+        return true;
     case ID_VIEW_TOOLBAR:
         ui.SetCheck(m_pToolBar->isVisible() ? 1 : 0);
         return true;
@@ -485,15 +469,21 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
 void CMainFrame::OnSetFont()
 {
     HM_AppContext& app = HM_GetApp();
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, QtFontFromLogFont(app.m_diagramFont), this, QString(),
-                                        QFontDialog::ScalableFonts);
-    if (!ok)
+    HM_FontDialog dialog(app.m_diagramFont, this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    LogFontFromQtFont(chosen, app.m_diagramFont);
+    app.m_diagramFont = dialog.GetLogFont();
     HM_Hint hint;
     hint.m_nHintFlags = 0x80;
     CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
+}
+
+void CMainFrame::OnFind()
+{
+    if (!m_pFindFrame)
+        m_pFindFrame = new CFindFrame(this, [this] { return GetActiveView(); });
+    if (!m_pFindFrame->isVisible())
+        m_pFindFrame->show();
 }
 
 // Minimized diagram windows go in a row along the bottom of the client area.

@@ -19,6 +19,7 @@ class CChildFrame;
 class CHarrisMatrixDoc;
 class CHarrisMatrixView;
 class CMainStatusBar;
+class CFindFrame;
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     QAction* Action(int id) const;
+    // The Find window once the Find command has created it.
+    CFindFrame* GetFindFrame() const { return m_pFindFrame; }
     // The menu shown now: 128 or 129.
     int CurrentMenuId() const { return m_nMenuId; }
 
@@ -86,10 +89,12 @@ private:
     void FitLoneWindow();
     void ArrangeIcons();
     void OnSetFont();
+    void OnFind();
 
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     CMainStatusBar* m_pStatusBar = nullptr;
+    CFindFrame* m_pFindFrame = nullptr;
     QTimer* m_pIdleTimer = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<QAction*, QString> m_defaultTexts;

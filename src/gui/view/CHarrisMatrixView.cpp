@@ -41,14 +41,13 @@ bool IsChainError(const HM_Error* error)
 }  // namespace
 
 CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc)
-    : QAbstractScrollArea(parent), m_core(doc)
+    : CAdvancedView(parent), m_core(doc)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     if (doc)
         doc->AddView(this);
-    m_nDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     m_measure = std::make_unique<CQtDrawingContext>(nullptr, QSize(1, 1), m_nDpi, m_nDpi);
 
     // Initial update: cursors, colours, zoom height, fonts, switches, metrics, bands.
@@ -73,12 +72,6 @@ CHarrisMatrixDoc* CHarrisMatrixView::GetDocument() const { return m_core.m_pDoc;
 
 // ---------------------------------------------------------------------------------------------
 // Coordinates, scrolling, painting
-
-void CHarrisMatrixView::PrepareDC(CDrawingContext& dc) const
-{
-    dc.SetMapMode(HM_MM_HIENGLISH);
-    dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-}
 
 HM_Point CHarrisMatrixView::ClientToLogical(QPoint p) const
 {
@@ -122,9 +115,10 @@ void CHarrisMatrixView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    UpdateNavigatorRect();
 }
 
-void CHarrisMatrixView::scrollContentsBy(int, int) { InvalidateAll(); }
+void CHarrisMatrixView::scrollContentsBy(int dx, int dy) { CAdvancedView::scrollContentsBy(dx, dy); }
 
 void CHarrisMatrixView::paintEvent(QPaintEvent* event)
 {
@@ -354,6 +348,8 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
         m_pToolTipObject = nullptr;
     if (what & VIEW_SCROLL_SIZES)
         UpdateScrollSizes();
+    if (what & VIEW_NAVIGATOR)
+        UpdateNavigator();
     if (what & VIEW_METRICS && viewport()->underMouse())
         ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
     if (what & VIEW_REPAINT)

@@ -86,6 +86,9 @@ void CQtDrawingContext::ApplyPenAndBrush()
     case HM_R2_XORPEN:
         m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         break;
+    case HM_R2_NOTXORPEN:
+        m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        break;
     case HM_R2_NOT:
         m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
         break;
