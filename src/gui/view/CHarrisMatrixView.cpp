@@ -538,15 +538,26 @@ void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
     if (m_nMode != MODE_SELECT)
         return;
     CObject* hit = m_core.HitTest(pt, false);
-    if (!hit || hit != m_pToolTipObject) {
-        m_toolTipTimer.stop();
-        QToolTip::hideText();
-        m_pToolTipObject = nullptr;
-    }
+    if (!hit || hit != m_pToolTipObject)
+        HideToolTip();
     if (hit && hit != m_pToolTipObject && (dynamic_cast<HMCStratum*>(hit) || dynamic_cast<HMCDummy*>(hit))) {
         m_pToolTipObject = hit;
         m_toolTipTimer.start();
     }
+}
+
+void CHarrisMatrixView::HideToolTip()
+{
+    m_toolTipTimer.stop();
+    QToolTip::hideText();
+    m_pToolTipObject = nullptr;
+}
+
+bool CHarrisMatrixView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        HideToolTip();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 std::string CHarrisMatrixView::CurrentToolTipText() const
@@ -634,6 +645,8 @@ void CHarrisMatrixView::AddMenuCommand(QMenu* menu, int id, const char* text)
 
 void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The tooltip would stay above the menu and hide its first commands.
+    HideToolTip();
     window()->activateWindow();
     const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
     QPoint pos = event->globalPos();
