@@ -13,6 +13,7 @@
 #include "view/CQtDrawingContext.h"
 
 class CHarrisMatrixDoc;
+class HMCConRelation;
 class HM_Hint;
 class QMenu;
 
@@ -62,6 +63,14 @@ public:
     // into the middle of the view; false when there is none.
     bool FindStratum(const std::string& label);
     bool FindRelation(const std::string& later, const std::string& earlier);
+
+    // The editing dialogs, modal; the view takes the focus back afterwards.
+    void ShowPropertiesDialog(HMCStratum* stratum);
+    void ShowCreateRelationDialog();
+    void ShowContemporaryDialog(HMCConRelation* group);
+    // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
+    // 1 its properties, 2 its contemporary group.
+    int DoubleClickTarget(QPoint client) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

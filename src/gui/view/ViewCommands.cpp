@@ -186,9 +186,16 @@ bool CHarrisMatrixView::OnCommand(int id)
     }
     case ID_STRATUM_PROPERTIES:
     case ID_SURFACE_PROPERTIES:
+        if (sel && m_nMode == MODE_SELECT && sel->m_nKind == (id == ID_STRATUM_PROPERTIES ? 0 : 1))
+            ShowPropertiesDialog(sel);
+        return true;
     case ID_RELATION_ADD:
+        if (m_nMode == MODE_SELECT && nodes >= 2)
+            ShowCreateRelationDialog();
+        return true;
     case ID_CONTEXT_PROPERTIES:
-        return true;  // their dialogs do not exist yet: disabled below
+        ShowPropertiesDialog(ctx);
+        return true;
     case ID_VIEW_NAVIGATE:
         if (IsNavigatorVisible())
             HideNavigator();
@@ -301,10 +308,16 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
         ui.Enable(m_core.CanZoomOut());
         return true;
     case ID_STRATUM_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 0);
+        return true;
     case ID_SURFACE_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 1);
+        return true;
     case ID_RELATION_ADD:
+        ui.Enable(select && nodes >= 2);
+        return true;
     case ID_CONTEXT_PROPERTIES:
-        ui.Enable(false);
+        ui.Enable(true);
         return true;
     case ID_VIEW_NAVIGATE:
         ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
