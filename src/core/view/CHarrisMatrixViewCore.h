@@ -140,6 +140,18 @@ public:
     void ValidateSelection();
     bool IsInDocument(const CObject* object) const;
 
+    // ---- find ----
+    // The first stratum, surface or equal set of the node list whose label (an equal set's joined
+    // label) equals `label`, ignoring case; null when none does.
+    HMCStratum* FindStratumNode(const std::string& label) const;
+    // The first relation of the relation list between two strata with these labels, ignoring case.
+    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier) const;
+    // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
+    HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
+    // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client
+    // area of `clientSize`, kept inside the diagram.
+    HM_Point MiddleScrollPosition(HM_Rect target, HM_Size clientSize) const;
+
     // ---- change hints ----
     // Reacts to a document hint (null or a foreign object: repaint) and returns VIEW_* flags.
     unsigned OnUpdate(CObject* hint, CDrawingContext& screen);
