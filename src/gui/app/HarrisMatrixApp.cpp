@@ -27,6 +27,7 @@
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
+#include "render/QtPictureExport.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -157,6 +158,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
+    HM_InstallQtExportWriters();
 
     bool ok = true;
     if (args.isEmpty())
@@ -456,6 +458,12 @@ bool CHarrisMatrixApp::OnCommand(int id)
     case ID_APP_ABOUT:
         OnAppAbout();
         return true;
+    case ID_FILE_IMPORT:
+        OnImport();
+        return true;
+    case ID_FILE_EXPORT:
+        OnExport();
+        return true;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
     case ID_HELP:
@@ -487,6 +495,7 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_IMPORT:
     case ID_APP_ABOUT:
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -494,6 +503,9 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_HELP_USING:
     case ID_CONTEXT_HELP:
         ui.Enable();
+        return true;
+    case ID_FILE_EXPORT:
+        ui.Enable(m_pMainFrame && m_pMainFrame->GetActiveDocument());
         return true;
     default:
         break;
