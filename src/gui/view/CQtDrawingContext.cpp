@@ -57,31 +57,45 @@ void CQtDrawingContext::ApplyPenAndBrush()
         return;
     m_bDirty = false;
     const State& s = CurrentState();
-    QPen pen;
-    if (s.pen.style == HM_PS_NULL) {
-        pen = QPen(Qt::NoPen);
-    } else {
-        int w = DeviceLength(s.pen.width, false);
-        pen = QPen(ToQColor(s.pen.color), w <= 1 ? 0 : w);
-        pen.setCosmetic(w <= 1);
-        pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
+    // Building and setting pens and brushes is costly when thousands of boxes are drawn: only
+    // what changed since the last primitive goes to the painter.
+    const int w = s.pen.style == HM_PS_NULL ? 0 : DeviceLength(s.pen.width, false);
+    if (!m_bPenApplied || !(s.pen == m_appliedPen) || w != m_nAppliedPenWidth) {
+        QPen pen;
+        if (s.pen.style == HM_PS_NULL) {
+            pen = QPen(Qt::NoPen);
+        } else {
+            pen = QPen(ToQColor(s.pen.color), w <= 1 ? 0 : w);
+            pen.setCosmetic(w <= 1);
+            pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        m_painter->setPen(pen);
+        m_appliedPen = s.pen;
+        m_nAppliedPenWidth = w;
+        m_bPenApplied = true;
     }
-    m_painter->setPen(pen);
-    m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
-    switch (s.rop2) {
-    case HM_R2_XORPEN:
-        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    case HM_R2_NOTXORPEN:
-        m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        break;
-    case HM_R2_NOT:
-        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-        break;
-    default:
-        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
+    if (!m_bBrushApplied || !(s.brush == m_appliedBrush)) {
+        m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
+        m_appliedBrush = s.brush;
+        m_bBrushApplied = true;
+    }
+    if (s.rop2 != m_nAppliedRop) {
+        switch (s.rop2) {
+        case HM_R2_XORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
+        case HM_R2_NOTXORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            break;
+        case HM_R2_NOT:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+            break;
+        default:
+            m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            break;
+        }
+        m_nAppliedRop = s.rop2;
     }
     // Changing the painter's clip is costly: only when it changed, and none for the whole device.
     const HM_Rect& c = s.clip;
@@ -180,6 +194,7 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     if (clipped)
         m_painter->restore();
     m_bDirty = true;  // the pen was replaced by the text colour
+    m_bPenApplied = false;
 }
 
 QPolygon CQtDrawingContext::DevicePolygon(const HM_Point* points, int count) const
@@ -209,7 +224,8 @@ void CQtDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int3
     QRect r = DeviceRect(rect);
     double rx = DeviceLength(cornerWidth, false) / 2.0;
     double ry = DeviceLength(cornerHeight, true) / 2.0;
-    if (rx <= 0 || ry <= 0)
+    // Corners under a pixel look square anyway; drawing them as curves costs much more.
+    if (rx < 1.0 || ry < 1.0)
         m_painter->drawRect(r);
     else
         m_painter->drawRoundedRect(r, rx, ry, Qt::AbsoluteSize);
