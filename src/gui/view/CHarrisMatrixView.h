@@ -9,6 +9,7 @@
 
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
+#include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
@@ -52,6 +53,10 @@ public:
     // Text the tooltip would show now (empty when none).
     std::string CurrentToolTipText() const;
 
+    // Print (with the print dialog), print without it, or the print preview.
+    void OnFilePrint(int id);
+    CViewPrinting& Printing() { return m_printing; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +88,7 @@ private:
     bool RunCommand(int id);
 
     CHarrisMatrixViewCore m_core;
+    CViewPrinting m_printing{m_core};
     std::unique_ptr<CQtDrawingContext> m_measure;
     int m_nDpi = 96;
 
