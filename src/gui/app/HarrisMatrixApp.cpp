@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -28,6 +27,8 @@
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 #include "render/QtPictureExport.h"
+#include "printing/CPrintPageInfoSetupSheet.h"
+#include "printing/CPrintSetupDialog.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -150,6 +151,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
+    CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
     m_pMainFrame = new CMainFrame();
     if (!m_pMainFrame->Create()) {
@@ -451,7 +453,7 @@ bool CHarrisMatrixApp::OnCommand(int id)
         return true;
     }
     case ID_FILE_PRINT_SETUP: {
-        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        CPrintSetupDialog dialog(Printer(), m_pMainFrame);
         dialog.exec();
         return true;
     }

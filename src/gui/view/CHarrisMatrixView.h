@@ -9,6 +9,7 @@
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
 #include "view/CAdvancedView.h"
+#include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
@@ -72,6 +73,10 @@ public:
     // 1 its properties, 2 its contemporary group.
     int DoubleClickTarget(QPoint client) const;
 
+    // Print (with the print dialog), print without it, or the print preview.
+    void OnFilePrint(int id);
+    CViewPrinting& Printing() { return m_printing; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +111,7 @@ private:
     bool RunCommand(int id);
 
     CHarrisMatrixViewCore m_core;
+    CViewPrinting m_printing{m_core};
     std::unique_ptr<CQtDrawingContext> m_measure;
 
     int m_nMode = MODE_SELECT;

@@ -90,6 +90,11 @@ bool CHarrisMatrixView::OnCommand(int id)
     };
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrint(id);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
@@ -221,6 +226,11 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
                           : nullptr;
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        ui.Enable(true);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         const bool undo = id == ID_LAYOUT_UNDO;
