@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "app/AppSettings.h"
+#include "app/CAboutDialog.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CQtSettingsStore.h"
@@ -540,18 +541,6 @@ void CHarrisMatrixApp::ShowHelp(const QString& anchor)
 
 void CHarrisMatrixApp::OnAppAbout()
 {
-    QDialog dialog(m_pMainFrame);
-    dialog.setObjectName("100");
-    dialog.setWindowTitle(S(IDS_ABOUT_TITLE));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* field = new QLineEdit(&dialog);
-    field->setObjectName("8000");
-    field->setReadOnly(true);
-    field->setText(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION));
-    field->setMinimumWidth(260);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+    CAboutDialog dialog(m_pMainFrame);
     dialog.exec();
 }
