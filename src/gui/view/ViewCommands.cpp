@@ -142,7 +142,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         if (m_nMode != MODE_SELECT || nodes < 2 || relations < 1)
             return true;
         CWaitCursor wait;
-        if (!doc->GenerateDrawing() && doc->m_pError)
+        if (!doc->GenerateDrawingOrRestore() && doc->m_pError)
             doc->ReportError(true);
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
