@@ -206,20 +206,20 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     // its rule; a disabled command does not run.
     int runs = 0;
     bool allow = true;
-    EXPECT_FALSE(Enabled(Frame(), ID_FILE_PRINT_PREVIEW));
-    CHarrisMatrixApp::RegisterCommand(ID_FILE_PRINT_PREVIEW, [&] { ++runs; }, [&](CCmdUI& u) {
+    EXPECT_FALSE(Enabled(Frame(), ID_VIEW_SET_COLORS));
+    CHarrisMatrixApp::RegisterCommand(ID_VIEW_SET_COLORS, [&] { ++runs; }, [&](CCmdUI& u) {
         u.Enable(allow);
         u.SetText("Pre&view now");
     });
-    EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_VIEW_SET_COLORS));
     allow = false;
-    EXPECT_FALSE(Frame()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_FALSE(Frame()->ExecuteCommand(ID_VIEW_SET_COLORS));
     EXPECT_EQ(runs, 1);
     std::map<int, QString> items = MenuItems(Frame());
-    EXPECT_EQ(items[ID_FILE_PRINT_PREVIEW], "Pre&view now");
-    EXPECT_FALSE(Frame()->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
-    CHarrisMatrixApp::RegisterCommand(ID_FILE_PRINT_PREVIEW, nullptr);
-    EXPECT_FALSE(Enabled(Frame(), ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(items[ID_VIEW_SET_COLORS], "Pre&view now");
+    EXPECT_FALSE(Frame()->Action(ID_VIEW_SET_COLORS)->isEnabled());
+    CHarrisMatrixApp::RegisterCommand(ID_VIEW_SET_COLORS, nullptr);
+    EXPECT_FALSE(Enabled(Frame(), ID_VIEW_SET_COLORS));
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)
