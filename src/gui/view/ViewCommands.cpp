@@ -76,6 +76,7 @@ bool CHarrisMatrixView::OnCommand(int id)
     auto toggle = [this](bool& flag) {
         CWaitCursor wait;
         flag = !flag;
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
@@ -83,6 +84,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         HM_Hint hint(HINT_REDRAW, 0, 0);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
@@ -91,8 +93,10 @@ bool CHarrisMatrixView::OnCommand(int id)
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
-        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo())
+        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo()) {
+            UpdateNavigator();
             InvalidateAll();
+        }
         return true;
     }
     case ID_LAYOUT_SELECT:
@@ -139,6 +143,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     }
@@ -172,6 +177,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         CWaitCursor wait;
         if (id == ID_VIEW_ZOOM_IN ? m_core.ZoomIn(*m_measure) : m_core.ZoomOut(*m_measure)) {
             UpdateScrollSizes();
+            UpdateNavigator();
             if (viewport()->underMouse())
                 ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
             InvalidateAll();
@@ -191,7 +197,11 @@ bool CHarrisMatrixView::OnCommand(int id)
         ShowPropertiesDialog(ctx);
         return true;
     case ID_VIEW_NAVIGATE:
-        return true;  // the navigator does not exist yet: disabled below
+        if (IsNavigatorVisible())
+            HideNavigator();
+        else
+            ShowNavigator();
+        return true;
     default:
         return false;
     }
@@ -310,7 +320,7 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
         ui.Enable(true);
         return true;
     case ID_VIEW_NAVIGATE:
-        ui.Enable(false);
+        ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
         return true;
     default:
         return false;
