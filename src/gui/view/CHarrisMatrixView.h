@@ -9,6 +9,7 @@
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
 #include "view/CAdvancedView.h"
+#include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
@@ -53,14 +54,6 @@ public:
     // Text the tooltip would show now (empty when none).
     std::string CurrentToolTipText() const;
 
-    // The editing dialogs, modal; the view takes the focus back afterwards.
-    void ShowPropertiesDialog(HMCStratum* stratum);
-    void ShowCreateRelationDialog();
-    void ShowContemporaryDialog(HMCConRelation* group);
-    // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
-    // 1 its properties, 2 its contemporary group.
-    int DoubleClickTarget(QPoint client) const;
-
     // Navigator support: the diagram's painting and size, and the core's fit switch.
     void OnDraw(CDrawingContext& dc) override { m_core.OnDraw(dc); }
     HM_Size GetTotalLogicalSize() const override { return m_core.TotalSize(); }
@@ -71,6 +64,18 @@ public:
     // into the middle of the view; false when there is none.
     bool FindStratum(const std::string& label);
     bool FindRelation(const std::string& later, const std::string& earlier);
+
+    // The editing dialogs, modal; the view takes the focus back afterwards.
+    void ShowPropertiesDialog(HMCStratum* stratum);
+    void ShowCreateRelationDialog();
+    void ShowContemporaryDialog(HMCConRelation* group);
+    // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
+    // 1 its properties, 2 its contemporary group.
+    int DoubleClickTarget(QPoint client) const;
+
+    // Print (with the print dialog), print without it, or the print preview.
+    void OnFilePrint(int id);
+    CViewPrinting& Printing() { return m_printing; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +111,7 @@ private:
     bool RunCommand(int id);
 
     CHarrisMatrixViewCore m_core;
+    CViewPrinting m_printing{m_core};
     std::unique_ptr<CQtDrawingContext> m_measure;
 
     int m_nMode = MODE_SELECT;

@@ -90,6 +90,11 @@ bool CHarrisMatrixView::OnCommand(int id)
     };
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrint(id);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
@@ -137,7 +142,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         if (m_nMode != MODE_SELECT || nodes < 2 || relations < 1)
             return true;
         CWaitCursor wait;
-        if (!doc->GenerateDrawing() && doc->m_pError)
+        if (!doc->GenerateDrawingOrRestore() && doc->m_pError)
             doc->ReportError(true);
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
@@ -221,6 +226,11 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
                           : nullptr;
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        ui.Enable(true);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         const bool undo = id == ID_LAYOUT_UNDO;
