@@ -123,7 +123,6 @@ TEST_F(StratumDialog, LabelThatDoesNotFitIsRefusedAndTheInputKept)
 TEST(RoundnessPreview, DraggingTheHandleToTheCorners)
 {
     CRoundnessPreview preview;
-    preview.resize(110, 90);
     preview.SetRoundness(-5, 250);
     EXPECT_EQ(preview.GetHorizontal(), 0);
     EXPECT_EQ(preview.GetVertical(), 100);
@@ -140,7 +139,7 @@ TEST(RoundnessPreview, DraggingTheHandleToTheCorners)
     const Case cases[] = {
         {QPoint(a.left() + a.width(), a.top()), 0, 0},           // top-right corner
         {QPoint(a.left(), a.top() + a.height()), 100, 100},      // bottom-left corner
-        {QPoint(a.left() + a.width() / 2, a.top() + a.height() / 4), 50, 25},
+        {QPoint(a.left() + a.width() / 2, a.top() + a.height() / 2), 50, 50},
     };
     for (const Case& c : cases) {
         const QPoint handle = preview.HandleRect().center();

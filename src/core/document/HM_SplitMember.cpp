@@ -33,7 +33,10 @@ HMCStratum* HM_SplitMember(CHarrisMatrixDoc& doc, const HM_SplitRequest& rq)
     create.strLabel = label;
     create.strComment = comment;
     create.bNotify = false;
+    // The stratum keeps the member's label: no number of the label template is used up.
+    const int32_t number = doc.m_properties.m_nNumberValue;
     HMCStratum* stratum = doc.CreateStratum(create);
+    doc.m_properties.m_nNumberValue = number;
     if (!stratum) {
         doc.AbortTransaction();
         return nullptr;

@@ -62,7 +62,9 @@ void CExDialog::KillTimer(int id)
 
 void CExDialog::CenterWindow()
 {
-    adjustSize();
+    // A size the dialog chose itself stays; otherwise it takes the size its layout asks for.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     QRect area;
     if (QWidget* owner = parentWidget())
         area = owner->window()->frameGeometry();

@@ -10,7 +10,7 @@
 CRoundnessPreview::CRoundnessPreview(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setMinimumSize(80, 60);
+    setFixedSize(96, 72);
 }
 
 void CRoundnessPreview::SetRoundness(int horizontal, int vertical)

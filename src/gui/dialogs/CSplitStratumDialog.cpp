@@ -60,6 +60,7 @@ bool CSplitStratumDialog::OnInitDialog()
         m_pContemporary->hide();
         m_pAndIs->hide();
     }
+    CenterWindow();
     return true;
 }
 
