@@ -210,4 +210,7 @@ private:
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
                    int32_t yL, int32_t baseOffset);
     HM_Size m_totalSize;
+    // Labels of the miniature below this height (device pixels) are left out.
+    static constexpr int32_t kMinLabelPixels = 4;
+    bool m_bLabelsTooSmall = false;
 };

@@ -48,6 +48,10 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     dc.SaveDC();
     dc.FillSolidRect(area, m_colors[HMCLR_BACKGROUND]);
+    // In the navigator's miniature labels shrink to a few pixels: shaping thousands of texts
+    // nobody can read would make the miniature of a large diagram slow to draw.
+    m_bLabelsTooSmall = m_bFitToNavigator && std::abs(dc.LPtoDP(HM_Point{0, m_nFontHeight}).y -
+                                                      dc.LPtoDP(HM_Point{0, 0}).y) < kMinLabelPixels;
 
     const int32_t n = LevelCount();
     const int32_t W = m_nPositionWidth;
@@ -196,6 +200,8 @@ CHarrisMatrixViewCore::NodeRun CHarrisMatrixViewCore::NodeRunOf(const HM_Rect& a
 void CHarrisMatrixViewCore::DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right,
                                       int32_t yU, int32_t yL, int32_t baseOffset)
 {
+    if (m_bLabelsTooSmall)
+        return;
     HM_Rect clip{left + 10, yU - 10, right - 10, yL + 10};
     dc.ExtTextOut((left + right) / 2, yL + baseOffset, HM_ETO_CLIPPED, &clip, text);
 }
@@ -227,7 +233,7 @@ void CHarrisMatrixViewCore::DrawStratum(CDrawingContext& dc, const HMCStratum* s
 
     dc.SetTextAlign(HM_TA_CENTER | HM_TA_BOTTOM);
     const int32_t F = m_nFontHeight;
-    const std::string label = stratum->GetLabel(-1);
+    const std::string label = m_bLabelsTooSmall ? std::string() : stratum->GetLabel(-1);
     const HMCConRelation* group = stratum->m_pConRelation;
     if (!group || !m_bShowRelationNumbers) {
         DrawLabel(dc, label, box.left, box.right, yU, yL, static_cast<int32_t>(0.2 * F));

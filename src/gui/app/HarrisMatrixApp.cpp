@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -16,6 +15,7 @@
 #include <exception>
 
 #include "app/AppSettings.h"
+#include "app/CAboutDialog.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CQtSettingsStore.h"
@@ -28,6 +28,8 @@
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 #include "render/QtPictureExport.h"
+#include "printing/CPrintPageInfoSetupSheet.h"
+#include "printing/CPrintSetupDialog.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -150,6 +152,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
+    CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
     m_pMainFrame = new CMainFrame();
     if (!m_pMainFrame->Create()) {
@@ -451,7 +454,7 @@ bool CHarrisMatrixApp::OnCommand(int id)
         return true;
     }
     case ID_FILE_PRINT_SETUP: {
-        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        CPrintSetupDialog dialog(Printer(), m_pMainFrame);
         dialog.exec();
         return true;
     }
@@ -538,18 +541,6 @@ void CHarrisMatrixApp::ShowHelp(const QString& anchor)
 
 void CHarrisMatrixApp::OnAppAbout()
 {
-    QDialog dialog(m_pMainFrame);
-    dialog.setObjectName("100");
-    dialog.setWindowTitle(S(IDS_ABOUT_TITLE));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* field = new QLineEdit(&dialog);
-    field->setObjectName("8000");
-    field->setReadOnly(true);
-    field->setText(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION));
-    field->setMinimumWidth(260);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+    CAboutDialog dialog(m_pMainFrame);
     dialog.exec();
 }
