@@ -43,7 +43,10 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int main(int argc, char** argv)
 {
+    // Arguments: the number of strata and the share of cuts reaching several phases down (each
+    // such relation routes through a dummy on every level it passes).
     const int strata = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const double cutShare = argc > 2 ? std::atof(argv[2]) : 0.10;
 #ifdef VELMOR_BENCH_QT
     static int qargc = 3;
     static char a0[] = "bench", a1[] = "-platform", a2[] = "offscreen";
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
     doc.OnNewDocument();
     MatrixGeneratorOptions options;
     options.strata = strata;
+    options.cutShare = cutShare;
     BuildDocument(GenerateMatrix(options), doc);
     auto t0 = Clock::now();
     if (!doc.GenerateDrawing()) {
