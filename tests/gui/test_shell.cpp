@@ -203,23 +203,25 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     CDiagramProperties::SetEditor(nullptr);
 
     // A command registered by a later part of the program becomes enabled, runs, and follows
-    // its rule; a disabled command does not run.
+    // its rule; a disabled command does not run. (An id that nothing else handles.)
+    const int kLater = 32999;
     int runs = 0;
     bool allow = true;
-    EXPECT_FALSE(Enabled(Frame(), ID_VIEW_SET_COLORS));
-    CHarrisMatrixApp::RegisterCommand(ID_VIEW_SET_COLORS, [&] { ++runs; }, [&](CCmdUI& u) {
+    EXPECT_FALSE(Enabled(Frame(), kLater));
+    CHarrisMatrixApp::RegisterCommand(kLater, [&] { ++runs; }, [&](CCmdUI& u) {
         u.Enable(allow);
-        u.SetText("Pre&view now");
+        u.SetText("&Later now");
     });
-    EXPECT_TRUE(Frame()->ExecuteCommand(ID_VIEW_SET_COLORS));
+    EXPECT_TRUE(Frame()->ExecuteCommand(kLater));
     allow = false;
-    EXPECT_FALSE(Frame()->ExecuteCommand(ID_VIEW_SET_COLORS));
+    EXPECT_FALSE(Frame()->ExecuteCommand(kLater));
     EXPECT_EQ(runs, 1);
-    std::map<int, QString> items = MenuItems(Frame());
-    EXPECT_EQ(items[ID_VIEW_SET_COLORS], "Pre&view now");
-    EXPECT_FALSE(Frame()->Action(ID_VIEW_SET_COLORS)->isEnabled());
-    CHarrisMatrixApp::RegisterCommand(ID_VIEW_SET_COLORS, nullptr);
-    EXPECT_FALSE(Enabled(Frame(), ID_VIEW_SET_COLORS));
+    CCmdUI later(kLater);
+    Frame()->UpdateCommandUI(later);
+    EXPECT_EQ(later.m_strText, "&Later now");
+    EXPECT_FALSE(later.m_bEnabled);
+    CHarrisMatrixApp::RegisterCommand(kLater, nullptr);
+    EXPECT_FALSE(Enabled(Frame(), kLater));
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)

@@ -6,6 +6,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_CycleGuard.h"
+#include "document/HM_ErrorDetails.h"
 #include "io/HM_LineReader.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -238,8 +239,14 @@ HMCStratum* HM_ListImport::CreateRelation(int type, HMCStratum* a, HMCStratum* b
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {
-        if (m_doc.m_pError)
+        if (m_doc.m_pError) {
             AddProblem(m_doc.m_pError->m_strText);
+            // A cycle names its strata below its heading, so that the reader can find them.
+            if (m_doc.m_pError->m_nCode == HM_ERR_CYCLE)
+                for (const std::string& line : HM_DescribeErrorDetails(*m_doc.m_pError).lines)
+                    if (!line.empty())
+                        AddProblem("  " + line);
+        }
         m_doc.SetError(nullptr);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "app/CImportExportDialog.h"
 
+#include <QLabel>
+
 #include "app/QtText.h"
 #include "platform/StringTable.h"
 
@@ -36,6 +38,10 @@ CImportExportDialog::CImportExportDialog(bool import, QWidget* parent) : QFileDi
     setLabelText(QFileDialog::LookIn, import ? Text(1902, "Look &in:") : Text(2008, "Look &in:"));
     setLabelText(QFileDialog::FileName, import ? Text(1903, "File &name:") : Text(2009, "File &name:"));
     setLabelText(QFileDialog::FileType, import ? Text(1904, "Files of &type:") : Text(2010, "Files of &type:"));
+    // The mnemonics of the labels lead to their fields, as the file name's does already.
+    for (auto [label, field] : {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}})
+        if (auto* l = findChild<QLabel*>(label))
+            l->setBuddy(findChild<QWidget*>(field));
 }
 
 void CImportExportDialog::SetFilters(const std::vector<std::string>& names)

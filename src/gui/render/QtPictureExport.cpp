@@ -17,9 +17,6 @@
 #include "view/CQtDrawingContext.h"
 
 namespace {
-// Vector pictures are drawn at this resolution, so that nothing is rounded to screen pixels.
-constexpr int kPdfDpi = 1200;
-
 int ReferenceDpi(const HM_ExportRequest& r) { return r.pReference ? r.pReference->GetDeviceDpiY() : 96; }
 
 // The diagram extent with a margin of 50 units left and right.
@@ -137,14 +134,16 @@ bool WritePdf(const HM_ExportRequest& r)
     CWaitCursor wait;
     if (unsigned code = HM_PictureSourceCode(r))
         return Fail(r, code);
+    // Drawn at the screen's resolution, so that lines keep the weight they have on screen.
+    const int dpi = ReferenceDpi(r);
     const HM_Rect area = PictureArea(*r.pView);
-    const HM_Rect device = DeviceArea(area, kPdfDpi);
+    const HM_Rect device = DeviceArea(area, dpi);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
-        pdf.setResolution(kPdfDpi);
+        pdf.setResolution(dpi);
         pdf.setCreator(QtFromCp1252(HM_GetApp().m_strAppName));
         pdf.setTitle(Title(r));
         // One page the size of the diagram: logical units are thousandths of an inch.
@@ -154,7 +153,7 @@ bool WritePdf(const HM_ExportRequest& r)
         QPainter painter;
         if (!painter.begin(&pdf))
             return Fail(r, HM_EXPORT_NO_METAFILE);
-        PaintArea(*r.pView, painter, QSize(device.Width(), device.Height()), kPdfDpi, true);
+        PaintArea(*r.pView, painter, QSize(device.Width(), device.Height()), dpi, true);
         painter.end();
     }
     return HM_ExportBytes(r.path, bytes.constData(), static_cast<std::size_t>(bytes.size()));

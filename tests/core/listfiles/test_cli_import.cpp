@@ -56,3 +56,25 @@ TEST(CliImport, Failures)
         EXPECT_FALSE(std::filesystem::exists(dir / "y.hm")) << c.options;
     }
 }
+
+// A relation that would close a cycle is reported with the strata of the cycle, one step a line.
+TEST(CliImport, CycleProblemNamesItsStrata)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_import_cycle");
+    {
+        std::ofstream lst(dir / "cycle.lst", std::ios::binary);
+        lst << "               Stratigraphic Dataset Cycle\r\n\r\n  Name\r\n"
+               "A           a\r\n            below: B\r\n"
+               "B           b\r\n            below: C\r\n"
+               "C           c\r\n            below: A\r\n";
+    }
+    CliResult r = RunCli("import " + Quote((dir / "cycle.lst").string()) + " " + Quote((dir / "out.hm").string()),
+                         dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "There were import errors\n"
+                     "The following relations form a cycle\n"
+                     "  Stratum 'C' is later than stratum 'A'\n"
+                     "  Stratum 'A' is later than stratum 'B'\n"
+                     "  Stratum 'B' is later than stratum 'C'\n");
+}

@@ -86,12 +86,16 @@ TEST(ListImport, CollectsFailedCreationsInOrder)
              "d\n            contemporary with: q, d\n"  // q unknown; d, already in the group, is skipped
              "e\n            equal to: e\n");            // e equal to itself
     Lines lines = ProblemLines(doc);
-    ASSERT_EQ(lines.size(), 5u);
+    // The cycle's heading is followed by its steps.
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], Missing("a", "x"));
     EXPECT_NE(lines[1].find(HM_LoadString(40016)), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], HM_FormatMessage(40000, {"c", "d"}));
-    EXPECT_EQ(lines[3], NoMember("q"));
-    EXPECT_EQ(lines[4], HM_LoadString(40001));
+    EXPECT_EQ(lines[2], "  Stratum 'c' is later than stratum 'a'");
+    EXPECT_EQ(lines[3], "  Stratum 'a' is later than stratum 'b'");
+    EXPECT_EQ(lines[4], "  Stratum 'b' is later than stratum 'c'");
+    EXPECT_EQ(lines[5], HM_FormatMessage(40000, {"c", "d"}));
+    EXPECT_EQ(lines[6], NoMember("q"));
+    EXPECT_EQ(lines[7], HM_LoadString(40001));
     EXPECT_EQ(RelationTexts(doc), (Lines{"a>b", "b>c", "c>d"}));
     EXPECT_TRUE(doc.m_groupList.IsEmpty());
     EXPECT_EQ(Strata(doc).size(), 5u);
