@@ -1,6 +1,6 @@
 // Times printing a laid-out diagram of 20,000 strata into a PDF with velmor-cli, as a user would
-// run it: the synthetic matrix of the other benchmarks is laid out and saved once, then printed
-// on A3, A4 and A6 paper (few large pages to many small ones). For each paper: pages, wall time,
+// run it: the laid-out diagram of the view benchmark is saved once, then printed on A3, A4 and A6
+// paper (few large pages to many small ones). For each paper: pages, wall time,
 // the process's peak memory and the size of the PDF. Memory that grows less than the PDF between
 // papers shows that pages are not kept once written.
 #include <sys/resource.h>
@@ -20,20 +20,14 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    const int strata = argc > 1 ? std::atoi(argv[1]) : 20000;
     const fs::path dir = fs::temp_directory_path() / ("velmor_bench_print_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path diagram = dir / "matrix.hm";
     {
-        MatrixGeneratorOptions options;
-        options.strata = strata;
         CHarrisMatrixDoc doc;
-        BuildDocument(GenerateMatrix(options), doc);
-        const auto t0 = std::chrono::steady_clock::now();
-        doc.GenerateDrawing();
-        std::printf("diagram: %d strata, %zu nodes, %d levels, %d positions (laid out in %.1f s)\n", strata,
-                    doc.m_nodeList.GetCount(), doc.m_nLevels, doc.m_nPositions,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        BuildLaidOutDiagram(doc);
+        std::printf("diagram: %zu nodes, %zu relations, %d levels, %d positions\n", doc.m_nodeList.GetCount(),
+                    doc.m_relationList.GetCount(), doc.m_nLevels, doc.m_nPositions);
         if (!doc.OnSaveDocument(diagram)) {
             std::fprintf(stderr, "cannot write %s\n", diagram.c_str());
             return 1;

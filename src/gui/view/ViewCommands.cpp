@@ -76,6 +76,7 @@ bool CHarrisMatrixView::OnCommand(int id)
     auto toggle = [this](bool& flag) {
         CWaitCursor wait;
         flag = !flag;
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
@@ -83,6 +84,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         HM_Hint hint(HINT_REDRAW, 0, 0);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
@@ -96,8 +98,10 @@ bool CHarrisMatrixView::OnCommand(int id)
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
-        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo())
+        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo()) {
+            UpdateNavigator();
             InvalidateAll();
+        }
         return true;
     }
     case ID_LAYOUT_SELECT:
@@ -144,6 +148,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     }
@@ -177,6 +182,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         CWaitCursor wait;
         if (id == ID_VIEW_ZOOM_IN ? m_core.ZoomIn(*m_measure) : m_core.ZoomOut(*m_measure)) {
             UpdateScrollSizes();
+            UpdateNavigator();
             if (viewport()->underMouse())
                 ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
             InvalidateAll();
@@ -187,8 +193,13 @@ bool CHarrisMatrixView::OnCommand(int id)
     case ID_SURFACE_PROPERTIES:
     case ID_RELATION_ADD:
     case ID_CONTEXT_PROPERTIES:
+        return true;  // their dialogs do not exist yet: disabled below
     case ID_VIEW_NAVIGATE:
-        return true;  // their dialogs and the navigator do not exist yet: disabled below
+        if (IsNavigatorVisible())
+            HideNavigator();
+        else
+            ShowNavigator();
+        return true;
     default:
         return false;
     }
@@ -303,8 +314,10 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_SURFACE_PROPERTIES:
     case ID_RELATION_ADD:
     case ID_CONTEXT_PROPERTIES:
-    case ID_VIEW_NAVIGATE:
         ui.Enable(false);
+        return true;
+    case ID_VIEW_NAVIGATE:
+        ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
         return true;
     default:
         return false;
