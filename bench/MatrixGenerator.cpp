@@ -1,6 +1,7 @@
 #include "MatrixGenerator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 

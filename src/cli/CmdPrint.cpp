@@ -10,28 +10,16 @@
 
 #include "CliCommand.h"
 #include "CliConsoleServices.h"
+#include "CliRendering.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
-#include "printing/CPagedPrinting.h"
+#include "render/CPagedPrinting.h"
 #include "printing/CPrintInfo.h"
 #include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-// Fonts need a Qt application; without a display it runs offscreen.
-std::unique_ptr<QGuiApplication> StartQt()
-{
-    if (QGuiApplication::instance())
-        return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "velmor-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 // A paper size by its usual name ("A4", "letter"), or an invalid size.
 QPageSize PaperByName(const std::string& name)
 {
@@ -67,16 +55,15 @@ int RunPrint(const std::vector<std::string>& args)
     if (files.size() != 2)
         return CliUsageError("print", "print takes a diagram and an output PDF file");
 
-    auto qt = StartQt();
+    CliInstallRendering();
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
     if (!CliOpenDocument(doc, files[0]))
         return CLI_FAILED;
 
-    // The view measures its fonts as a screen at 96 dpi does, as the desktop's views do.
-    CQtDrawingContext screen(nullptr, QSize(1, 1), 96, 96);
+    std::unique_ptr<CDrawingContext> screen = CliMeasureContext();
     CHarrisMatrixViewCore view(&doc);
-    view.InitialUpdate(HM_GetApp(), screen);
+    view.InitialUpdate(HM_GetApp(), *screen);
 
     const QString target = QString::fromStdString(files[1]);
     QSaveFile file(target);

@@ -1,5 +1,7 @@
 // The page setup sheet, offscreen: fields and spins, validation, codes, alignment and previews.
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "dialogs/ContextHelp.h"
 #include "platform/UserServices.h"
 #include "printing/CPrintHeaderFooterPage.h"
 #include "printing/CPrintMarginsPage.h"
@@ -259,4 +262,16 @@ TEST_F(PageSetupTest, PreviewFontInPoints)
     EXPECT_EQ(preview.GetFont().lfHeight, -qRound(24.0 * preview.logicalDpiY() / 72));
     EXPECT_EQ(preview.GetFontPoints().lfHeight, -24);
     EXPECT_STREQ(preview.GetFontPoints().lfFaceName, "Arial");
+}
+
+TEST_F(PageSetupTest, ControlsCarryTheirHelpIds)
+{
+    // ((22112 OR 0x8000) << 16) OR 7004 on the margins page; c + 0x10000 for the sheet's own.
+    EXPECT_EQ(CContextHelp::StoredContextId(Field(7004)), 0xD6601B5Cu);
+    EXPECT_EQ(Margins().HelpKeyContextId(Field(7004)), 0xD6601B5Cu);
+    CPrintHeaderFooterPage& lines = Lines();
+    EXPECT_EQ(CContextHelp::StoredContextId(lines.CodesButton(true)), (uint32_t(22113 | 0x8000) << 16) | 7106u);
+    QWidget* ok = sheet->Buttons().button(QDialogButtonBox::Ok);
+    EXPECT_EQ(sheet->HelpKeyContextId(ok), 0x10001u);
+    EXPECT_TRUE(CContextHelp::HasHelpText(CContextHelp::StoredContextId(Field(7004))));
 }

@@ -12,7 +12,7 @@
 #include "../core/support/RunShell.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
-#include "printing/CPagedPrinting.h"
+#include "render/CPagedPrinting.h"
 #include "printing/CPrintInfo.h"
 #include "view/CHarrisMatrixView.h"
 

@@ -162,7 +162,7 @@ void CPrintHeaderFooterPage::OnInitDialog()
     m_bInitialised = true;
     m_pHeaderEdit->setText(m_strHeader);
     m_pFooterEdit->setText(m_strFooter);
-    HM_AssignPageHelpIds(this, IDD);
+    HM_AssignPageHelpIds(*this, IDD);
     m_pHeaderCodes->LoadBitmaps();
     m_pFooterCodes->LoadBitmaps();
     const int bitmaps[3] = {114, 23242, 23244};
@@ -280,4 +280,18 @@ void CPrintHeaderFooterPage::OnCodeCommand(int id)
     // The code goes to the end of the line, wherever the caret is.
     QLineEdit* edit = m_bHeaderMenu ? m_pHeaderEdit : m_pFooterEdit;
     edit->setText(edit->text() + codes[id - ID_CODE_APP]);
+}
+
+uint32_t CPrintHeaderFooterPage::HelpKeyContextId(QWidget* control) const
+{
+    return CContextHelp::TemplateContextId(IDD, CContextHelp::ControlId(control));
+}
+
+uint32_t CPrintHeaderFooterPage::WhatsThisContextId(QWidget* control) const { return CContextHelp::StoredContextId(control); }
+
+bool CPrintHeaderFooterPage::event(QEvent* event)
+{
+    if (CContextHelp::HandleHostEvent(*this, event))
+        return true;
+    return QWidget::event(event);
 }

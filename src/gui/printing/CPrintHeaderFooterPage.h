@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "dialogs/ContextHelp.h"
+
 #include "printing/CFlatButton.h"
 #include "printing/CHeaderFooterPreview.h"
 
@@ -30,7 +32,7 @@ private:
     QImage m_images[4];
 };
 
-class CPrintHeaderFooterPage : public QWidget {
+class CPrintHeaderFooterPage : public QWidget, public CContextHelpHost {
     Q_OBJECT
 public:
     enum { IDD = 22113 };
@@ -65,10 +67,17 @@ public:
     bool m_bHeaderMenu = false;
     bool m_bFooterMenu = false;
 
+    // Context help as the other property pages give it.
+    QWidget* HostWidget() override { return this; }
+    uint32_t HelpKeyContextId(QWidget* control) const override;
+    uint32_t WhatsThisContextId(QWidget* control) const override;
+    bool AnswersHelpMode() const override { return true; }
+
 signals:
     void PrintCommand(int id);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

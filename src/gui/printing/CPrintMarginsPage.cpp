@@ -22,7 +22,8 @@ constexpr double kMaxCentimetres = 300;
 QLabel* Label(QWidget* page, const char* text, int id, int x, int y, int w, int h)
 {
     auto* label = HM_PlaceControl(new QLabel(QString::fromUtf8(text), page), id, x, y, w, h);
-    label->setWordWrap(true);
+    // Only the long note wraps; a short label may reach past its box rather than break.
+    label->setWordWrap(h > 12);
     return label;
 }
 
@@ -126,7 +127,7 @@ void CPrintMarginsPage::OnInitDialog()
     m_bUpdating = true;
     for (Distance& d : m_distances)
         d.edit->setText(QtFromCp1252(HM_FormatFieldNumber(this->*d.value)));
-    HM_AssignPageHelpIds(this, IDD);
+    HM_AssignPageHelpIds(*this, IDD);
     // Header, Left, Footer, Top, Bottom, Right; positions in hundredths, kept to 16 bits.
     for (int id : {7001, 7007, 7013, 7004, 7016, 7010}) {
         Distance* d = DistanceOf(Field(id));
@@ -170,4 +171,18 @@ bool CPrintMarginsPage::OnKillActive()
     for (int i = 0; i < 6; ++i)
         this->*DistanceOf(Field(order[i]))->value = values[i];
     return true;
+}
+
+uint32_t CPrintMarginsPage::HelpKeyContextId(QWidget* control) const
+{
+    return CContextHelp::TemplateContextId(IDD, CContextHelp::ControlId(control));
+}
+
+uint32_t CPrintMarginsPage::WhatsThisContextId(QWidget* control) const { return CContextHelp::StoredContextId(control); }
+
+bool CPrintMarginsPage::event(QEvent* event)
+{
+    if (CContextHelp::HandleHostEvent(*this, event))
+        return true;
+    return QWidget::event(event);
 }

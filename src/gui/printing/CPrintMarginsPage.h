@@ -3,13 +3,15 @@
 // with a spin control, the centring boxes and the sketch of the page.
 #include <QWidget>
 
+#include "dialogs/ContextHelp.h"
+
 #include "printing/CMarginsPreview.h"
 
 class QCheckBox;
 class QLineEdit;
 class CSpinControl;
 
-class CPrintMarginsPage : public QWidget {
+class CPrintMarginsPage : public QWidget, public CContextHelpHost {
     Q_OBJECT
 public:
     enum { IDD = 22112 };
@@ -33,11 +35,18 @@ public:
     double m_dBottom = 0;
     double m_dLeft = 0;
 
+    // Context help as the other property pages give it.
+    QWidget* HostWidget() override { return this; }
+    uint32_t HelpKeyContextId(QWidget* control) const override;
+    uint32_t WhatsThisContextId(QWidget* control) const override;
+    bool AnswersHelpMode() const override { return true; }
+
 signals:
     // "Print..." or "Print preview" (57607, 57609) for the sheet.
     void PrintCommand(int id);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

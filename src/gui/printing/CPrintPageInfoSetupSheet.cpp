@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,14 +25,14 @@ CPrintPageInfoSetupSheet::CPrintPageInfoSetupSheet(unsigned captionId, CPrintPag
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     m_pTabs = new QTabWidget(this);
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_pButtons->button(QDialogButtonBox::Ok)->setProperty("controlId", 1);
-    m_pButtons->button(QDialogButtonBox::Cancel)->setProperty("controlId", 2);
-    for (QPushButton* b : {m_pButtons->button(QDialogButtonBox::Ok), m_pButtons->button(QDialogButtonBox::Cancel)})
-        b->setProperty("helpContextId", b->property("controlId").toInt() + 0x10000);
+    CContextHelp::SetControlId(m_pButtons->button(QDialogButtonBox::Ok), 1);
+    CContextHelp::SetControlId(m_pButtons->button(QDialogButtonBox::Cancel), 2);
+    CContextHelp::SetControlId(m_pTabs->tabBar(), 12320);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pTabs);
     layout->addWidget(m_pButtons);
     AddPages();
+    CContextHelp::PrepareControls(*this);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // A page is left only when its fields are accepted.
@@ -137,4 +138,18 @@ bool CPrintPageInfoSetupSheet::EditPageInfo(CPrintPageInfo& info)
 {
     CPrintPageInfoSetupSheet sheet(5000, &info, nullptr, 0);
     return sheet.DoModal() == QDialog::Accepted;
+}
+
+uint32_t CPrintPageInfoSetupSheet::HelpKeyContextId(QWidget* control) const
+{
+    return CContextHelp::ControlId(control) + 0x10000;
+}
+
+uint32_t CPrintPageInfoSetupSheet::WhatsThisContextId(QWidget* control) const { return HelpKeyContextId(control); }
+
+bool CPrintPageInfoSetupSheet::event(QEvent* event)
+{
+    if (CContextHelp::HandleHostEvent(*this, event))
+        return true;
+    return QDialog::event(event);
 }

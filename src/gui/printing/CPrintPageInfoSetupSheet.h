@@ -4,13 +4,15 @@
 // the preview of the active diagram).
 #include <QDialog>
 
+#include "dialogs/ContextHelp.h"
+
 class QDialogButtonBox;
 class QTabWidget;
 class CPrintPageInfo;
 class CPrintMarginsPage;
 class CPrintHeaderFooterPage;
 
-class CPrintPageInfoSetupSheet : public QDialog {
+class CPrintPageInfoSetupSheet : public QDialog, public CContextHelpHost {
     Q_OBJECT
 public:
     CPrintPageInfoSetupSheet(unsigned captionId, CPrintPageInfo* info, QWidget* parent, int firstPage = 0);
@@ -37,6 +39,15 @@ public:
 
     // The editor of CPrintPageInfo::Edit: the sheet on the page layout, caption "Page Setup".
     static bool EditPageInfo(CPrintPageInfo& info);
+
+    // The sheet's own controls (OK, Cancel, the tabs) have the help ids c + 0x10000.
+    QWidget* HostWidget() override { return this; }
+    uint32_t HelpKeyContextId(QWidget* control) const override;
+    uint32_t WhatsThisContextId(QWidget* control) const override;
+    bool AnswersHelpMode() const override { return false; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     bool LeaveActivePage();

@@ -10,7 +10,7 @@
 #include "app/HarrisMatrixApp.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
-#include "printing/CPagedPrinting.h"
+#include "render/CPagedPrinting.h"
 #include "platform/UserServices.h"
 #include "printing/CPrintInfo.h"
 #include "view/CHarrisMatrixView.h"

@@ -1,4 +1,4 @@
-#include "printing/CPagedPrinting.h"
+#include "render/CPagedPrinting.h"
 
 #include <QPainter>
 #include <algorithm>
