@@ -66,7 +66,8 @@ CMainFrame::~CMainFrame()
         m_pIdleTimer->stop();
     if (m_pMdiArea) {
         QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
-        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
+        // Also windows already closed but not yet deleted: the area no longer lists them.
+        for (QMdiSubWindow* sub : m_pMdiArea->findChildren<QMdiSubWindow*>()) {
             QObject::disconnect(sub, nullptr, this, nullptr);
             if (sub->widget())
                 QObject::disconnect(sub->widget(), nullptr, this, nullptr);

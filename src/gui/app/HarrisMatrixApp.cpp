@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -28,6 +27,9 @@
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
+#include "render/QtPictureExport.h"
+#include "printing/CPrintPageInfoSetupSheet.h"
+#include "printing/CPrintSetupDialog.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -150,6 +152,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
+    CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
     m_pMainFrame = new CMainFrame();
     if (!m_pMainFrame->Create()) {
@@ -158,6 +161,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
+    HM_InstallQtExportWriters();
 
     bool ok = true;
     if (args.isEmpty())
@@ -450,12 +454,18 @@ bool CHarrisMatrixApp::OnCommand(int id)
         return true;
     }
     case ID_FILE_PRINT_SETUP: {
-        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        CPrintSetupDialog dialog(Printer(), m_pMainFrame);
         dialog.exec();
         return true;
     }
     case ID_APP_ABOUT:
         OnAppAbout();
+        return true;
+    case ID_FILE_IMPORT:
+        OnImport();
+        return true;
+    case ID_FILE_EXPORT:
+        OnExport();
         return true;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -488,6 +498,7 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_IMPORT:
     case ID_APP_ABOUT:
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -495,6 +506,9 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_HELP_USING:
     case ID_CONTEXT_HELP:
         ui.Enable();
+        return true;
+    case ID_FILE_EXPORT:
+        ui.Enable(m_pMainFrame && m_pMainFrame->GetActiveDocument());
         return true;
     default:
         break;

@@ -67,35 +67,48 @@ void CQtDrawingContext::ApplyPenAndBrush()
         return;
     m_bDirty = false;
     const State& s = CurrentState();
-    QPen pen;
-    if (s.pen.style == HM_PS_NULL) {
-        pen = QPen(Qt::NoPen);
-        m_nPenPixels = 0;
-    } else {
-        // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
-        m_nPenPixels = std::max(DeviceLengthX(s.pen.width), 1);
-        pen = QPen(ToQColor(s.pen.color), m_nPenPixels);
-        pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
-        // Square ends cover the end pixels fully, as an aliased line does; mitred joins keep the
-        // corners of orthogonal routes square.
-        pen.setCapStyle(s.pen.style == HM_PS_DOT ? Qt::FlatCap : Qt::SquareCap);
-        pen.setJoinStyle(Qt::MiterJoin);
+    // Building and setting pens and brushes is costly when thousands of boxes are drawn: only
+    // what changed since the last primitive goes to the painter.
+    // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
+    m_nPenPixels = s.pen.style == HM_PS_NULL ? 0 : std::max(DeviceLengthX(s.pen.width), 1);
+    if (!m_bPenApplied || !(s.pen == m_appliedPen) || m_nPenPixels != m_nAppliedPenWidth) {
+        QPen pen;
+        if (s.pen.style == HM_PS_NULL) {
+            pen = QPen(Qt::NoPen);
+        } else {
+            pen = QPen(ToQColor(s.pen.color), m_nPenPixels);
+            pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
+            // Square ends cover the end pixels fully, as an aliased line does; mitred joins keep the
+            // corners of orthogonal routes square.
+            pen.setCapStyle(s.pen.style == HM_PS_DOT ? Qt::FlatCap : Qt::SquareCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+        }
+        m_painter->setPen(pen);
+        m_appliedPen = s.pen;
+        m_nAppliedPenWidth = m_nPenPixels;
+        m_bPenApplied = true;
     }
-    m_painter->setPen(pen);
-    m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
-    switch (s.rop2) {
-    case HM_R2_XORPEN:
-        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    case HM_R2_NOTXORPEN:
-        m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        break;
-    case HM_R2_NOT:
-        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-        break;
-    default:
-        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
+    if (!m_bBrushApplied || !(s.brush == m_appliedBrush)) {
+        m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
+        m_appliedBrush = s.brush;
+        m_bBrushApplied = true;
+    }
+    if (s.rop2 != m_nAppliedRop) {
+        switch (s.rop2) {
+        case HM_R2_XORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
+        case HM_R2_NOTXORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            break;
+        case HM_R2_NOT:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+            break;
+        default:
+            m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            break;
+        }
+        m_nAppliedRop = s.rop2;
     }
     // Changing the painter's clip is costly: only when it changed, and none for the whole device.
     const HM_Rect& c = s.clip;
@@ -196,6 +209,7 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     if (clipped)
         m_painter->restore();
     m_bDirty = true;  // the pen was replaced by the text colour
+    m_bPenApplied = false;
 }
 
 QPolygon CQtDrawingContext::DevicePolygon(const HM_Point* points, int count) const

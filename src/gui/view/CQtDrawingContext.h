@@ -75,6 +75,12 @@ private:
     QRect m_device;
     QRect m_appliedClip;
     bool m_bClipApplied = false;
+    HM_Pen m_appliedPen;
+    int m_nAppliedPenWidth = -1;
+    bool m_bPenApplied = false;
+    HM_Brush m_appliedBrush;
+    bool m_bBrushApplied = false;
+    int m_nAppliedRop = -1;
     QFont m_deviceFont;
     std::unique_ptr<QFontMetrics> m_deviceMetrics;
     HM_LogFont m_deviceFontSource;
