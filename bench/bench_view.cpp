@@ -5,6 +5,7 @@
 // alone) and, when built with Qt, into a QImage; and the hit test of 10,000 random points.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -26,6 +27,19 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// Processor time of this thread per run: on a machine shared with other work the wall-clock
+// figure grows with the load, this one much less.
+template <class F>
+double CpuMs(int runs, F&& f)
+{
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    for (int i = 0; i < runs; ++i)
+        f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return ((b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6) / runs;
+}
 
 template <class F>
 double TimeMs(int runs, F&& f)
@@ -62,27 +76,29 @@ void ReportPainting(CHarrisMatrixViewCore& view, CDrawingContext& measure, const
 #ifdef VELMOR_BENCH_QT
     QImage image(1280, 800, QImage::Format_RGB32);
     for (bool antialias : {true, false}) {
-        double qtMs = TimeMs(20, [&] {
+        auto paint = [&] {
             QPainter painter(&image);
             CQtDrawingContext dc(&painter, image.size(), 96, 96);
             dc.SetAntialiasing(antialias);
             CenterOn(view, dc, 1280, 800);
             view.OnDraw(dc);
-        });
-        std::printf("%-8s                     QImage 1280x800, antialiasing %-3s: %6.2f ms per viewport\n", zoom,
-                    antialias ? "on" : "off", qtMs);
+        };
+        const double qtMs = TimeMs(20, paint), cpuMs = CpuMs(20, paint);
+        std::printf("%-8s                     QImage 1280x800, antialiasing %-3s: %6.2f ms per viewport (%.2f ms CPU)\n",
+                    zoom, antialias ? "on" : "off", qtMs, cpuMs);
     }
     // The screen of a high-DPI display: twice the pixels each way.
     QImage sharp(2560, 1600, QImage::Format_RGB32);
     sharp.setDevicePixelRatio(2);
-    double sharpMs = TimeMs(20, [&] {
+    auto paintSharp = [&] {
         QPainter painter(&sharp);
         CQtDrawingContext dc(&painter, QSize(1280, 800), 96, 96);
         CenterOn(view, dc, 1280, 800);
         view.OnDraw(dc);
-    });
-    std::printf("%-8s                     QImage 2560x1600 at scale 2, antialiasing on: %6.2f ms per viewport\n",
-                zoom, sharpMs);
+    };
+    const double sharpMs = TimeMs(20, paintSharp), sharpCpuMs = CpuMs(20, paintSharp);
+    std::printf("%-8s                     QImage 2560x1600 at scale 2, antialiasing on: %6.2f ms per viewport (%.2f ms CPU)\n",
+                zoom, sharpMs, sharpCpuMs);
     if (const char* out = std::getenv("BENCH_VIEW_PNG"))
         image.save(QString("%1-%2.png").arg(out, zoom));
 #endif

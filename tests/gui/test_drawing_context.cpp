@@ -119,3 +119,40 @@ TEST(QtDrawingContext, AntialiasingIsTheCallersChoice)
         EXPECT_EQ(grey, antialias);
     }
 }
+
+// Boxes copied from the cache of drawn boxes have the pixels of boxes drawn directly, wherever
+// they land (blending the smoothed edge in two steps may round a level of grey differently).
+TEST(QtDrawingContext, CachedBoxesMatchDrawnOnes)
+{
+    for (qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << ratio);
+        QImage viaContext(QSize(120, 60) * ratio, QImage::Format_RGB32), direct = viaContext;
+        for (QImage* image : {&viaContext, &direct}) {
+            image->setDevicePixelRatio(ratio);
+            image->fill(Qt::white);
+        }
+        QPainter a(&viaContext), b(&direct);
+        CQtDrawingContext dc(&a, QSize(120, 60));
+        dc.SelectPen({HM_PS_SOLID, 1, kInk});
+        dc.SelectBrush({false, kFill});
+        b.setRenderHint(QPainter::Antialiasing, true);
+        b.setPen(QPen(QColor(0, 0, 0), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        b.setBrush(QColor(200, 220, 255));
+        for (int i = 0; i < 3; ++i) {  // the first one fills the cache, the others copy it
+            const int x = 3 + 37 * i, y = 4 + 15 * i;
+            dc.RoundRect({x, y, x + 33, y + 12}, 10, 6);
+            b.drawRoundedRect(QRectF(x + 0.5, y + 0.5, 32, 11), 5, 3, Qt::AbsoluteSize);
+        }
+        a.end();
+        b.end();
+        ASSERT_EQ(viaContext.size(), direct.size());
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb p = viaContext.pixel(x, y), q = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+}

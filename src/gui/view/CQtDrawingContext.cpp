@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/QtText.h"
+#include "view/RoundedBoxCache.h"
 
 CQtDrawingContext::CQtDrawingContext(QPainter* painter, QSize device, int dpiX, int dpiY, bool printing)
     : m_painter(painter), m_nDpiX(dpiX), m_nDpiY(dpiY), m_bPrinting(printing)
@@ -166,6 +167,8 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     if (!m_painter)
         return;
     ApplyPenAndBrush();
+    // Glyphs are smoothed by their own hint; the shape hint would only slow them down.
+    SetSmooth(false);
     const QFont& font = DeviceFont();
     const QFontMetrics& fm = *m_deviceMetrics;
     QString s = QtFromCp1252(text);
@@ -284,8 +287,10 @@ void CQtDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int3
     SetSmooth(smooth && rounded);
     if (!rounded)
         m_painter->drawRect(r);
-    else if (smooth)
-        m_painter->drawRoundedRect(r, rx, ry, Qt::AbsoluteSize);
+    else if (smooth) {
+        if (!HM_DrawCachedRoundedBox(*m_painter, r, rx, ry))
+            m_painter->drawRoundedRect(r, rx, ry, Qt::AbsoluteSize);
+    }
     else
         m_painter->drawPolygon(AliasedRoundedBox(r, rx, ry));
 }
@@ -337,17 +342,22 @@ void CQtDrawingContext::SetPixels(const HM_Point* points, int count, HM_COLORREF
     if (!m_painter || count <= 0)
         return;
     ApplyPenAndBrush();
-    // Whole-pixel squares rather than points: a point would be one physical pixel on a high-DPI
-    // image, or smeared over four when antialiased.
-    std::vector<QRect> dots(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        HM_Point d = LPtoDP(points[i]);
-        dots[static_cast<std::size_t>(i)] = QRect(d.x, d.y, 1, 1);
-    }
     SetSmooth(false);
     m_painter->save();
-    m_painter->setPen(Qt::NoPen);
-    m_painter->setBrush(ToQColor(color));
-    m_painter->drawRects(dots.data(), count);
+    if (m_dScale == 1.0) {
+        // Aliased points of a one-pixel pen are whole pixels, and the quickest to draw.
+        m_painter->setPen(QPen(ToQColor(color), 0));
+        m_painter->drawPoints(DevicePolygon(points, count));
+    } else {
+        // A point would be one physical pixel of a high-DPI image: whole squares instead.
+        std::vector<QRect> dots(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            HM_Point d = LPtoDP(points[i]);
+            dots[static_cast<std::size_t>(i)] = QRect(d.x, d.y, 1, 1);
+        }
+        m_painter->setPen(Qt::NoPen);
+        m_painter->setBrush(ToQColor(color));
+        m_painter->drawRects(dots.data(), count);
+    }
     m_painter->restore();
 }
