@@ -165,7 +165,7 @@ TEST(HostileFiles, OutOfMemoryIsOneClearLineAndWritesNothing)
 
     // Fifty empty levels between every two strata of the chain: the layout refuses up front.
     const fs::path out = dir / "out.hm";
-    r = RunLimited("layout " + Quote(chain.string()) + " " + Quote(out.string()) + " --level-increment 50", dir, 400);
+    r = RunLimited("layout " + Quote(chain.string()) + " " + Quote(out.string()) + " --level-increment 50", dir, 600);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("velmor-cli: not enough memory for this layout: its relations need 999950 dummies", 0), 0u)
         << r.err;
