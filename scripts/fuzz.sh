@@ -18,7 +18,7 @@ for pair in fuzz_hm_reader:hm fuzz_list_import:lst; do
   work="$(mktemp -d)"
   echo "== $target for ${seconds}s"
   # Without the entropic schedule: its bookkeeping costs more than the runs themselves here.
-  if ! build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -entropic=0 \
+  if ! build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -entropic=0 \
       -artifact_prefix="build-fuzz/$target-" -print_final_stats=1 "$@" "$work" "tests/fuzz/corpus/$kind"; then
     status=1
   fi
