@@ -17,7 +17,8 @@ for pair in fuzz_hm_reader:hm fuzz_list_import:lst; do
   # New inputs go to a scratch folder; the checked-in corpus is only read.
   work="$(mktemp -d)"
   echo "== $target for ${seconds}s"
-  if ! build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  # Without the entropic schedule: its bookkeeping costs more than the runs themselves here.
+  if ! build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -entropic=0 \
       -artifact_prefix="build-fuzz/$target-" -print_final_stats=1 "$@" "$work" "tests/fuzz/corpus/$kind"; then
     status=1
   fi

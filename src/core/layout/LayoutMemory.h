@@ -16,8 +16,8 @@ private:
     std::string m_strText;
 };
 
-// Bytes the layout needs per dummy (the object, its segment, the list entries and the layout's
-// working copy), measured on large layouts with some room to spare.
+// Bytes the layout needs per dummy, a generous estimate: the object, its segment, the list
+// entries and the layout's working copy.
 constexpr uint64_t kLayoutBytesPerDummy = 600;
 
 // Memory this process can still use: the smaller of the machine's physical memory and what
