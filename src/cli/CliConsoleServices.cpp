@@ -20,7 +20,8 @@ std::string OneLine(const std::string& text)
 int CCliConsoleServices::MessageBox(const std::string& text, unsigned type, unsigned helpId)
 {
     ++m_nMessages;
-    return CConsoleUserServices::MessageBox(Utf8FromCp1252(text), type, helpId);
+    // One message, one line, as every other report of the tool.
+    return CConsoleUserServices::MessageBox(OneLine(text), type, helpId);
 }
 
 int CCliConsoleServices::ShowErrorDetails(const HM_Error& error)

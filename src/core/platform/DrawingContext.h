@@ -111,6 +111,15 @@ struct HM_Brush {
     bool operator==(const HM_Brush&) const = default;
 };
 
+// A rounded rectangle in device pixels: the normalised box and the size of the corner ellipse.
+// The corner size is a magnitude along each axis, whichever way the mapping turns y, and at most
+// the box's own size, so that the four corners round alike.
+struct HM_DeviceRoundRect {
+    HM_Rect box;
+    int32_t cornerWidth = 0;
+    int32_t cornerHeight = 0;
+};
+
 // Text metrics in logical units.
 struct HM_TextMetrics {
     int32_t tmHeight = 0;
@@ -146,6 +155,10 @@ public:
     HM_Rect DPtoLP(const HM_Rect& r) const;
     // Logical length of one device pixel along y (at least 1).
     int32_t DevicePixelHeight() const;
+    // Device length of a logical length along x or y, always positive or zero.
+    int32_t DeviceLengthX(int32_t logical) const;
+    int32_t DeviceLengthY(int32_t logical) const;
+    HM_DeviceRoundRect DeviceRoundRect(const HM_Rect& logical, int32_t cornerWidth, int32_t cornerHeight) const;
 
     // Pixels per inch of the device.
     virtual int GetDeviceDpiX() const = 0;

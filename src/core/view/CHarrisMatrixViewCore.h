@@ -4,11 +4,13 @@
 // testing, selection, the reaction to change hints, tooltip texts and the geometry of dragging.
 // The desktop widget owns one and turns its events into these calls.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "platform/DrawingContext.h"
 #include "platform/LogFont.h"
+#include "platform/PtrList.h"
 #include "document/HM_AppContext.h"
 
 // Indexes into the 18 diagram colours.
@@ -116,6 +118,20 @@ public:
     // The filled direction box at the earlier end of a relation (logical, upper edge in `top`).
     HM_Rect DirectionBoxRect(const HMCRelation* relation) const;
 
+    // The nodes of the levels that an area (normalised) covers: the levels `first` … `last` and
+    // the run of the node list from `start` to `end` (both null when those levels are empty).
+    struct NodeRun {
+        int32_t first = 0;
+        int32_t last = 0;
+        PtrList<HMCObject>::POSITION start = nullptr;
+        PtrList<HMCObject>::POSITION end = nullptr;
+    };
+    NodeRun NodeRunOf(const HM_Rect& area) const;
+
+    // ---- export ----
+    // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
+    void WriteDxf(std::ostream& out);
+
     // ---- hit testing and selection ----
     CObject* HitTest(HM_Point p, bool withSegments) const;
     // Changes the selection; when `dc` is given, redraws the old and the new selection on it.
@@ -176,6 +192,9 @@ public:
     HMCRelation* m_pSelectedRelation = nullptr;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
+    // Factors applied to every DXF coordinate; each DXF export starts them at 1.
+    double m_dDxfScaleX = 1.0;
+    double m_dDxfScaleY = 1.0;
 
     // Looks for segments that skip a level (routes are normally filled with a dummy on every
     // level between their strata); painting then walks all segments. Run after every change.

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -23,6 +25,7 @@
 #include "app/CQtSettingsStore.h"
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
+#include "app/MdiPlacement.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
@@ -94,6 +97,12 @@ bool CMainFrame::Create()
     // Placement of the last run; shown by ShowWithPlacement.
     HM_FramePlacement p = HM_LoadFramePlacement();
     setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    CQtSettingsStore& store = CHarrisMatrixApp::Instance()->Settings();
+    const std::string layout = HM_LoadString(IDS_SECTION_LAYOUT);
+    // A first start has no placement yet: a good share of the screen rather than a small window.
+    if (store.GetProfileString(layout, HM_LoadString(IDS_VALUE_FRAME_POS), "").empty())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(HM_FirstStartFrameRect(screen->availableGeometry()));
     if (p.bIconic)
         m_showState = p.bMaximized ? (Qt::WindowMinimized | Qt::WindowMaximized) : Qt::WindowMinimized;
     else if (p.bMaximized)
@@ -101,8 +110,6 @@ bool CMainFrame::Create()
     else
         m_showState = Qt::WindowNoState;
 
-    CQtSettingsStore& store = CHarrisMatrixApp::Instance()->Settings();
-    const std::string layout = HM_LoadString(IDS_SECTION_LAYOUT);
     QByteArray bars = store.GetProfileBinary(layout, kBarStateName);
     if (!bars.isEmpty())
         restoreState(bars);
@@ -129,7 +136,21 @@ void CMainFrame::ShowWithPlacement()
     } else {
         show();
     }
+    FitLoneWindow();
+    // A window manager may still resize the frame once it is shown.
+    QTimer::singleShot(0, this, &CMainFrame::FitLoneWindow);
     UpdateToolBar();
+}
+
+// The only diagram window fills the client area, as long as nobody moved or resized it yet.
+void CMainFrame::FitLoneWindow()
+{
+    QList<QMdiSubWindow*> subs = m_pMdiArea->subWindowList();
+    if (subs.size() != 1 || subs[0]->isMaximized() || subs[0]->isMinimized())
+        return;
+    if (subs[0]->property("placedByUser").toBool())
+        return;
+    subs[0]->setGeometry(QRect(QPoint(0, 0), m_pMdiArea->viewport()->size()));
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -226,7 +247,11 @@ void CMainFrame::BuildMenus(int menuId)
         QMenu* menu = bar->addMenu(QString::fromLatin1(top.text));
         menu->setObjectName(QString::fromLatin1(top.text).remove('&'));
         AddMenuItems(menu, top.items);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            // A diagram's tooltip would cover the menu.
+            QToolTip::hideText();
+            UpdateMenu(menu);
+        });
         if (QString::fromLatin1(top.text) == "&Window") {
             // The open diagram windows follow the four commands.
             connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -373,6 +398,7 @@ void CMainFrame::UpdateToolBar()
 void CMainFrame::OnIdle()
 {
     UpdateTitles();
+    ClearStaleHover();
     if (m_pToolBar && m_pToolBar->isVisible())
         UpdateToolBar();
 }
@@ -400,7 +426,7 @@ bool CMainFrame::OnCommand(int id)
             CreateChildFrame(doc);
         return true;
     case ID_WINDOW_CASCADE:
-        m_pMdiArea->cascadeSubWindows();
+        HM_CascadeSubWindows(m_pMdiArea);
         return true;
     case ID_WINDOW_TILE_HORZ:
         m_pMdiArea->tileSubWindows();
@@ -484,16 +510,21 @@ CChildFrame* CMainFrame::CreateChildFrame(CHarrisMatrixDoc* doc)
     connect(sub, &QObject::destroyed, this, [this, doc] {
         if (CHarrisMatrixApp* app = CHarrisMatrixApp::Instance())
             app->OnFrameDestroyed(doc);
-        BuildMenus(m_pMdiArea->subWindowList().isEmpty() ? IDR_MAINFRAME : IDR_HARRISTYPE);
+        const bool none = m_pMdiArea->subWindowList().isEmpty();
+        BuildMenus(none ? IDR_MAINFRAME : IDR_HARRISTYPE);
         UpdateTitles();
+        // No diagram is left to have a level or position under the mouse.
+        if (none && m_pStatusBar)
+            m_pStatusBar->ClearLevelPosition();
     });
-    // A new window fills most of the client area, as the first one would.
+    // The next place of a cascade, wholly inside the client area; the only window fills it.
+    const int others = static_cast<int>(m_pMdiArea->subWindowList().size()) - 1;
     QSize area = m_pMdiArea->viewport()->size();
-    if (area.width() > 200 && area.height() > 150)
-        sub->resize(area.width() * 3 / 4, area.height() * 3 / 4);
-    else
-        sub->resize(600, 420);
+    if (area.width() < 200 || area.height() < 150)
+        area = QSize(600, 420);
+    sub->setGeometry(HM_CascadeRect(area, others, others + 1, HM_CascadeOffset(m_pMdiArea)));
     sub->show();
+    sub->installEventFilter(this);
     m_pMdiArea->setActiveSubWindow(sub);
     BuildMenus(IDR_HARRISTYPE);
     UpdateTitles();
@@ -579,16 +610,64 @@ void CMainFrame::UpdateTitles()
         sub->setWindowModified(doc->IsModified());
     }
     QString main = S(AFX_IDS_APP_TITLE);
-    if (CChildFrame* f = GetActiveChildFrame())
+    // A maximised diagram window adds its own title to the main title ("Velmor - [name]");
+    // naming the document here as well would show it twice.
+    QMdiSubWindow* active = m_pMdiArea->currentSubWindow();
+    if (CChildFrame* f = GetActiveChildFrame(); f && !(active && active->isMaximized()))
         main += " - " + QtFromCp1252(f->GetDocument()->GetTitle()) + (f->GetDocument()->IsModified() ? " *" : "");
-    if (windowTitle() != main)
+    if (m_strTitleBase != main || !windowTitle().startsWith(main)) {
+        m_strTitleBase = main;
         setWindowTitle(main);
+    }
+}
+
+// A toolbar button keeps its hover frame, and the status bar its prompt, when the mouse left the
+// button while something else held it (the What's This mode, a popup): both are taken back once
+// the mouse is no longer there.
+void CMainFrame::ClearStaleHover()
+{
+    if (!m_pToolBar || QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint cursor = QCursor::pos();
+    QAction* under = nullptr;
+    for (QToolButton* button : m_pToolBar->findChildren<QToolButton*>()) {
+        const bool inside = button->isVisible() && button->rect().contains(button->mapFromGlobal(cursor));
+        if (inside)
+            under = button->defaultAction();
+        else if (button->testAttribute(Qt::WA_UnderMouse)) {
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        }
+    }
+    if (!m_pStatusBar || m_pStatusBar->GetProgressCtrl()->isVisible())
+        return;
+    const QString message = m_pStatusBar->GetMessageText();
+    if (message.isEmpty() || (under && under->statusTip() == message))
+        return;
+    for (const auto& [id, action] : m_actions)
+        if (action->statusTip() == message) {
+            m_pStatusBar->SetMessageText(S(AFX_IDS_IDLEMESSAGE));
+            return;
+        }
 }
 
 // ---- events ----
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A diagram window the user moved or resized keeps its place when the frame changes size.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()) {
+        auto* sub = static_cast<QMdiSubWindow*>(watched);
+        if (sub->isVisible() && (QApplication::mouseButtons() & Qt::LeftButton))
+            sub->setProperty("placedByUser", true);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool CMainFrame::event(QEvent* event)
 {
+    if (event->type() == QEvent::LeaveWhatsThisMode)
+        QTimer::singleShot(0, this, &CMainFrame::ClearStaleHover);
     if (event->type() == QEvent::StatusTip) {
         // Prompts go to the message pane; with none the pane shows the idle message.
         QString tip = static_cast<QStatusTipEvent*>(event)->tip();

@@ -66,8 +66,12 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CCmdUI& ui) override;
 
+    // Takes back a toolbar hover frame and a status prompt that the mouse left long ago.
+    void ClearStaleHover();
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -82,6 +86,7 @@ private:
     void ApplyUI(QAction* action, const CCmdUI& ui);
     void OnIdle();
     void SavePlacement();
+    void FitLoneWindow();
     void ArrangeIcons();
     void OnSetFont();
     void OnFind();
@@ -98,4 +103,5 @@ private:
     int m_nMenuId = 0;
     Qt::WindowStates m_showState = Qt::WindowNoState;
     bool m_bPlacementSaved = false;
+    QString m_strTitleBase;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -283,6 +284,8 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             suggestion = QString::fromStdString(doc->GetPathName().string());
         else if (!suggestion.endsWith(".hm", Qt::CaseInsensitive))
             suggestion += ".hm";
+        if (doc->GetPathName().empty() && !LastFolder().isEmpty())
+            suggestion = QDir(LastFolder()).filePath(suggestion);
         target = QFileDialog::getSaveFileName(m_pMainFrame, QString(), suggestion,
                                               DocString(3) + ";;" + S(IDS_ALL_FILES));
         if (target.isEmpty())
@@ -411,6 +414,11 @@ void CHarrisMatrixApp::AddToRecentFileList(const QString& path)
         m_recent.removeLast();
 }
 
+QString CHarrisMatrixApp::LastFolder() const
+{
+    return m_recent.isEmpty() ? QString() : QFileInfo(m_recent.front()).absolutePath();
+}
+
 // ---- commands ----
 
 void CHarrisMatrixApp::RegisterCommand(int id, Handler handler, UpdateRule update)
@@ -434,7 +442,7 @@ bool CHarrisMatrixApp::OnCommand(int id)
         OnFileNew();
         return true;
     case ID_FILE_OPEN: {
-        QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), QString(),
+        QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), LastFolder(),
                                                     DocString(3) + ";;" + S(IDS_ALL_FILES));
         if (!path.isEmpty())
             OpenDocumentFile(path);

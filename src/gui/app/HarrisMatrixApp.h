@@ -69,6 +69,9 @@ public:
     // ---- recent files ----
     const QStringList& RecentFiles() const { return m_recent; }
     void AddToRecentFileList(const QString& path);
+    // The folder of the file opened or saved last (the head of the recent-file list), where the
+    // file dialogs start; empty before any.
+    QString LastFolder() const;
 
     // ---- commands ----
     bool OnCommand(int id) override;

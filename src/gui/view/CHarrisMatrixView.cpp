@@ -123,8 +123,12 @@ void CHarrisMatrixView::scrollContentsBy(int dx, int dy) { CAdvancedView::scroll
 void CHarrisMatrixView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
-    // One image of the update area, copied in one piece, so that nothing flickers.
-    QImage image(area.size(), QImage::Format_RGB32);
+    // One image of the update area, copied in one piece, so that nothing flickers. It has the
+    // screen's own pixels: on a high-DPI screen the diagram is drawn at full resolution rather
+    // than drawn small and scaled up.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter target(viewport());
     if (image.isNull()) {
         CQtDrawingContext dc(&target, viewport()->size(), m_nDpi, m_nDpi);
@@ -534,15 +538,26 @@ void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
     if (m_nMode != MODE_SELECT)
         return;
     CObject* hit = m_core.HitTest(pt, false);
-    if (!hit || hit != m_pToolTipObject) {
-        m_toolTipTimer.stop();
-        QToolTip::hideText();
-        m_pToolTipObject = nullptr;
-    }
+    if (!hit || hit != m_pToolTipObject)
+        HideToolTip();
     if (hit && hit != m_pToolTipObject && (dynamic_cast<HMCStratum*>(hit) || dynamic_cast<HMCDummy*>(hit))) {
         m_pToolTipObject = hit;
         m_toolTipTimer.start();
     }
+}
+
+void CHarrisMatrixView::HideToolTip()
+{
+    m_toolTipTimer.stop();
+    QToolTip::hideText();
+    m_pToolTipObject = nullptr;
+}
+
+bool CHarrisMatrixView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        HideToolTip();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 std::string CHarrisMatrixView::CurrentToolTipText() const
@@ -630,6 +645,8 @@ void CHarrisMatrixView::AddMenuCommand(QMenu* menu, int id, const char* text)
 
 void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The tooltip would stay above the menu and hide its first commands.
+    HideToolTip();
     window()->activateWindow();
     const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
     QPoint pos = event->globalPos();

@@ -73,6 +73,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
@@ -90,6 +91,7 @@ private:
     void FitGridToContent(HM_Hint& hint);
     void DeleteSelection();
     void ShowToolTip();
+    void HideToolTip();
     bool PlainScroll(bool horizontal, int request, int amount);
     void AddMenuCommand(QMenu* menu, int id, const char* text);
     bool RunCommand(int id);

@@ -60,7 +60,7 @@ TEST(CliExport, WritesListOrReportByExtension)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(dir / "report.Txt"), Expected(dir / "in.hm", true));
 
-    r = RunCli("export " + in + " " + Quote((dir / "x.dxf").string()), dir.Path());
+    r = RunCli("export " + in + " " + Quote((dir / "x.xyz").string()), dir.Path());
     EXPECT_EQ(r.status, 2);
 }
 
