@@ -61,13 +61,28 @@ void ReportPainting(CHarrisMatrixViewCore& view, CDrawingContext& measure, const
                 recorder.OfKind(CRecordingDC::TEXT).size(), recorder.OfKind(CRecordingDC::FILLRECT).size());
 #ifdef VELMOR_BENCH_QT
     QImage image(1280, 800, QImage::Format_RGB32);
-    double qtMs = TimeMs(20, [&] {
-        QPainter painter(&image);
-        CQtDrawingContext dc(&painter, image.size(), 96, 96);
+    for (bool antialias : {true, false}) {
+        double qtMs = TimeMs(20, [&] {
+            QPainter painter(&image);
+            CQtDrawingContext dc(&painter, image.size(), 96, 96);
+            dc.SetAntialiasing(antialias);
+            CenterOn(view, dc, 1280, 800);
+            view.OnDraw(dc);
+        });
+        std::printf("%-8s                     QImage 1280x800, antialiasing %-3s: %6.2f ms per viewport\n", zoom,
+                    antialias ? "on" : "off", qtMs);
+    }
+    // The screen of a high-DPI display: twice the pixels each way.
+    QImage sharp(2560, 1600, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    double sharpMs = TimeMs(20, [&] {
+        QPainter painter(&sharp);
+        CQtDrawingContext dc(&painter, QSize(1280, 800), 96, 96);
         CenterOn(view, dc, 1280, 800);
         view.OnDraw(dc);
     });
-    std::printf("%-8s                     QImage 1280x800: %6.2f ms per viewport\n", zoom, qtMs);
+    std::printf("%-8s                     QImage 2560x1600 at scale 2, antialiasing on: %6.2f ms per viewport\n",
+                zoom, sharpMs);
     if (const char* out = std::getenv("BENCH_VIEW_PNG"))
         image.save(QString("%1-%2.png").arg(out, zoom));
 #endif

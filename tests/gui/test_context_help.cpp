@@ -9,9 +9,16 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "DialogFixture.h"
+#include "dialogs/CContemporaryDialog.h"
+#include "dialogs/CCreateRelationDialog.h"
+#include "dialogs/CEqualStrataInfoDialog.h"
+#include "dialogs/CErrorDetailsDialog.h"
 #include "dialogs/CExDialog.h"
 #include "dialogs/CExPropertyPage.h"
 #include "dialogs/CExPropertySheet.h"
+#include "dialogs/CSplitStratumDialog.h"
+#include "dialogs/CStratumInfoDialog.h"
 #include "platform/UserServices.h"
 
 namespace {
@@ -209,4 +216,56 @@ TEST(ContextHelp, CompiledTextsHaveOneEntryPerId)
     for (const auto& [id, count] : counts)
         EXPECT_EQ(count, 1) << std::hex << "context id 0x" << id;
     EXPECT_TRUE(CContextHelp::HasHelpText(0x10001u));
+}
+
+// Every dialog of the program: each enabled control has a help text of its own, and F1 on each
+// control that takes the focus asks for that control's pair.
+using ContextHelpWalk = DialogTest;
+
+TEST_F(ContextHelpWalk, EveryDialogHasHelpForEveryEnabledControl)
+{
+    HMCStratum* a = Stratum(0, 0, "A");
+    HMCStratum* b = Stratum(1, 0, "B");
+    HMCStratum* c = Stratum(1, 6, "C");
+    HMCStratum* d = Stratum(2, 0, "D");
+    ASSERT_TRUE(doc.CreateRelation(REL_LATER, a, b));
+    ASSERT_TRUE(doc.CreateRelation(REL_CONTEMPORARY, b, d));
+    auto* set = dynamic_cast<HMCComposite*>(doc.CreateRelation(REL_EQUAL, b, c));
+    ASSERT_NE(set, nullptr);
+    HM_Error error(HM_ERR_PROBLEMS, "There were import errors");
+
+    std::vector<std::unique_ptr<CExDialog>> dialogs;
+    dialogs.push_back(std::make_unique<CCreateRelationDialog>(&doc, nullptr, nullptr));
+    dialogs.push_back(std::make_unique<CStratumInfoDialog>(&doc, a, nullptr, nullptr));
+    dialogs.push_back(std::make_unique<CContemporaryDialog>(&doc, set->m_pConRelation, nullptr));
+    dialogs.push_back(std::make_unique<CErrorDetailsDialog>(&error, nullptr));
+    auto equal = std::make_unique<CEqualStrataInfoDialog>(&doc, set, nullptr, nullptr);
+    dialogs.push_back(std::make_unique<CSplitStratumDialog>(&doc, set, 0, 20, 20, equal.get()));
+    dialogs.push_back(std::move(equal));
+
+    HookGuard hook;
+    for (auto& dialog : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
+        const std::string name = dialog->windowTitle().toStdString();
+        int enabled = 0;
+        for (QWidget* control : CContextHelp::Controls(dialog.get())) {
+            if (!control->isEnabled())
+                continue;
+            ++enabled;
+            const uint32_t id = CContextHelp::StoredContextId(control);
+            EXPECT_EQ(id, CContextHelp::TemplateContextId(dialog->GetTemplateId(), CContextHelp::ControlId(control)));
+            EXPECT_TRUE(CContextHelp::HasHelpText(id))
+                << name << ": control " << CContextHelp::ControlId(control) << " has no help text";
+            if (control->focusPolicy() == Qt::NoFocus || !control->isVisible())
+                continue;
+            hook.requests.clear();
+            PressF1(control);
+            ASSERT_EQ(hook.requests.size(), 1u) << name << ": F1 on " << CContextHelp::ControlId(control);
+            EXPECT_EQ(hook.requests[0].nContextId, id);
+        }
+        EXPECT_GT(enabled, 2) << name;
+        dialog->reject();
+    }
 }

@@ -47,8 +47,9 @@ TEST(MdiPlacement, CascadeKeepsWindowsLargeAndInside)
             EXPECT_GE(r.width(), area.width() * 2 / 3);
             EXPECT_GE(r.height(), area.height() * 2 / 3);
             // Each title bar shows below the one behind it, until the cascade starts over.
-            if (i > 0 && r.top() > 0)
+            if (i > 0 && r.top() > 0) {
                 EXPECT_EQ(r.topLeft() - HM_CascadeRect(area, i - 1, count, 30).topLeft(), QPoint(30, 30));
+            }
         }
     }
     EXPECT_EQ(HM_CascadeRect(area, 0, 1, 30), QRect(QPoint(0, 0), area));
@@ -74,8 +75,9 @@ TEST_F(DesktopTest, FirstStartWindowsFillTheScreenAndTheFrame)
     for (int i = 0; i < stack.size(); ++i) {
         EXPECT_TRUE(AreaRect().contains(stack[i]->geometry()));
         EXPECT_GE(stack[i]->width(), AreaRect().width() * 2 / 3);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(stack[i]->pos() - stack[i - 1]->pos(), QPoint(offset, offset));
+        }
     }
 }
 

@@ -42,6 +42,8 @@ void CDrawingContext::InitDeviceClip(const HM_Rect& device)
 {
     m_state.clip = device;
     m_state.clip.NormalizeRect();
+    const int32_t w = m_state.clip.Width(), h = m_state.clip.Height();
+    m_caps = {w, h, w, h, 0, 0};
 }
 
 int CDrawingContext::SetMapMode(int mode)

@@ -120,6 +120,17 @@ struct HM_DeviceRoundRect {
     int32_t cornerHeight = 0;
 };
 
+// What a device reports about its paper, in device pixels: the printable area, the whole sheet
+// and where the printable area begins on it. A screen or a bitmap is all printable area.
+struct HM_DeviceCaps {
+    int32_t horzRes = 0;
+    int32_t vertRes = 0;
+    int32_t physicalWidth = 0;
+    int32_t physicalHeight = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+};
+
 // Text metrics in logical units.
 struct HM_TextMetrics {
     int32_t tmHeight = 0;
@@ -164,6 +175,9 @@ public:
     virtual int GetDeviceDpiX() const = 0;
     virtual int GetDeviceDpiY() const = 0;
     virtual bool IsPrinting() const { return false; }
+    // The device's paper; printers set it once they know it.
+    const HM_DeviceCaps& GetDeviceCaps() const { return m_caps; }
+    void SetDeviceCaps(const HM_DeviceCaps& caps) { m_caps = caps; }
 
     // ---- state ----
     // Returns a number for RestoreDC; RestoreDC(-1) restores the most recent save.
@@ -244,5 +258,6 @@ protected:
 private:
     State m_state;
     std::vector<State> m_saved;
+    HM_DeviceCaps m_caps;
     HM_Point m_current;
 };

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -16,6 +15,7 @@
 #include <exception>
 
 #include "app/AppSettings.h"
+#include "app/CAboutDialog.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CQtSettingsStore.h"
@@ -27,6 +27,10 @@
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
+#include "settings/CDiagramPropertiesSetupSheet.h"
+#include "render/QtPictureExport.h"
+#include "printing/CPrintPageInfoSetupSheet.h"
+#include "printing/CPrintSetupDialog.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -148,7 +152,9 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     QColor window = QApplication::palette().color(QPalette::Base);
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
+    HM_InstallDiagramSettingsSheet();
     LoadRecentFiles();
+    CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
     m_pMainFrame = new CMainFrame();
     if (!m_pMainFrame->Create()) {
@@ -157,6 +163,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
+    HM_InstallQtExportWriters();
 
     bool ok = true;
     if (args.isEmpty())
@@ -449,12 +456,18 @@ bool CHarrisMatrixApp::OnCommand(int id)
         return true;
     }
     case ID_FILE_PRINT_SETUP: {
-        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        CPrintSetupDialog dialog(Printer(), m_pMainFrame);
         dialog.exec();
         return true;
     }
     case ID_APP_ABOUT:
         OnAppAbout();
+        return true;
+    case ID_FILE_IMPORT:
+        OnImport();
+        return true;
+    case ID_FILE_EXPORT:
+        OnExport();
         return true;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -487,6 +500,7 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_IMPORT:
     case ID_APP_ABOUT:
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -494,6 +508,9 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_HELP_USING:
     case ID_CONTEXT_HELP:
         ui.Enable();
+        return true;
+    case ID_FILE_EXPORT:
+        ui.Enable(m_pMainFrame && m_pMainFrame->GetActiveDocument());
         return true;
     default:
         break;
@@ -526,18 +543,6 @@ void CHarrisMatrixApp::ShowHelp(const QString& anchor)
 
 void CHarrisMatrixApp::OnAppAbout()
 {
-    QDialog dialog(m_pMainFrame);
-    dialog.setObjectName("100");
-    dialog.setWindowTitle(S(IDS_ABOUT_TITLE));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* field = new QLineEdit(&dialog);
-    field->setObjectName("8000");
-    field->setReadOnly(true);
-    field->setText(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION));
-    field->setMinimumWidth(260);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+    CAboutDialog dialog(m_pMainFrame);
     dialog.exec();
 }

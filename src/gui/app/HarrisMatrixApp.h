@@ -82,6 +82,11 @@ public:
     using UpdateRule = std::function<void(CCmdUI&)>;
     static void RegisterCommand(int id, Handler handler, UpdateRule update = nullptr);
 
+    // File ▸ Import: a new diagram from a list file; File ▸ Export: the active diagram in one of
+    // the export formats. Each returns whether a diagram was made or a file written.
+    bool OnImport();
+    bool OnExport();
+
     void OnAppAbout();
     void ShowHelp(const QString& anchor);
     QTextBrowser* HelpWindow() const { return m_pHelp; }

@@ -612,9 +612,18 @@ void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
 
 void CHarrisMatrixView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The stratum, equal set and group dialogs open here once they exist; until then a double
-    // click acts as a click.
-    mousePressEvent(event);
+    // On the selected box: its properties, or its contemporary group from the box's right part.
+    // Elsewhere a double click acts as a click.
+    const int target = event->button() == Qt::LeftButton ? DoubleClickTarget(event->position().toPoint()) : 0;
+    if (target == 0) {
+        mousePressEvent(event);
+        return;
+    }
+    HMCStratum* stratum = m_core.m_pSelectedStratum;
+    if (target == 2)
+        ShowContemporaryDialog(stratum->m_pConRelation);
+    else
+        ShowPropertiesDialog(stratum);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,10 +9,12 @@
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
 #include "view/CAdvancedView.h"
+#include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
 class CHarrisMatrixDoc;
+class HMCConRelation;
 class HM_Hint;
 class QMenu;
 
@@ -63,6 +65,18 @@ public:
     bool FindStratum(const std::string& label);
     bool FindRelation(const std::string& later, const std::string& earlier);
 
+    // The editing dialogs, modal; the view takes the focus back afterwards.
+    void ShowPropertiesDialog(HMCStratum* stratum);
+    void ShowCreateRelationDialog();
+    void ShowContemporaryDialog(HMCConRelation* group);
+    // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
+    // 1 its properties, 2 its contemporary group.
+    int DoubleClickTarget(QPoint client) const;
+
+    // Print (with the print dialog), print without it, or the print preview.
+    void OnFilePrint(int id);
+    CViewPrinting& Printing() { return m_printing; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -97,6 +111,7 @@ private:
     bool RunCommand(int id);
 
     CHarrisMatrixViewCore m_core;
+    CViewPrinting m_printing{m_core};
     std::unique_ptr<CQtDrawingContext> m_measure;
 
     int m_nMode = MODE_SELECT;

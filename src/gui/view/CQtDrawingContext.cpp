@@ -68,15 +68,14 @@ void CQtDrawingContext::ApplyPenAndBrush()
     const State& s = CurrentState();
     // Building and setting pens and brushes is costly when thousands of boxes are drawn: only
     // what changed since the last primitive goes to the painter.
-    const int w = s.pen.style == HM_PS_NULL ? 0 : std::max(DeviceLengthX(s.pen.width), 1);
-    m_nPenPixels = w;
-    if (!m_bPenApplied || !(s.pen == m_appliedPen) || w != m_nAppliedPenWidth) {
+    // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
+    m_nPenPixels = s.pen.style == HM_PS_NULL ? 0 : std::max(DeviceLengthX(s.pen.width), 1);
+    if (!m_bPenApplied || !(s.pen == m_appliedPen) || m_nPenPixels != m_nAppliedPenWidth) {
         QPen pen;
         if (s.pen.style == HM_PS_NULL) {
             pen = QPen(Qt::NoPen);
         } else {
-            // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
-            pen = QPen(ToQColor(s.pen.color), w);
+            pen = QPen(ToQColor(s.pen.color), m_nPenPixels);
             pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
             // Square ends cover the end pixels fully, as an aliased line does; mitred joins keep the
             // corners of orthogonal routes square.
@@ -85,7 +84,7 @@ void CQtDrawingContext::ApplyPenAndBrush()
         }
         m_painter->setPen(pen);
         m_appliedPen = s.pen;
-        m_nAppliedPenWidth = w;
+        m_nAppliedPenWidth = m_nPenPixels;
         m_bPenApplied = true;
     }
     if (!m_bBrushApplied || !(s.brush == m_appliedBrush)) {
@@ -281,8 +280,7 @@ void CQtDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int3
     const bool smooth = SmoothNow();
     const QRectF r = OutlineRect(d.box, smooth);
     const double rx = std::min(d.cornerWidth / 2.0, r.width() / 2), ry = std::min(d.cornerHeight / 2.0, r.height() / 2);
-    // Corners under a pixel look square anyway; drawing them as curves costs much more.
-    const bool rounded = rx >= 1.0 && ry >= 1.0;
+    const bool rounded = rx > 0 && ry > 0;
     SetSmooth(smooth && rounded);
     if (!rounded)
         m_painter->drawRect(r);

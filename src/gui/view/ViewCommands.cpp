@@ -90,6 +90,11 @@ bool CHarrisMatrixView::OnCommand(int id)
     };
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrint(id);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
@@ -137,7 +142,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         if (m_nMode != MODE_SELECT || nodes < 2 || relations < 1)
             return true;
         CWaitCursor wait;
-        if (!doc->GenerateDrawing() && doc->m_pError)
+        if (!doc->GenerateDrawingOrRestore() && doc->m_pError)
             doc->ReportError(true);
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
@@ -186,9 +191,16 @@ bool CHarrisMatrixView::OnCommand(int id)
     }
     case ID_STRATUM_PROPERTIES:
     case ID_SURFACE_PROPERTIES:
+        if (sel && m_nMode == MODE_SELECT && sel->m_nKind == (id == ID_STRATUM_PROPERTIES ? 0 : 1))
+            ShowPropertiesDialog(sel);
+        return true;
     case ID_RELATION_ADD:
+        if (m_nMode == MODE_SELECT && nodes >= 2)
+            ShowCreateRelationDialog();
+        return true;
     case ID_CONTEXT_PROPERTIES:
-        return true;  // their dialogs do not exist yet: disabled below
+        ShowPropertiesDialog(ctx);
+        return true;
     case ID_VIEW_NAVIGATE:
         if (IsNavigatorVisible())
             HideNavigator();
@@ -214,6 +226,11 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
                           : nullptr;
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        ui.Enable(true);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         const bool undo = id == ID_LAYOUT_UNDO;
@@ -301,10 +318,16 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
         ui.Enable(m_core.CanZoomOut());
         return true;
     case ID_STRATUM_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 0);
+        return true;
     case ID_SURFACE_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 1);
+        return true;
     case ID_RELATION_ADD:
+        ui.Enable(select && nodes >= 2);
+        return true;
     case ID_CONTEXT_PROPERTIES:
-        ui.Enable(false);
+        ui.Enable(true);
         return true;
     case ID_VIEW_NAVIGATE:
         ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
