@@ -191,8 +191,8 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     EXPECT_TRUE(ui.m_bCheckSet);
     EXPECT_EQ(ui.m_nCheck, Frame()->GetToolBar()->isVisibleTo(Frame()) ? 1 : 0);
 
-    // The document's settings dialogs are enabled once installed, and open on the document's copy.
-    EXPECT_FALSE(Enabled(Frame(), ID_LAYOUT_SETTINGS));
+    // The diagram settings sheet is installed at start-up and opens on the document's copy.
+    EXPECT_TRUE(Enabled(Frame(), ID_LAYOUT_SETTINGS));
     CDiagramProperties* edited = nullptr;
     CDiagramProperties::SetEditor([&](CDiagramProperties& p) {
         edited = &p;

@@ -30,6 +30,8 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "platform/UserServices.h"
+#include "settings/CColorsDialog.h"
 #include "settings/HM_FontDialog.h"
 #include "view/CFindFrame.h"
 #include "view/CHarrisMatrixView.h"
@@ -422,6 +424,9 @@ bool CMainFrame::OnCommand(int id)
     case ID_LAYOUT_FIND:
         OnFind();
         return true;
+    case ID_VIEW_SET_COLORS:
+        OnSetColors();
+        return true;
     case ID_WINDOW_NEW:
         if (CHarrisMatrixDoc* doc = GetActiveDocument())
             CreateChildFrame(doc);
@@ -445,6 +450,7 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
     switch (id) {
     case ID_APP_EXIT:
     case ID_VIEW_SET_FONT:
+    case ID_VIEW_SET_COLORS:
         ui.Enable();
         return true;
     case ID_LAYOUT_FIND:
@@ -476,6 +482,19 @@ void CMainFrame::OnSetFont()
     app.m_diagramFont = dialog.GetLogFont();
     HM_Hint hint;
     hint.m_nHintFlags = 0x80;
+    CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
+}
+
+void CMainFrame::OnSetColors()
+{
+    HM_AppContext& app = HM_GetApp();
+    CColorsDialog dialog(this);
+    dialog.SetColors(app.m_diagramColors);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CWaitCursor wait;
+    std::copy(dialog.GetColors(), dialog.GetColors() + HM_DIAGRAM_COLOR_COUNT, app.m_diagramColors);
+    HM_Hint hint(HINT_COLORS_CHANGED | HINT_REDRAW, 0, 0);
     CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
 }
 

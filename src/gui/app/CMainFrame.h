@@ -90,6 +90,7 @@ private:
     void ArrangeIcons();
     void OnSetFont();
     void OnFind();
+    void OnSetColors();
 
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;

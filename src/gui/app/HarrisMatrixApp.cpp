@@ -27,6 +27,7 @@
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
+#include "settings/CDiagramPropertiesSetupSheet.h"
 #include "render/QtPictureExport.h"
 #include "printing/CPrintPageInfoSetupSheet.h"
 #include "printing/CPrintSetupDialog.h"
@@ -151,6 +152,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     QColor window = QApplication::palette().color(QPalette::Base);
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
+    HM_InstallDiagramSettingsSheet();
     LoadRecentFiles();
     CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
