@@ -5,6 +5,7 @@
 
 #include "CliCommand.h"
 #include "CliConsoleServices.h"
+#include "CliInterchange.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/FileError.h"
@@ -18,8 +19,9 @@ int RunExport(const std::vector<std::string>& args)
     std::filesystem::path target = args[1];
     std::string ext = target.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".lst" && ext != ".txt")
-        return CliUsageError("export", "the output file must end in .lst (list file) or .txt (text report)");
+    if (ext != ".lst" && ext != ".txt" && !CliIsInterchangeExtension(ext))
+        return CliUsageError("export", "the output file must end in .lst (list file), .txt (text report), "
+                                       ".csv (relations table), .dot or .gv (Graphviz) or .graphml");
 
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
@@ -36,7 +38,9 @@ int RunExport(const std::vector<std::string>& args)
     } else {
         try {
             HM_SafeOutputStream out(file);
-            if (ext == ".lst")
+            if (CliIsInterchangeExtension(ext))
+                CliWriteInterchange(doc, ext, out);
+            else if (ext == ".lst")
                 doc.WriteListFile(out);
             else
                 doc.WriteTextReport(out);
@@ -53,6 +57,7 @@ int RunExport(const std::vector<std::string>& args)
     return ok ? CLI_OK : CLI_FAILED;
 }
 
-const CliRegistrar exportCommand({"export", "IN.hm OUT.lst|OUT.txt",
-                                  "writes a diagram as a list file (.lst) or as a text report (.txt)", RunExport});
+const CliRegistrar exportCommand({"export", "IN.hm OUT.lst|OUT.txt|OUT.csv|OUT.dot|OUT.gv|OUT.graphml",
+                                  "writes a diagram as a list file (.lst), a text report (.txt), a relations "
+                                  "table (.csv), Graphviz DOT (.dot, .gv) or GraphML (.graphml)", RunExport});
 }  // namespace
