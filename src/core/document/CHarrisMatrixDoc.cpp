@@ -75,7 +75,7 @@ bool CHarrisMatrixDoc::OnNewDocument()
         return false;
     if (m_pError)
         ReportError(true);
-    if (!GenerateDrawing())
+    if (!GenerateDrawingOrRestore())
         return false;
     SetModifiedFlag(true);
     return true;

@@ -179,6 +179,9 @@ public:
 
     // ---- layout ----
     bool GenerateDrawing();
+    // GenerateDrawing for a command: when memory runs out, the diagram is put back as it was and
+    // the reason is given in `reason`, or shown as a warning without one; returns false then.
+    bool GenerateDrawingOrRestore(std::string* reason = nullptr);
     bool MergeAllRelations();
     // Crossings between the segments of level i and level i + 1; 0 outside the grid or when
     // either level is empty.

@@ -30,3 +30,9 @@ struct HM_GraphNode {
     double x, y, width, height;
 };
 std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view);
+
+// The writers of the export entries (filter indexes 10, 11 and 12).
+struct HM_ExportRequest;
+bool HM_ExportRelationsTable(const HM_ExportRequest& request);
+bool HM_ExportDot(const HM_ExportRequest& request);
+bool HM_ExportGraphML(const HM_ExportRequest& request);

@@ -1,6 +1,7 @@
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
 #include <ostream>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,16 +43,16 @@ void WriteRow(std::ostream& out, const std::string& a, const std::string& b, con
 // every further use of a label gets a number, as the list export numbers them.
 class UnitNames {
 public:
-    explicit UnitNames(const CHarrisMatrixDoc& doc)
+    explicit UnitNames(const std::vector<const HMCStratum*>& strata)
     {
         // A number never makes a name that a stratum has of its own.
-        for (const HMCObject* node : doc.m_nodeList) {
+        for (const HMCStratum* node : strata) {
             if (auto* set = dynamic_cast<const HMCComposite*>(node))
                 m_labels.insert(set->m_memberLabels.begin(), set->m_memberLabels.end());
             else if (auto* stratum = dynamic_cast<const HMCStratum*>(node))
                 m_labels.insert(stratum->m_strLabel);
         }
-        for (const HMCObject* node : doc.m_nodeList) {
+        for (const HMCStratum* node : strata) {
             if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
                 auto& names = m_members[set];
                 for (const std::string& label : set->m_memberLabels)
@@ -94,9 +95,15 @@ private:
 
 void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
 {
-    UnitNames names(doc);
+    // Most nodes of a laid-out diagram are dummies: they are passed over once, by type.
+    std::vector<const HMCStratum*> strata;
+    for (const HMCObject* node : doc.m_nodeList)
+        if (typeid(*node) != typeid(HMCDummy))
+            if (auto* s = dynamic_cast<const HMCStratum*>(node))
+                strata.push_back(s);
+    UnitNames names(strata);
     out << "unit,related unit,relation" << kEol;
-    for (const HMCObject* node : doc.m_nodeList) {
+    for (const HMCStratum* node : strata) {
         if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
             const std::vector<std::string>& members = names.Members(set);
             for (std::size_t i = 0; i < members.size(); ++i)
@@ -110,7 +117,7 @@ void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
     }
     for (const HMCRelation* r : doc.m_relationList)
         WriteRow(out, names.Of(r->m_pLater), names.Of(r->m_pEarlier), "above");
-    for (const HMCObject* node : doc.m_nodeList)
+    for (const HMCStratum* node : strata)
         if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
             const std::vector<std::string>& members = names.Members(set);
             for (std::size_t i = 1; i < members.size(); ++i)

@@ -14,6 +14,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
@@ -61,6 +62,15 @@ void Alg_Sugiyama::Run()
     Step(nullptr);
     CollectStrata();
     AssignLevels();
+    // The dummies the routes will need are known now, before any is made.
+    uint64_t dummies = 0;
+    for (const HMCStratum* s : m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations)
+            if (r->m_pLater && r->m_pEarlier) {
+                const int64_t span = std::abs(int64_t{r->m_pEarlier->m_nLevel} - int64_t{r->m_pLater->m_nLevel});
+                dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
+            }
+    HM_CheckLayoutMemory(dummies);
     m_bDeferred = false;
     m_bTracksComputed = false;
     m_segmentTrack.clear();
@@ -815,9 +825,7 @@ void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track,
     const uint32_t n = m_trackStart[gap + 1] - first;
     if (n == 0)
         return;
-    auto middle = [&](int32_t id) {
-        return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
-    };
+    auto middle = [&](int32_t id) { return HM_TrackX(g.pos[id], g.width[id]); };
     // The ends' x: upper ends first, then lower ends.
     x.resize(2 * static_cast<std::size_t>(n));
     for (uint32_t i = 0; i < n; ++i) {
