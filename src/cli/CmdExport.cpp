@@ -43,6 +43,9 @@ int RunExport(const std::vector<std::string>& args)
     const std::filesystem::path target = files[1];
     CliInstallRendering();
     const HM_ExportFormat* format = HM_ExportFormatForPath(target);
+    // Graphviz files are also named .gv.
+    if (!format && target.extension() == ".gv")
+        format = HM_ExportFormatForPath(target.parent_path() / (target.stem().string() + ".dot"));
     if (!format || !format->pWriter)
         return CliUsageError("export", "the output file must end in one of " + FormatList());
 
@@ -74,10 +77,11 @@ int RunExport(const std::vector<std::string>& args)
     return CLI_FAILED;
 }
 
-std::string g_usage = "IN.hm OUT.{lst,txt,dxf,emf,wmf,bmp,svg,pdf,png} [--zoom N]";
+std::string g_usage = "IN.hm OUT.{lst,txt,dxf,emf,wmf,bmp,svg,pdf,png,csv,dot,gv,graphml} [--zoom N]";
 
 const CliRegistrar exportCommand({"export", g_usage.c_str(),
-                                  "writes a diagram as a list file, text report, DXF drawing or picture, chosen by "
+                                  "writes a diagram as a list file, text report, DXF drawing, picture, relations table, "
+                                  "Graphviz DOT or GraphML, chosen by "
                                   "the output file's extension; --zoom N zooms in (or out) N steps first",
                                   RunExport});
 }  // namespace

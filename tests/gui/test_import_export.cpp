@@ -102,16 +102,18 @@ TEST_F(ImportExportTest, ExportWritesEveryFormatAndLeavesTheDocument)
     const std::vector<uint8_t> before = doc->SaveToMemory();
     const auto path = doc->GetPathName();
 
-    const char* extensions[] = {".lst", ".emf", ".wmf", ".bmp", ".txt", ".dxf", ".svg", ".pdf", ".png"};
-    for (int index = 1; index <= 9; ++index) {
+    const char* extensions[] = {".lst", ".emf", ".wmf", ".bmp", ".txt", ".dxf", ".svg", ".pdf", ".png",
+                                ".csv", ".dot", ".graphml"};
+    for (int index = 1; index <= 12; ++index) {
         Answer(index, QString("out%1").arg(index));
         ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_EXPORT)) << index;
         EXPECT_TRUE(QFile::exists(m_dir.filePath(QString("out%1").arg(index) + extensions[index - 1]))) << index;
     }
     EXPECT_EQ(m_title, "Export");
-    ASSERT_EQ(m_filters.size(), 9);
+    ASSERT_EQ(m_filters.size(), 12);
     EXPECT_EQ(m_filters.front(), "Bonn program (*.lst)");
-    EXPECT_EQ(m_filters.back(), "PNG image (*.png)");
+    EXPECT_EQ(m_filters[8], "PNG image (*.png)");
+    EXPECT_EQ(m_filters.back(), "GraphML (*.graphml)");
     EXPECT_TRUE(m_firstSelected);
     EXPECT_EQ(QFileInfo(m_proposed).fileName(), "excavation");
     EXPECT_TRUE(m_services.texts.empty()) << m_services.texts.front();
@@ -217,7 +219,8 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_FALSE(m_app->OnImport());
     EXPECT_EQ(m_app->Documents().size(), before);
     EXPECT_EQ(m_title, "Import");
-    EXPECT_EQ(m_filters, (QStringList{"Bonn program (*.lst)", "All Files (*.*)"}));
+    // Qt's dialog separates the patterns of an entry with blanks.
+    EXPECT_EQ(m_filters, (QStringList{"Bonn program (*.lst)", "All Files (*.*)", "Relations table (*.csv *.tsv)"}));
 
     Answer(1, kExamples + "excavation.lst");
     ASSERT_TRUE(m_app->OnImport());
@@ -243,10 +246,17 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_FALSE(m_services.details[0].empty());
     EXPECT_EQ(m_app->Documents().size(), before + 2);
 
+    // A relations table through its own entry, with its problems as a list.
+    Answer(3, QStringLiteral(VELMOR_TEST_DATA "/tables/excavation_relations.csv"));
+    EXPECT_TRUE(m_app->OnImport());
+    ASSERT_EQ(m_services.details.size(), 2u);
+    EXPECT_EQ(m_app->Documents().size(), before + 3);
+    EXPECT_GT(Doc()->m_nodeList.GetCount(), 200u);
+
     // A file that cannot be read fails with a message and leaves no window.
     const std::size_t messages = m_services.texts.size();
     Answer(1, m_dir.filePath("gone.lst"));
     EXPECT_FALSE(m_app->OnImport());
-    EXPECT_EQ(m_app->Documents().size(), before + 2);
+    EXPECT_EQ(m_app->Documents().size(), before + 3);
     EXPECT_EQ(m_services.texts.size(), messages + 1);
 }

@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/FileError.h"
+#include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
@@ -86,6 +87,9 @@ std::vector<HM_ExportFormat>& HM_ExportFormats()
         {7, 1012, 1013, nullptr},
         {8, 1014, 1015, nullptr},
         {9, 1016, 1017, nullptr},
+        {10, 1931, 1932, HM_ExportRelationsTable},
+        {11, 1933, 1934, HM_ExportDot},
+        {12, 1935, 1936, HM_ExportGraphML},
     };
     return formats;
 }

@@ -7,6 +7,7 @@
 #include "io/FileError.h"
 #include "io/HM_LineReader.h"
 #include "io/HM_ListImport.h"
+#include "io/TableImport.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -85,13 +86,17 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
             std::transform(lower.begin(), lower.end(), lower.begin(),
                            [](unsigned char c) { return std::tolower(c); });
             std::size_t at = lower.find(ListExtension());
-            if (at == std::string::npos || at == 0) {
+            bool list = at != std::string::npos && at != 0;
+            if (!list && HM_IsTableFile(path, file)) {
+                HM_ReadTableFile(*this, file);
+            } else if (!list) {
                 std::string shown = Cp1252FromUtf8(path.string()).substr(0, kMaxPathText);
                 std::string text = HM_FormatMessage(1900, {shown});
                 HM_GetUserServices().MessageBox(text + "\n" + HM_LoadString(1907), MB_OK | MB_ICONWARNING, 1900);
                 throw CUserException();
+            } else {
+                ReadListFile(file);
             }
-            ReadListFile(file);
         }
     } catch (const std::exception& e) {
         file.close();

@@ -38,7 +38,7 @@ bool CHarrisMatrixApp::OnImport()
 {
     CImportExportDialog dialog(true, m_pMainFrame);
     std::string all = HM_LoadString(61442);
-    dialog.SetFilters({HM_LoadString(1000), all.empty() ? std::string("All Files (*.*)") : all});
+    dialog.SetFilters({HM_LoadString(1000), all.empty() ? std::string("All Files (*.*)") : all, HM_LoadString(1930)});
     if (!dialog.DoModal())
         return false;
     const QString chosen = dialog.GetPathName();

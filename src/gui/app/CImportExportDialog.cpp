@@ -47,8 +47,15 @@ CImportExportDialog::CImportExportDialog(bool import, QWidget* parent) : QFileDi
 void CImportExportDialog::SetFilters(const std::vector<std::string>& names)
 {
     QStringList filters;
-    for (const std::string& name : names)
-        filters << QtFromCp1252(name);
+    for (const std::string& name : names) {
+        // Patterns are listed with ";" between them, as the string table has them; Qt's file
+        // dialog separates them with blanks.
+        QString filter = QtFromCp1252(name);
+        const qsizetype open = filter.lastIndexOf('(');
+        if (open >= 0)
+            filter.replace(open, filter.size() - open, filter.mid(open).replace(';', ' '));
+        filters << filter;
+    }
     setNameFilters(filters);
     if (!filters.isEmpty())
         selectNameFilter(filters.front());

@@ -1,0 +1,91 @@
+// Graphviz DOT: the diagram for general graph tools, placed as laid out here.
+#include <charconv>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "io/GraphExport.h"
+#include "platform/Codepage.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+std::string Number(double value)
+{
+    // Independent of the C locale, which a desktop program sets from the user's language.
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+// A DOT string in quotes that stays plain ASCII: every other character as a numeric entity, which
+// Graphviz resolves in all its strings; "&" for the same reason as an entity too. Line breaks
+// become the centred-line escape; other control characters are dropped.
+std::string Quote(const std::string& cp1252)
+{
+    std::string out = "\"";
+    std::u16string text = Utf16FromCp1252(cp1252);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '&') {
+            out += "&amp;";
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            continue;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
+void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
+{
+    const CHarrisMatrixDoc& doc = *view.m_pDoc;
+    std::vector<HM_GraphNode> nodes = HM_GraphNodes(view);
+    std::unordered_map<const HMCStratum*, std::size_t> index;
+    index.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        index.emplace(nodes[i].stratum, i);
+
+    out << "digraph " << Quote(doc.GetTitle()) << " {\n";
+    // Sizes are the drawing's own: labels keep the view's font height, boxes do not grow.
+    out << "  node [shape=box, style=rounded, fixedsize=true, fontsize="
+        << Number(view.m_nFontHeight * 72.0 / 1000.0) << "];\n";
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const HM_GraphNode& n = nodes[i];
+        out << "  n" << i << " [label=" << Quote(n.stratum->GetLabel(-1));
+        if (n.stratum->m_nKind == 1 && !dynamic_cast<const HMCComposite*>(n.stratum))
+            out << ", shape=ellipse, style=solid";
+        std::string comment = n.stratum->GetComment(-1);
+        if (!comment.empty())
+            out << ", tooltip=" << Quote(comment);
+        out << ", pos=\"" << Number(n.x) << ',' << Number(n.y) << "\", width=" << Number(n.width / 72.0)
+            << ", height=" << Number(n.height / 72.0) << "];\n";
+    }
+    for (const HMCRelation* r : doc.m_relationList) {
+        auto later = index.find(r->m_pLater);
+        auto earlier = index.find(r->m_pEarlier);
+        if (later != index.end() && earlier != index.end())
+            out << "  n" << later->second << " -> n" << earlier->second << ";\n";
+    }
+    for (const HMCConRelation* group : doc.m_groupList) {
+        out << "  subgraph { rank=same;";
+        for (const HMCStratum* m : group->m_members)
+            if (auto it = index.find(m); it != index.end())
+                out << " n" << it->second << ';';
+        out << " }\n";
+    }
+    out << "}\n";
+    if (!out)
+        throw std::ios_base::failure("DOT file not written");
+}

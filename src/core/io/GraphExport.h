@@ -1,0 +1,38 @@
+#pragma once
+// Writers for the formats of general graph and spreadsheet tools: a relations table (CSV) that
+// the table import reads back, Graphviz DOT and GraphML. The last two carry the laid-out drawing
+// as the view shows it. Each throws std::ios_base::failure (or the stream's own exception) when
+// the stream fails.
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CHarrisMatrixDoc;
+class CHarrisMatrixViewCore;
+class HMCStratum;
+
+// One row per fact: "later, earlier, above" per relation in the document's order, "a, b, equal"
+// between consecutive members of each equal set, "a, b, contemporary" between consecutive members
+// of each group, and "unit, comment, description" per commented stratum or member (also for a
+// stratum that no other row names, so that it is not lost). UTF-8, CR LF line ends.
+void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out);
+// A digraph with one node per stratum, surface and equal set at its laid-out place (`pos`, in
+// points, for `neato -n`), later → earlier edges, and contemporary groups on one rank.
+void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out);
+// Nodes with label, comment, kind, level, position and x/y; edges later → earlier of kind
+// "later", and contemporary groups as chained edges of kind "contemporary".
+void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out);
+
+// The drawn nodes in document order (strata, surfaces and equal sets, no dummies) with their box
+// centres and sizes in points, y upward as in the view.
+struct HM_GraphNode {
+    const HMCStratum* stratum;
+    double x, y, width, height;
+};
+std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view);
+
+// The writers of the export entries (filter indexes 10, 11 and 12).
+struct HM_ExportRequest;
+bool HM_ExportRelationsTable(const HM_ExportRequest& request);
+bool HM_ExportDot(const HM_ExportRequest& request);
+bool HM_ExportGraphML(const HM_ExportRequest& request);

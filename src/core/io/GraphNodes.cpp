@@ -1,0 +1,26 @@
+#include <typeinfo>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "io/GraphExport.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+// The view measures in thousandths of an inch; graph tools in points.
+constexpr double kPointsPerUnit = 72.0 / 1000.0;
+}  // namespace
+
+std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view)
+{
+    std::vector<HM_GraphNode> nodes;
+    for (const HMCObject* node : view.m_pDoc->m_nodeList) {
+        if (typeid(*node) == typeid(HMCDummy))
+            continue;
+        auto* stratum = dynamic_cast<const HMCStratum*>(node);
+        if (!stratum)
+            continue;
+        HM_Rect r = view.NodeRect(node);
+        nodes.push_back({stratum, (r.left + r.right) / 2.0 * kPointsPerUnit, (r.top + r.bottom) / 2.0 * kPointsPerUnit,
+                         (r.right - r.left) * kPointsPerUnit, (r.top - r.bottom) * kPointsPerUnit});
+    }
+    return nodes;
+}

@@ -1,0 +1,113 @@
+#include "io/HM_ImportEdits.h"
+
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/StringTable.h"
+#include "platform/UserServices.h"
+#include "undo/Cmd_Object.h"
+
+namespace {
+// A problem line cannot show the cycle dialog: the chain goes into the line, "A > B = C > A".
+std::string CycleText(const HM_Error& error)
+{
+    const std::vector<std::string>& labels = error.m_strataLabels;
+    if (labels.size() < 2 || !error.m_pLetters)
+        return std::string();
+    std::string text = ": " + labels[0];
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        char letter = i - 1 < error.m_pLetters->size() ? (*error.m_pLetters)[i - 1] : '?';
+        text += letter == 'l' ? " > " : letter == 'c' ? " ~ " : letter == 'e' ? " = " : " ? ";
+        text += labels[i];
+    }
+    return text;
+}
+}  // namespace
+
+HM_ImportEdits::HM_ImportEdits(CHarrisMatrixDoc& doc) : m_doc(doc) {}
+
+HM_ImportEdits::CycleGuardScope::CycleGuardScope(CHarrisMatrixDoc& doc)
+    : m_doc(doc), m_guard(doc), m_pPrevious(doc.m_pCycleGuard)
+{
+    m_doc.m_pCycleGuard = &m_guard;
+}
+
+HM_ImportEdits::CycleGuardScope::~CycleGuardScope() { m_doc.m_pCycleGuard = m_pPrevious; }
+
+void HM_ImportEdits::AddProblem(std::string text)
+{
+    if (m_problems.size() < kMaxProblems)
+        m_problems.push_back(std::move(text));
+    else
+        ++m_nDroppedProblems;
+}
+
+bool HM_ImportEdits::InsertStratum(HMCStratum* stratum)
+{
+    // Kept commands let a refused insertion roll back completely; the creation command then
+    // deletes the stratum.
+    m_doc.m_bDeferCommands = 1;
+    m_doc.BeginTransaction(2201);
+    m_doc.RecordCommand(new Cmd_Object(stratum, Cmd_Object::CREATED));
+    bool inserted = m_doc.InsertIntoLevel(stratum);
+    if (inserted) {
+        m_doc.SetModifiedFlag(true);
+        m_doc.CommitTransaction();
+    } else {
+        m_doc.AbortTransaction();
+    }
+    m_doc.ExecuteDeferredCommands();
+    m_doc.m_bDeferCommands = 0;
+    return inserted;
+}
+
+CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, const std::string& prefix)
+{
+    // The document leaves this check to its callers: a stratum related, contemporary or equal to
+    // itself would break the model (an equal set would delete the same stratum twice).
+    if (a == b) {
+        AddProblem(prefix + HM_LoadString(40001));
+        return nullptr;
+    }
+    // A failure must not leave a stale error behind for the next one to report again.
+    m_doc.SetError(nullptr);
+    m_doc.m_bDeferCommands = 1;
+    CObject* made = m_doc.CreateRelation(type, a, b);
+    m_doc.ExecuteDeferredCommands();
+    m_doc.m_bDeferCommands = 0;
+    if (!made) {
+        if (m_doc.m_pError)
+            AddProblem(prefix + m_doc.m_pError->m_strText + CycleText(*m_doc.m_pError));
+        m_doc.SetError(nullptr);
+    }
+    return made;
+}
+
+void HM_ImportEdits::BeginSteps(uint64_t total)
+{
+    m_nLastProgress = -1;
+    m_nSteps = 0;
+    m_nTotalSteps = total;
+}
+
+void HM_ImportEdits::Step()
+{
+    ++m_nSteps;
+    int pos = m_nTotalSteps == 0 ? 50 : static_cast<int>(50 * m_nSteps / m_nTotalSteps);
+    if (pos != m_nLastProgress) {
+        HM_GetUserServices().SetProgressPos(pos);
+        m_nLastProgress = pos;
+    }
+}
+
+void HM_ImportEdits::PublishProblems()
+{
+    if (m_problems.empty() && m_nDroppedProblems == 0) {
+        m_doc.SetError(nullptr);
+        return;
+    }
+    auto* error = new HM_Error(HM_ERR_PROBLEMS, 40013);
+    error->m_pLines = new std::vector<std::string>(std::move(m_problems));
+    if (m_nDroppedProblems)
+        error->m_pLines->push_back(HM_FormatMessage(40014, {std::to_string(m_nDroppedProblems)}));
+    m_problems.clear();
+    m_doc.SetError(error);
+}

@@ -1,0 +1,30 @@
+// The export entries of the interchange formats: relations table, Graphviz DOT and GraphML.
+#include <memory>
+
+#include "document/HM_AppContext.h"
+#include "io/GraphExport.h"
+#include "io/HM_Export.h"
+#include "platform/RecordingDC.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+// The graph formats place the nodes as the view does at its first zoom, whatever the zoom of the
+// window the export was started from: the same file from the desktop and the command line.
+bool WriteGraph(const HM_ExportRequest& r, void (*write)(const CHarrisMatrixViewCore&, std::ostream&))
+{
+    CRecordingDC model({100000, 100000}, 96, false);
+    CDrawingContext& screen = r.pReference ? *r.pReference : model;
+    CHarrisMatrixViewCore view(r.pDoc);
+    view.InitialUpdate(HM_GetApp(), screen);
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { write(view, out); });
+}
+}  // namespace
+
+bool HM_ExportRelationsTable(const HM_ExportRequest& r)
+{
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteRelationsTable(*r.pDoc, out); });
+}
+
+bool HM_ExportDot(const HM_ExportRequest& r) { return WriteGraph(r, HM_WriteDot); }
+
+bool HM_ExportGraphML(const HM_ExportRequest& r) { return WriteGraph(r, HM_WriteGraphML); }

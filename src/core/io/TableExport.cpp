@@ -1,0 +1,136 @@
+// The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
+#include <ostream>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "io/GraphExport.h"
+#include "platform/Codepage.h"
+
+namespace {
+constexpr const char* kEol = "\r\n";
+
+// Quotes a field when a reader would otherwise split it, lose a quote or trim its blanks.
+void WriteField(std::ostream& out, const std::string& cp1252)
+{
+    std::string text = Utf8FromCp1252(cp1252);
+    bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                                   text.back() == '\t' || text.find_first_of(",;\"\r\n") != std::string::npos);
+    if (!quote) {
+        out << text;
+        return;
+    }
+    out << '"';
+    for (char c : text) {
+        if (c == '"')
+            out << '"';
+        out << c;
+    }
+    out << '"';
+}
+
+void WriteRow(std::ostream& out, const std::string& a, const std::string& b, const char* word)
+{
+    WriteField(out, a);
+    out << ',';
+    WriteField(out, b);
+    out << ',' << word << kEol;
+}
+
+// Names that tell the strata apart: two strata with one label would be merged on reading, so
+// every further use of a label gets a number, as the list export numbers them.
+class UnitNames {
+public:
+    explicit UnitNames(const std::vector<const HMCStratum*>& strata)
+    {
+        // A number never makes a name that a stratum has of its own.
+        for (const HMCStratum* node : strata) {
+            if (auto* set = dynamic_cast<const HMCComposite*>(node))
+                m_labels.insert(set->m_memberLabels.begin(), set->m_memberLabels.end());
+            else if (auto* stratum = dynamic_cast<const HMCStratum*>(node))
+                m_labels.insert(stratum->m_strLabel);
+        }
+        for (const HMCStratum* node : strata) {
+            if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
+                auto& names = m_members[set];
+                for (const std::string& label : set->m_memberLabels)
+                    names.push_back(Unique(label));
+                if (names.empty())
+                    names.push_back(Unique(set->GetLabel(-1)));
+            } else if (auto* stratum = dynamic_cast<const HMCStratum*>(node)) {
+                m_single[stratum] = Unique(stratum->m_strLabel);
+            }
+        }
+    }
+    // A relation to an equal set names its first member.
+    const std::string& Of(const HMCStratum* node) const
+    {
+        if (auto it = m_single.find(node); it != m_single.end())
+            return it->second;
+        return m_members.at(node).front();
+    }
+    const std::vector<std::string>& Members(const HMCStratum* set) const { return m_members.at(set); }
+
+private:
+    std::string Unique(const std::string& label)
+    {
+        if (m_used.insert(label).second)
+            return label;
+        std::string name;
+        int& n = m_next[label];
+        do
+            name = label + "_" + std::to_string(++n);
+        while (m_labels.count(name) || !m_used.insert(name).second);
+        return name;
+    }
+    std::unordered_map<const HMCStratum*, std::string> m_single;
+    std::unordered_map<const HMCStratum*, std::vector<std::string>> m_members;
+    std::unordered_set<std::string> m_labels;
+    std::unordered_set<std::string> m_used;
+    std::unordered_map<std::string, int> m_next;
+};
+}  // namespace
+
+void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
+{
+    // Most nodes of a laid-out diagram are dummies: they are passed over once, by type.
+    std::vector<const HMCStratum*> strata;
+    for (const HMCObject* node : doc.m_nodeList)
+        if (typeid(*node) != typeid(HMCDummy))
+            if (auto* s = dynamic_cast<const HMCStratum*>(node))
+                strata.push_back(s);
+    UnitNames names(strata);
+    out << "unit,related unit,relation" << kEol;
+    for (const HMCStratum* node : strata) {
+        if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
+            const std::vector<std::string>& members = names.Members(set);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (i < set->m_memberComments.size() && !set->m_memberComments[i].empty())
+                    WriteRow(out, members[i], set->m_memberComments[i], "description");
+        } else if (auto* s = dynamic_cast<const HMCStratum*>(node)) {
+            bool named = !s->m_laterRelations.empty() || !s->m_earlierRelations.empty() || s->m_pConRelation;
+            if (!s->m_strComment.empty() || !named)
+                WriteRow(out, names.Of(s), s->m_strComment, "description");
+        }
+    }
+    for (const HMCRelation* r : doc.m_relationList)
+        WriteRow(out, names.Of(r->m_pLater), names.Of(r->m_pEarlier), "above");
+    for (const HMCStratum* node : strata)
+        if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
+            const std::vector<std::string>& members = names.Members(set);
+            for (std::size_t i = 1; i < members.size(); ++i)
+                WriteRow(out, members[i - 1], members[i], "equal");
+        }
+    for (const HMCConRelation* group : doc.m_groupList) {
+        const HMCStratum* previous = nullptr;
+        for (const HMCStratum* m : group->m_members) {
+            if (previous)
+                WriteRow(out, names.Of(previous), names.Of(m), "contemporary");
+            previous = m;
+        }
+    }
+    if (!out)
+        throw std::ios_base::failure("relations table not written");
+}

@@ -1,0 +1,69 @@
+// Reading a spreadsheet table of stratigraphic relations into a new document.
+#include <algorithm>
+#include <cctype>
+#include <istream>
+#include <iterator>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "io/FileError.h"
+#include "io/HM_TableImport.h"
+#include "io/HM_TableReader.h"
+#include "io/TableImport.h"
+#include "platform/Archive.h"
+#include "platform/UserServices.h"
+
+bool HM_IsTableFile(const std::filesystem::path& path, std::istream& in)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".csv" || ext == ".tsv")
+        return true;
+    if (ext != ".txt")
+        return false;
+    // A text file is a table only when its first line is tab-separated: a list file or a text
+    // report under that name is still refused as before.
+    auto start = in.tellg();
+    std::string line;
+    while (std::getline(in, line) && line.find_first_not_of(" \r") == std::string::npos) {
+    }
+    bool tabbed = line.find('\t') != std::string::npos;
+    in.clear();
+    in.seekg(start);
+    return tabbed;
+}
+
+void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
+{
+    // The whole text at once: a quoted field may span lines, and the separator and the encoding
+    // are told from the text before the first row is read.
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw CFileException(CFileException::hardIO);
+    HM_TableReader reader(text);
+    if (reader.LooksBinary())
+        throw CArchiveException(CArchiveException::badClass);
+
+    IUserServices& ui = HM_GetUserServices();
+    ui.BeginProgress(153);
+    int32_t deferred = doc.m_bDeferCommands;
+    doc.m_bDeferCommands = 0;
+    struct Restore {
+        CHarrisMatrixDoc* doc;
+        int32_t deferred;
+        ~Restore()
+        {
+            doc->m_bDeferCommands = deferred;
+            HM_GetUserServices().EndProgress();
+        }
+    } restore{&doc, deferred};
+
+    HM_TableImport import(doc);
+    import.ReadRows(reader, text.size());
+    std::string().swap(text);
+    ui.BeginProgress(154);
+    import.CreateDiagram();
+    import.PublishProblems();
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TableTestUtil.h"
+#include "listfiles/CliRun.h"
+#include "platform/StringTable.h"
+
+using namespace listtest;
+using namespace tabletest;
+using Lines = std::vector<std::string>;
+
+// Every relation word of the field, with the variants of spelling people type.
+TEST(TableImport, RelationWords)
+{
+    struct Case {
+        const char* word;
+        const char* facts;
+    } cases[] = {
+        {"above", "A>B"},          {"Later", "A>B"},          {"over", "A>B"},
+        {"COVERS", "A>B"},         {"overlies", "A>B"},       {"seals", "A>B"},
+        {"cuts", "A>B"},           {"fills", "A>B"},          {"abuts", "A>B"},
+        {"is above", "A>B"},       {"is_above", "A>B"},       {"below", "B>A"},
+        {"earlier", "B>A"},        {"under", "B>A"},          {"covered by", "B>A"},
+        {"Covered-By", "B>A"},     {"underlies", "B>A"},      {"sealed_by", "B>A"},
+        {"cut by", "B>A"},         {"filled by", "B>A"},      {"abutted by", "B>A"},
+        {"same as", "A=B"},        {"SameAs", "A=B"},         {"equal", "A=B"},
+        {"equal to", "A=B"},       {"=", "A=B"},              {"contemporary", "A~B"},
+        {"contemporary with", "A~B"}, {"bonded with", "A~B"}, {"Bonds-With", "A~B"},
+    };
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, std::string("A,B,") + c.word + "\n");
+        EXPECT_EQ(Facts(doc), c.facts) << c.word;
+        EXPECT_TRUE(ProblemLines(doc).empty()) << c.word;
+    }
+}
+
+// Separators, quoting, line ends and encodings as spreadsheets write them.
+TEST(TableImport, QuotingLineEndsAndEncodings)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* facts;
+        const char* commentOfA;  // null: not checked
+    } cases[] = {
+        {"LF", "A,B,above\nB,C,above\n", "A>B B>C", nullptr},
+        {"CR LF, no final end", "A,B,above\r\nB,C,above", "A>B B>C", nullptr},
+        {"CR only", "A,B,above\rB,C,above\r", "A>B B>C", nullptr},
+        {"BOM and header", "\xEF\xBB\xBF" "Context,Related,Relation\r\nA,B,above\r\n", "A>B", nullptr},
+        {"tabs", "from\tto\trelation\nA\tB\tabove\n", "A>B", nullptr},
+        {"semicolons", "A;B;above\n", "A>B", nullptr},
+        {"blanks around fields", " A ,  B , above \n", "A>B", nullptr},
+        {"blank rows and short spreadsheet rows", "A,B,above\n\n,,\nB,C,above\n", "A>B B>C", nullptr},
+        {"quoted comma and doubled quote", "\"A, north\",\"B \"\"x\"\"\",above\n", "A, north>B \"x\"", nullptr},
+        {"quoted line break in a comment", "A,\"first\r\nsecond\",description\nA,B,above\n", "A>B",
+         "first\r\nsecond"},
+        {"two description rows", "A,Fill,note\nA,Pit fill,comment\nA,B,above\n", "A>B", "Fill; Pit fill"},
+        {"UTF-8", "\xC3\x84" "1,B,above\nA,\xE2\x82\xAC 5,description\n", "\xC4" "1>B", "\x80 5"},
+        {"Windows-1252 bytes", "\xC4" "1,B,above\n", "\xC4" "1>B", nullptr},
+    };
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, c.text);
+        EXPECT_EQ(Facts(doc), c.facts) << c.name;
+        EXPECT_EQ(ProblemLines(doc), Lines()) << c.name;
+        if (c.commentOfA) {
+            HMCStratum* a = ByLabel(doc, "A");
+            ASSERT_NE(a, nullptr) << c.name;
+            EXPECT_EQ(a->m_strComment, c.commentOfA) << c.name;
+        }
+    }
+}
+
+// Faulty rows become problem lines with their row numbers; everything else is imported, units in
+// the order they first appear.
+TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc,
+              "Context,Related,Relationship\n"  // 1
+              "A,B,above\n"                     // 2
+              "B,C,next to\n"                   // 3
+              "C,D\n"                           // 4
+              "D,D,above\n"                     // 5
+              "B,C,above\n"                     // 6
+              "C,A,same as\n"                   // 7: A > B > C, so not equal
+              "E,lonely unit,description\n"     // 8
+              "A,B,above\n"                     // 9: given again, no problem
+              "B,A,below\n"                     // 10: the same from the other end
+              "\xE2\x84\xA6" "1,F,above\n"      // 11: Omega has no Windows-1252 form
+              "G,\"H,above\n"                   // 12: the quote is never closed
+              "I,J,above\n");
+    Lines problems = ProblemLines(doc);
+    ASSERT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems[0], "Row 3: the relation word 'next to' is not known.");
+    EXPECT_EQ(problems[1], "Row 4: a row needs two units and a relation word.");
+    EXPECT_EQ(problems[2], "Row 11: '?1' has characters without a Windows-1252 form; they became '?'.");
+    EXPECT_EQ(problems[3], "Row 12: a quoted field is not closed.");
+    // The open quote took the rest of the text into the row's second field.
+    EXPECT_EQ(problems[4], "Row 12: a row needs two units and a relation word.");
+    EXPECT_EQ(problems[5], "Row 5: " + HM_LoadString(40001));
+    // The line names the cycle, since it cannot show the cycle dialog.
+    EXPECT_EQ(problems[6].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[6];
+    EXPECT_NE(problems[6].find(" = "), std::string::npos) << problems[6];
+    EXPECT_EQ(doc.m_pError->m_strText, HM_LoadString(40013));
+
+    EXPECT_EQ(Facts(doc), "?1>F A>B B>C");
+    Lines order;
+    for (HMCStratum* s : Strata(doc))
+        order.push_back(s->GetLabel(-1));
+    EXPECT_EQ(order, (Lines{"A", "B", "D", "C", "E", "?1", "F"}));
+    EXPECT_EQ(ByLabel(doc, "E")->m_strComment, "lonely unit");
+}
+
+// One row per unit, with the units above, below, equal and contemporary listed in cells, gives
+// the same diagram as the same facts in a relations table.
+TEST(TableImport, PerUnitTableMatchesRelationsTable)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc perUnit, relations;
+    ReadTable(perUnit,
+              "Context,Above,Below,Same as,Contemporary,Description,Type,Phase\n"
+              "1,,\"2, 3\",,,Topsoil,Layer,1\n"
+              "2,1,4,,,Fill,Pit fill,Phase 2\n"
+              "3,1,,5,,,,\n"
+              "4,,,,6;7,,,\n");
+    ReadTable(relations,
+              "1,2,above\n1,3,above\n2,4,above\n3,5,same as\n4,6,contemporary\n4,7,contemporary\n"
+              "1,Topsoil; Layer; Phase 1,description\n2,Fill; Pit fill; Phase 2,description\n");
+    EXPECT_EQ(ProblemLines(perUnit), Lines());
+    EXPECT_EQ(Facts(perUnit), "1>2 1>3=5 2>4 4~6~7 3=5");
+    EXPECT_EQ(LabelsAndComments(perUnit), LabelsAndComments(relations));
+    ASSERT_TRUE(perUnit.GenerateDrawing());
+    ASSERT_TRUE(relations.GenerateDrawing());
+    EXPECT_EQ(perUnit.SaveToMemory(), relations.SaveToMemory());
+}
+
+// The file's extension chooses the reader; text that is no table is refused whole.
+TEST(TableImport, FilesByExtensionAndBinaryGarbage)
+{
+    ScratchDir dir("table_files");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_TRUE(ImportFile(doc, write("t.TSV", "A\tB\tabove\n")));
+        EXPECT_EQ(Facts(doc), "A>B");
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    {
+        // A text file counts as a table when tab-separated (a list file of that name is refused).
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_TRUE(ImportFile(doc, write("t.txt", "\nA\tB\tabove\n")));
+        EXPECT_EQ(Facts(doc), "A>B");
+    }
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_TRUE(ImportFile(doc, write("empty.csv", "")));
+        EXPECT_TRUE(Strata(doc).empty());
+    }
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        std::string garbage("A,B,above\n\x00\x01\xFF\xFE\x00", 15);
+        EXPECT_FALSE(ImportFile(doc, write("garbage.csv", garbage)));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].first.find(HM_LoadString(2101)), std::string::npos) << ui.messages[0].first;
+        EXPECT_TRUE(Strata(doc).empty());
+    }
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_FALSE(ImportFile(doc, write("t.dat", "A,B,above\n")));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].first.find(HM_LoadString(1907)), std::string::npos);
+    }
+}
