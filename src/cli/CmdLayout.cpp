@@ -31,7 +31,10 @@ int RunLayout(const std::vector<std::string>& args)
         return CLI_FAILED;
     if (!CliApplyLayoutOptions(options, doc.m_properties, error))
         return CliUsageError("layout", error);
-    doc.GenerateDrawing();
+    if (options.compact)
+        doc.GenerateCompactDrawing();
+    else
+        doc.GenerateDrawing();
     return CliSaveDocument(doc, files[1]) ? CLI_OK : CLI_FAILED;
 }
 

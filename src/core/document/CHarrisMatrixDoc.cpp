@@ -75,7 +75,7 @@ bool CHarrisMatrixDoc::OnNewDocument()
         return false;
     if (m_pError)
         ReportError(true);
-    if (!GenerateDrawing())
+    if (!(app.m_bCompactImport ? GenerateCompactDrawing() : GenerateDrawing()))
         return false;
     SetModifiedFlag(true);
     return true;

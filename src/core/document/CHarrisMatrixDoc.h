@@ -179,6 +179,9 @@ public:
 
     // ---- layout ----
     bool GenerateDrawing();
+    // The compact layout in place of the classic one, with Generate's effect on the document;
+    // false, with the document unchanged, when the user cancelled it.
+    bool GenerateCompactDrawing();
     bool MergeAllRelations();
     // Crossings between the segments of level i and level i + 1; 0 outside the grid or when
     // either level is empty.
