@@ -210,3 +210,73 @@ void WriteDotFile(const SyntheticMatrix& m, std::ostream& out)
     }
     out << "}\n";
 }
+
+namespace {
+void Link(CHarrisMatrixDoc& doc, HMCStratum* later, HMCStratum* earlier, const std::vector<HMCDummy*>& dummies)
+{
+    auto* rel = new HMCRelation(later, earlier);
+    later->m_earlierRelations.push_back(rel);
+    earlier->m_laterRelations.push_back(rel);
+    HMCObject* prev = later;
+    for (std::size_t i = 0; i <= dummies.size(); ++i) {
+        HMCObject* next = i < dummies.size() ? static_cast<HMCObject*>(dummies[i]) : earlier;
+        auto* seg = new HMCSubRelation(prev, next);
+        seg->m_relations.push_back(rel);
+        seg->m_listPos = doc.m_segmentList.AddTail(seg);
+        rel->m_segments.push_back(seg);
+        if (auto* d = dynamic_cast<HMCDummy*>(prev))
+            d->m_segments.push_back(seg);
+        if (i < dummies.size()) {
+            rel->m_dummies.push_back(dummies[i]);
+            dummies[i]->m_segments.push_back(seg);
+        }
+        prev = next;
+    }
+    rel->m_listPos = doc.m_relationList.AddTail(rel);
+}
+
+}  // namespace
+
+void BuildLaidOutDiagram(CHarrisMatrixDoc& doc)
+{
+    const int levels = 200, perLevel = 100, slot = 16;
+    doc.OnNewDocument();
+    doc.SetGridSize(perLevel * slot + 50, levels + 5);
+    std::vector<std::vector<HMCStratum*>> strata(levels);
+    std::vector<std::vector<HMCObject*>> nodes(levels);
+    char label[16];
+    for (int l = 0; l < levels; ++l)
+        for (int i = 0; i < perLevel; ++i) {
+            auto* s = new HMCStratum(l, 1 + i * slot);
+            std::snprintf(label, sizeof label, "%d", 1000 + (l * perLevel + i) % 9000);
+            s->SetLabel(label, 0);
+            s->m_nWidth = 8;
+            strata[l].push_back(s);
+            nodes[l].push_back(s);
+        }
+    std::mt19937 rng(11);
+    for (int l = 0; l + 1 < levels; ++l)
+        for (int i = 0; i < perLevel; ++i) {
+            Link(doc, strata[l][i], strata[l + 1][i], {});
+            if (i + 1 < perLevel && rng() % 2)
+                Link(doc, strata[l][i], strata[l + 1][i + 1], {});
+            if (i % 10 == 0 && l + 3 < levels) {
+                std::vector<HMCDummy*> dummies;
+                for (int k = 1; k <= 2; ++k) {
+                    auto* d = new HMCDummy(l + k, 1 + i * slot + 10 + 2 * (l % 3));
+                    dummies.push_back(d);
+                    nodes[l + k].push_back(d);
+                }
+                Link(doc, strata[l][i], strata[l + 3][std::min(i + 1, perLevel - 1)], dummies);
+            }
+        }
+    for (auto& level : nodes) {
+        std::sort(level.begin(), level.end(),
+                  [](const HMCObject* a, const HMCObject* b) { return a->m_nPosition < b->m_nPosition; });
+        for (HMCObject* n : level)
+            n->m_listPos = doc.m_nodeList.AddTail(n);
+    }
+    doc.RebuildLevelIndex();
+    doc.UpdateRouting(-1);
+}
+

@@ -48,3 +48,8 @@ void WriteListFile(const SyntheticMatrix& matrix, std::ostream& out);
 
 // Writes the matrix as a directed graph for the `dot` program.
 void WriteDotFile(const SyntheticMatrix& matrix, std::ostream& out);
+
+// A diagram as Generate leaves it, built directly: 200 levels of 100 strata, every stratum related
+// to one or two strata of the level below, every tenth one also to a stratum three levels down
+// through two dummies; routing tracks computed.
+void BuildLaidOutDiagram(CHarrisMatrixDoc& doc);

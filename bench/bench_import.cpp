@@ -1,9 +1,10 @@
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
 // time of each step (wall clock and process CPU, since the machine may be shared).
-// Usage: bench_import [strata] [seed] [plain|twins|reversed] [import]
+// Usage: bench_import [strata] [seed] [plain|twins|reversed|chain|group] [import]
 // ("plain": no contemporary or equal twins, relations only; "reversed": with twins, the earliest
-// stratum first, so that every relation is created against the order of the lines; "import": stop
-// after the import)
+// stratum first, so that every relation is created against the order of the lines; "chain": one
+// chain of strata listed in shuffled order; "group": all strata contemporary with the first;
+// "import": stop after the import)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -65,6 +66,32 @@ std::string MakeListFile(int strata, unsigned seed, bool twins, bool reversed)
     return out.str();
 }
 
+// One chain (stratum i above stratum i + 1) with the strata listed in shuffled order, or one
+// contemporary group of all strata.
+std::string MakeChainOrGroup(int strata, unsigned seed, bool group)
+{
+    std::vector<int> order(static_cast<std::size_t>(strata));
+    for (int i = 0; i < strata; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::mt19937 rng(seed);
+    if (!group)
+        std::shuffle(order.begin(), order.end(), rng);
+    std::ostringstream out;
+    out << "               Stratigraphic Dataset synthetic\r\n\r\n  Name\r\n";
+    for (int i : order) {
+        std::string label = std::to_string(i + 1);
+        out << label << std::string(12 - label.size(), ' ') << "layer " << label << "\r\n";
+        out << "            above: \r\n            contemporary with: ";
+        if (group && i > 0)
+            out << 1;
+        out << "\r\n            equal to: \r\n            below: ";
+        if (!group && i + 1 < strata)
+            out << i + 2;
+        out << "\r\n";
+    }
+    return out.str();
+}
+
 class QuietServices : public IUserServices {
 public:
     int MessageBox(const std::string& text, unsigned, unsigned) override
@@ -87,7 +114,8 @@ int main(int argc, char** argv)
     bool twins = variant != "plain";
     bool reversed = variant == "reversed";
     bool importOnly = argc > 4 && std::string(argv[4]) == "import";
-    std::string text = MakeListFile(strata, seed, twins, reversed);
+    std::string text = variant == "chain" || variant == "group" ? MakeChainOrGroup(strata, seed, variant == "group")
+                                                                : MakeListFile(strata, seed, twins, reversed);
     std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor_bench_import.lst";
     std::ofstream(path, std::ios::binary) << text;
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "MatrixGenerator.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/RecordingDC.h"
@@ -25,72 +26,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-void Link(CHarrisMatrixDoc& doc, HMCStratum* later, HMCStratum* earlier, const std::vector<HMCDummy*>& dummies)
-{
-    auto* rel = new HMCRelation(later, earlier);
-    later->m_earlierRelations.push_back(rel);
-    earlier->m_laterRelations.push_back(rel);
-    HMCObject* prev = later;
-    for (std::size_t i = 0; i <= dummies.size(); ++i) {
-        HMCObject* next = i < dummies.size() ? static_cast<HMCObject*>(dummies[i]) : earlier;
-        auto* seg = new HMCSubRelation(prev, next);
-        seg->m_relations.push_back(rel);
-        seg->m_listPos = doc.m_segmentList.AddTail(seg);
-        rel->m_segments.push_back(seg);
-        if (auto* d = dynamic_cast<HMCDummy*>(prev))
-            d->m_segments.push_back(seg);
-        if (i < dummies.size()) {
-            rel->m_dummies.push_back(dummies[i]);
-            dummies[i]->m_segments.push_back(seg);
-        }
-        prev = next;
-    }
-    rel->m_listPos = doc.m_relationList.AddTail(rel);
-}
-
-void BuildDiagram(CHarrisMatrixDoc& doc)
-{
-    const int levels = 200, perLevel = 100, slot = 16;
-    doc.OnNewDocument();
-    doc.SetGridSize(perLevel * slot + 50, levels + 5);
-    std::vector<std::vector<HMCStratum*>> strata(levels);
-    std::vector<std::vector<HMCObject*>> nodes(levels);
-    char label[16];
-    for (int l = 0; l < levels; ++l)
-        for (int i = 0; i < perLevel; ++i) {
-            auto* s = new HMCStratum(l, 1 + i * slot);
-            std::snprintf(label, sizeof label, "%d", 1000 + (l * perLevel + i) % 9000);
-            s->SetLabel(label, 0);
-            s->m_nWidth = 8;
-            strata[l].push_back(s);
-            nodes[l].push_back(s);
-        }
-    std::mt19937 rng(11);
-    for (int l = 0; l + 1 < levels; ++l)
-        for (int i = 0; i < perLevel; ++i) {
-            Link(doc, strata[l][i], strata[l + 1][i], {});
-            if (i + 1 < perLevel && rng() % 2)
-                Link(doc, strata[l][i], strata[l + 1][i + 1], {});
-            if (i % 10 == 0 && l + 3 < levels) {
-                std::vector<HMCDummy*> dummies;
-                for (int k = 1; k <= 2; ++k) {
-                    auto* d = new HMCDummy(l + k, 1 + i * slot + 10 + 2 * (l % 3));
-                    dummies.push_back(d);
-                    nodes[l + k].push_back(d);
-                }
-                Link(doc, strata[l][i], strata[l + 3][std::min(i + 1, perLevel - 1)], dummies);
-            }
-        }
-    for (auto& level : nodes) {
-        std::sort(level.begin(), level.end(),
-                  [](const HMCObject* a, const HMCObject* b) { return a->m_nPosition < b->m_nPosition; });
-        for (HMCObject* n : level)
-            n->m_listPos = doc.m_nodeList.AddTail(n);
-    }
-    doc.RebuildLevelIndex();
-    doc.UpdateRouting(-1);
-}
 
 template <class F>
 double TimeMs(int runs, F&& f)
@@ -126,13 +61,28 @@ void ReportPainting(CHarrisMatrixViewCore& view, CDrawingContext& measure, const
                 recorder.OfKind(CRecordingDC::TEXT).size(), recorder.OfKind(CRecordingDC::FILLRECT).size());
 #ifdef VELMOR_BENCH_QT
     QImage image(1280, 800, QImage::Format_RGB32);
-    double qtMs = TimeMs(20, [&] {
-        QPainter painter(&image);
-        CQtDrawingContext dc(&painter, image.size(), 96, 96);
+    for (bool antialias : {true, false}) {
+        double qtMs = TimeMs(20, [&] {
+            QPainter painter(&image);
+            CQtDrawingContext dc(&painter, image.size(), 96, 96);
+            dc.SetAntialiasing(antialias);
+            CenterOn(view, dc, 1280, 800);
+            view.OnDraw(dc);
+        });
+        std::printf("%-8s                     QImage 1280x800, antialiasing %-3s: %6.2f ms per viewport\n", zoom,
+                    antialias ? "on" : "off", qtMs);
+    }
+    // The screen of a high-DPI display: twice the pixels each way.
+    QImage sharp(2560, 1600, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    double sharpMs = TimeMs(20, [&] {
+        QPainter painter(&sharp);
+        CQtDrawingContext dc(&painter, QSize(1280, 800), 96, 96);
         CenterOn(view, dc, 1280, 800);
         view.OnDraw(dc);
     });
-    std::printf("%-8s                     QImage 1280x800: %6.2f ms per viewport\n", zoom, qtMs);
+    std::printf("%-8s                     QImage 2560x1600 at scale 2, antialiasing on: %6.2f ms per viewport\n",
+                zoom, sharpMs);
     if (const char* out = std::getenv("BENCH_VIEW_PNG"))
         image.save(QString("%1-%2.png").arg(out, zoom));
 #endif
@@ -151,7 +101,7 @@ int main(int argc, char** argv)
 #endif
     CHarrisMatrixDoc doc;
     auto t0 = Clock::now();
-    BuildDiagram(doc);
+    BuildLaidOutDiagram(doc);
     std::printf("diagram: %zu nodes, %zu relations, %zu segments, %d levels (built in %.0f ms)\n",
                 doc.m_nodeList.GetCount(), doc.m_relationList.GetCount(), doc.m_segmentList.GetCount(),
                 doc.m_nLevels, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());

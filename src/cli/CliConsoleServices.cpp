@@ -19,8 +19,10 @@ std::string OneLine(const std::string& text)
 
 int CCliConsoleServices::MessageBox(const std::string& text, unsigned type, unsigned helpId)
 {
+    // A message box stands for a failure of the command: one line, named like every other.
     ++m_nMessages;
-    return CConsoleUserServices::MessageBox(Utf8FromCp1252(text), type, helpId);
+    std::fprintf(stderr, "velmor-cli: %s\n", OneLine(text).c_str());
+    return (type & 0xF) == MB_YESNO || (type & 0xF) == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
 int CCliConsoleServices::ShowErrorDetails(const HM_Error& error)

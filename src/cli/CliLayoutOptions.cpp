@@ -13,16 +13,23 @@ struct NumberOption {
     const char* name;
     std::optional<int32_t> CliLayoutOptions::*value;
     int32_t CDiagramProperties::*field;
+    int32_t max;  // the settings sheet's limit: beyond it a layout only grows or overflows
 };
 
 const NumberOption kNumbers[] = {
-    {"--passes", &CliLayoutOptions::passes, &CDiagramProperties::m_nPasses},
-    {"--placement", &CliLayoutOptions::placement, &CDiagramProperties::m_nHorizontalPlacement},
-    {"--level-increment", &CliLayoutOptions::levelIncrement, &CDiagramProperties::m_nLevelIncrement},
-    {"--min-level-height", &CliLayoutOptions::minLevelHeight, &CDiagramProperties::m_nMinLevelHeight},
-    {"--max-level-height", &CliLayoutOptions::maxLevelHeight, &CDiagramProperties::m_nMaxLevelHeight},
-    {"--min-per-level", &CliLayoutOptions::minPerLevel, &CDiagramProperties::m_nMinStrataPerLevel},
-    {"--max-per-level", &CliLayoutOptions::maxPerLevel, &CDiagramProperties::m_nMaxStrataPerLevel},
+    {"--passes", &CliLayoutOptions::passes, &CDiagramProperties::m_nPasses, CDiagramProperties::kMaxPasses},
+    {"--placement", &CliLayoutOptions::placement, &CDiagramProperties::m_nHorizontalPlacement,
+     CDiagramProperties::kMaxPlacement},
+    {"--level-increment", &CliLayoutOptions::levelIncrement, &CDiagramProperties::m_nLevelIncrement,
+     CDiagramProperties::kMaxLevelIncrement},
+    {"--min-level-height", &CliLayoutOptions::minLevelHeight, &CDiagramProperties::m_nMinLevelHeight,
+     CDiagramProperties::kMaxLevelHeight},
+    {"--max-level-height", &CliLayoutOptions::maxLevelHeight, &CDiagramProperties::m_nMaxLevelHeight,
+     CDiagramProperties::kMaxLevelHeight},
+    {"--min-per-level", &CliLayoutOptions::minPerLevel, &CDiagramProperties::m_nMinStrataPerLevel,
+     CDiagramProperties::kMaxStrataPerLevel},
+    {"--max-per-level", &CliLayoutOptions::maxPerLevel, &CDiagramProperties::m_nMaxStrataPerLevel,
+     CDiagramProperties::kMaxStrataPerLevel},
 };
 
 // A whole number in the range of int32, with an optional sign.
@@ -81,6 +88,10 @@ bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t fir
         ++i;
         if (value < 0) {
             error = arg + " must not be negative";
+            return false;
+        }
+        if (value > option->max) {
+            error = arg + " must be at most " + std::to_string(option->max);
             return false;
         }
         result.*(option->value) = value;

@@ -3,7 +3,7 @@
 //   --passes N  --placement N  --reduce | --no-reduce  --merge | --no-merge  --level-increment N
 //   --min-level-height N  --max-level-height N  --min-per-level N  --max-per-level N
 //   --style classic|compact (which layout runs; not a diagram setting)
-// Every number is a whole number of at least 0; the settings they lead to must keep at least one
+// Every number is a whole number from 0 to the settings sheet's limit; the settings they lead to must keep at least one
 // stratum per level and a maximum level height not below the minimum.
 #include <cstdint>
 #include <optional>

@@ -1,58 +1,83 @@
-// export: writes a diagram as a list file or as a text report.
-#include <algorithm>
-#include <cctype>
+// export: writes a diagram in any of the export formats, chosen by the output file's extension.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "CliCommand.h"
 #include "CliConsoleServices.h"
+#include "CliRendering.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
-#include "io/FileError.h"
-#include "io/HM_SafeOutputStream.h"
+#include "io/HM_Export.h"
+#include "platform/StringTable.h"
+#include "view/CHarrisMatrixViewCore.h"
 
 namespace {
+std::string FormatList()
+{
+    std::string list;
+    for (const HM_ExportFormat& f : HM_ExportFormats())
+        if (f.pWriter)
+            list += (list.empty() ? "" : "|") + std::string("OUT") + HM_ExportExtension(f);
+    return list;
+}
+
 int RunExport(const std::vector<std::string>& args)
 {
-    if (args.size() != 2)
+    std::vector<std::string> files;
+    long zoom = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--zoom") {
+            char* end = nullptr;
+            if (i + 1 >= args.size() || (zoom = std::strtol(args[i + 1].c_str(), &end, 10), *end != '\0') ||
+                args[i + 1].empty())
+                return CliUsageError("export", "--zoom takes a whole number of zoom steps (negative: zoom out)");
+            ++i;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 2)
         return CliUsageError("export", "export takes a diagram and an output file");
-    std::filesystem::path target = args[1];
-    std::string ext = target.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".lst" && ext != ".txt")
-        return CliUsageError("export", "the output file must end in .lst (list file) or .txt (text report)");
+    const std::filesystem::path target = files[1];
+    CliInstallRendering();
+    const HM_ExportFormat* format = HM_ExportFormatForPath(target);
+    if (!format || !format->pWriter)
+        return CliUsageError("export", "the output file must end in one of " + FormatList());
 
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
-    if (!CliOpenDocument(doc, args[0]))
+    if (!CliOpenDocument(doc, files[0]))
         return CLI_FAILED;
 
-    HM_AppContext& app = HM_GetApp();
-    app.m_bExporting = true;
-    CSafeOutputFile file;
-    CFileException openError(CFileException::none);
-    bool ok = OpenOutputFile(file, target, &openError);
-    if (!ok) {
-        ReportFileError(target, openError, true, 2003);
-    } else {
-        try {
-            HM_SafeOutputStream out(file);
-            if (ext == ".lst")
-                doc.WriteListFile(out);
-            else
-                doc.WriteTextReport(out);
-            out.Flush();
-            CloseOutputFile(file, true);
-        } catch (const std::exception& e) {
-            // The temporary file goes; an existing target stays as it was.
-            CloseOutputFile(file, false);
-            ReportFileError(target, e, true, 2003);
-            ok = false;
-        }
+    // The view measures its fonts as the desktop's screen does, at the default zoom.
+    std::unique_ptr<CDrawingContext> screen = CliMeasureContext();
+    CHarrisMatrixViewCore view(&doc);
+    view.InitialUpdate(HM_GetApp(), *screen);
+    for (; zoom > 0 && view.ZoomIn(*screen); --zoom) {
     }
-    app.m_bExporting = false;
-    return ok ? CLI_OK : CLI_FAILED;
+    for (; zoom < 0 && view.ZoomOut(*screen); ++zoom) {
+    }
+
+    HM_ExportRequest request;
+    request.pDoc = &doc;
+    request.pView = &view;
+    request.path = target;
+    request.pReference = screen.get();
+    const int before = services.m_nMessages;
+    if (HM_RunExport(format->nIndex, request))
+        return CLI_OK;
+    // Every failure has shown its message; one that did not still needs a line.
+    if (services.m_nMessages == before)
+        std::fprintf(stderr, "velmor-cli: %s: the diagram could not be exported\n", target.string().c_str());
+    return CLI_FAILED;
 }
 
-const CliRegistrar exportCommand({"export", "IN.hm OUT.lst|OUT.txt",
-                                  "writes a diagram as a list file (.lst) or as a text report (.txt)", RunExport});
+std::string g_usage = "IN.hm OUT.{lst,txt,dxf,emf,wmf,bmp,svg,pdf,png} [--zoom N]";
+
+const CliRegistrar exportCommand({"export", g_usage.c_str(),
+                                  "writes a diagram as a list file, text report, DXF drawing or picture, chosen by "
+                                  "the output file's extension; --zoom N zooms in (or out) N steps first",
+                                  RunExport});
 }  // namespace

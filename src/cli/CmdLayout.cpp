@@ -1,5 +1,6 @@
 // layout: runs Generate on a diagram with its own settings, changed by the options, and saves.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "CliCommand.h"
@@ -31,10 +32,11 @@ int RunLayout(const std::vector<std::string>& args)
         return CLI_FAILED;
     if (!CliApplyLayoutOptions(options, doc.m_properties, error))
         return CliUsageError("layout", error);
-    if (options.compact)
-        doc.GenerateCompactDrawing();
-    else
-        doc.GenerateDrawing();
+    std::string reason;
+    if (!(options.compact ? doc.GenerateCompactDrawing(&reason) : doc.GenerateDrawingOrRestore(&reason))) {
+        std::fprintf(stderr, "velmor-cli: %s\n", reason.c_str());
+        return CLI_FAILED;
+    }
     return CliSaveDocument(doc, files[1]) ? CLI_OK : CLI_FAILED;
 }
 

@@ -1,7 +1,9 @@
 // velmor-cli: the core without a display, for batch work and black-box tests. It reads no
 // settings store and so always behaves like a first start.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/FileError.h"
+#include "layout/LayoutMemory.h"
 #include "platform/Codepage.h"
 
 std::vector<CliCommand>& CliCommands()
@@ -51,6 +54,9 @@ bool CliOpenDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
 {
     try {
         return doc.OnOpenDocument(path);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "velmor-cli: %s: not enough memory to read the diagram\n", path.string().c_str());
+        return false;
     } catch (const std::exception& e) {
         CliReportFileError(path, e, false);
         return false;
@@ -67,6 +73,24 @@ bool CliSaveDocument(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
     }
 }
 
+// What the command printed must have reached its destination: a full disk or a closed pipe on
+// standard output fails the command instead of passing a partial result as a whole one.
+int CliFinishOutput(int status)
+{
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed || status != CLI_OK)
+        return status;
+    const int err = errno;
+    std::string cause = Utf8FromCp1252(HM_FileErrorCause(CFileException::FromErrno(err, "stdout"), true));
+    if (cause.empty())
+        cause = std::strerror(err);
+    for (char& ch : cause)
+        if (ch == '\n')
+            ch = ' ';
+    std::fprintf(stderr, "velmor-cli: standard output: %s\n", cause.c_str());
+    return CLI_FAILED;
+}
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -74,7 +98,7 @@ int main(int argc, char** argv)
         return CliUsageError("", "no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         CliPrintUsage(stdout);
-        return CLI_OK;
+        return CliFinishOutput(CLI_OK);
     }
     // The defaults of a first start: the diagram settings an empty settings store gives.
     HM_GetApp().m_defaultProperties.LoadFromRegistry("Diagram settings");
@@ -86,7 +110,17 @@ int main(int argc, char** argv)
             std::printf("usage: velmor-cli %s %s\n  %s\n", c.name, c.arguments, c.summary);
             return CLI_OK;
         }
-        return c.run(rest);
+        // Running out of memory anywhere is one clear line, not an abort; nothing has been
+        // written, since every file is written only when complete.
+        try {
+            return CliFinishOutput(c.run(rest));
+        } catch (const HM_LayoutTooLarge& e) {
+            std::fprintf(stderr, "velmor-cli: %s\n", e.what());
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "velmor-cli: not enough memory for this %s\n",
+                         args[0] == "layout" || args[0] == "import" ? "layout" : "command");
+        }
+        return CLI_FAILED;
     }
     return CliUsageError("", "unknown command '" + args[0] + "'");
 }

@@ -1,5 +1,6 @@
 // libFuzzer target for the .hm reader: any input either loads or fails with a file-format error;
-// whatever loads must save, and what it saves must load back to the same bytes.
+// whatever loads must save, and what it saves must load back to the same bytes; a small diagram
+// must also lay out, whatever its stored places and settings.
 #include <cstdlib>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -19,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     std::vector<uint8_t> saved = doc.SaveToMemory();
+    if (doc.m_nodeList.GetCount() <= 300 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty()) {
+        CHarrisMatrixDoc laidOut;
+        laidOut.LoadFromMemory(saved.data(), saved.size());
+        if (!laidOut.GenerateDrawingOrRestore(nullptr))
+            std::abort();
+        laidOut.SaveToMemory();
+    }
     CHarrisMatrixDoc again;
     again.LoadFromMemory(saved.data(), saved.size());
     if (again.SaveToMemory() != saved)

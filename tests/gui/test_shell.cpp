@@ -207,20 +207,20 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     // its rule; a disabled command does not run.
     int runs = 0;
     bool allow = true;
-    EXPECT_FALSE(Enabled(Frame(), ID_FILE_EXPORT));
-    CHarrisMatrixApp::RegisterCommand(ID_FILE_EXPORT, [&] { ++runs; }, [&](CCmdUI& u) {
+    EXPECT_FALSE(Enabled(Frame(), ID_FILE_PRINT_PREVIEW));
+    CHarrisMatrixApp::RegisterCommand(ID_FILE_PRINT_PREVIEW, [&] { ++runs; }, [&](CCmdUI& u) {
         u.Enable(allow);
-        u.SetText("&Export now");
+        u.SetText("Pre&view now");
     });
-    EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_EXPORT));
+    EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
     allow = false;
-    EXPECT_FALSE(Frame()->ExecuteCommand(ID_FILE_EXPORT));
+    EXPECT_FALSE(Frame()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
     EXPECT_EQ(runs, 1);
     std::map<int, QString> items = MenuItems(Frame());
-    EXPECT_EQ(items[ID_FILE_EXPORT], "&Export now");
-    EXPECT_FALSE(Frame()->Action(ID_FILE_EXPORT)->isEnabled());
-    CHarrisMatrixApp::RegisterCommand(ID_FILE_EXPORT, nullptr);
-    EXPECT_FALSE(Enabled(Frame(), ID_FILE_EXPORT));
+    EXPECT_EQ(items[ID_FILE_PRINT_PREVIEW], "Pre&view now");
+    EXPECT_FALSE(Frame()->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    CHarrisMatrixApp::RegisterCommand(ID_FILE_PRINT_PREVIEW, nullptr);
+    EXPECT_FALSE(Enabled(Frame(), ID_FILE_PRINT_PREVIEW));
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)

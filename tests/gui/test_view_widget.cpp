@@ -1,6 +1,9 @@
 // The diagram window driven with the mouse and its commands, offscreen.
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QContextMenuEvent>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -294,4 +297,28 @@ TEST_F(ViewWidget, ZoomLimits)
     EXPECT_EQ(core().m_nFontHeight, 514);
     // The scroll range follows the total size.
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+}
+
+// A stratum's tooltip goes when the context menu opens; it would cover the menu's first items.
+TEST_F(ViewWidget, ContextMenuHidesTheToolTip)
+{
+    HMCStratum* s = AddStratum(1, 2);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const QPoint at = Center(s);
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    bool tipDuringMenu = true, menuShown = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        menuShown = popup != nullptr;
+        tipDuringMenu = QToolTip::isVisible();
+        if (popup)
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(tipDuringMenu);
 }

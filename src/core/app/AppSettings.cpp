@@ -72,14 +72,19 @@ void WriteProfileColor(const std::string& section, const std::string& name, HM_C
         HM_Format("RGB(%d,%d,%d)", HM_GetRValue(color), HM_GetGValue(color), HM_GetBValue(color)));
 }
 
+void HM_LoadDiagramColors(HM_COLORREF colors[HM_DIAGRAM_COLOR_COUNT], HM_COLORREF windowColor)
+{
+    const std::string section = S(IDS_SECTION_COLORS);
+    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i) {
+        HM_COLORREF def = i == HM_COLOR_BACKGROUND ? windowColor : kDefaultDiagramColors[i];
+        colors[i] = GetProfileColor(section, S(kColorNameIds[i]), def);
+    }
+}
+
 void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor)
 {
     ISettingsStore& store = HM_GetSettingsStore();
-    const std::string colors = S(IDS_SECTION_COLORS);
-    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i) {
-        HM_COLORREF def = i == HM_COLOR_BACKGROUND ? windowColor : kDefaultDiagramColors[i];
-        app.m_diagramColors[i] = GetProfileColor(colors, S(kColorNameIds[i]), def);
-    }
+    HM_LoadDiagramColors(app.m_diagramColors, windowColor);
     const std::string layout = S(IDS_SECTION_LAYOUT);
     app.m_nPositions = store.GetProfileInt(layout, S(IDS_VALUE_POSITIONS), 50);
     app.m_nLevels = store.GetProfileInt(layout, S(IDS_VALUE_LEVELS), 15);

@@ -32,6 +32,9 @@ HM_COLORREF GetProfileColor(const std::string& section, const std::string& name,
 void WriteProfileColor(const std::string& section, const std::string& name, HM_COLORREF color);
 HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def);
 
+// The 18 diagram colours as stored, or their defaults where none is stored.
+void HM_LoadDiagramColors(HM_COLORREF colors[HM_DIAGRAM_COLOR_COUNT], HM_COLORREF windowColor);
+
 // Colours, grid size (raised to at least 10 positions and 2 levels), view switches and the font.
 // `windowColor` is the default of the background colour.
 void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor);

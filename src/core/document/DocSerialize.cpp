@@ -290,6 +290,41 @@ void FitLevels(CHarrisMatrixDoc& doc)
     doc.m_levelTracks.clear();
 }
 
+// Every link between strata and relations is stored from both sides. A file whose sides
+// disagree (a relation listed twice at a stratum, or at a stratum it does not name) would leave
+// an edit or the layout holding a link to a relation another edit has deleted.
+void CheckLinks(const CHarrisMatrixDoc& doc)
+{
+    enum : uint8_t { AT_LATER = 1, AT_EARLIER = 2 };
+    std::unordered_map<const HMCRelation*, uint8_t> seen;
+    auto once = [&seen](const HMCRelation* r, uint8_t side) {
+        uint8_t& bits = seen[r];
+        if (bits & side)
+            Fail(CArchiveException::badIndex);
+        bits |= side;
+    };
+    for (const HMCObject* node : doc.m_nodeList) {
+        const auto* s = dynamic_cast<const HMCStratum*>(node);
+        if (!s)
+            continue;
+        for (const HMCRelation* r : s->m_earlierRelations) {
+            if (!r || r->m_pLater != s)
+                Fail(CArchiveException::badIndex);
+            once(r, AT_LATER);
+        }
+        for (const HMCRelation* r : s->m_laterRelations) {
+            if (!r || r->m_pEarlier != s)
+                Fail(CArchiveException::badIndex);
+            once(r, AT_EARLIER);
+        }
+    }
+    for (const HMCRelation* r : doc.m_relationList) {
+        auto it = seen.find(r);
+        if (!r->m_pLater || !r->m_pEarlier || it == seen.end() || it->second != (AT_LATER | AT_EARLIER))
+            Fail(CArchiveException::badIndex);
+    }
+}
+
 void Load(CHarrisMatrixDoc& doc, CArchive& ar)
 {
     std::vector<CObject*> created;
@@ -300,6 +335,7 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
             LoadCurrent(doc, ar);
         else
             LoadLegacy(doc, ar, first, second, created);
+        CheckLinks(doc);
         FitLevels(doc);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without

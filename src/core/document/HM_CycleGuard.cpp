@@ -49,6 +49,7 @@ bool HM_CycleGuard::RankAll()
 {
     // Topological order of the nodes (Kahn), ties broken by the node list.
     m_rank.clear();
+    m_groupRank.clear();
     std::unordered_map<const void*, std::size_t> index;
     std::vector<HMCStratum*> first;  // one stratum per node
     for (HMCObject* n : m_doc.m_nodeList)
@@ -84,7 +85,7 @@ bool HM_CycleGuard::RankAll()
         ready.pop_front();
         ++done;
         next += kStep;
-        ForEachMember(first[i], [&](HMCStratum* m) { m_rank[m] = next; });
+        SetRank(first[i], next);
         forEachSuccessor(i, [&](std::size_t j) {
             if (--indegree[j] == 0)
                 ready.push_back(j);
@@ -154,7 +155,135 @@ bool HM_CycleGuard::Place(HMCStratum* s)
         rank = lo + (hi - lo) / 2;
     else
         return false;
+    SetRank(s, rank);
+    return true;
+}
+
+void HM_CycleGuard::SetRank(HMCStratum* s, int64_t rank)
+{
     ForEachMember(s, [&](HMCStratum* m) { m_rank[m] = rank; });
+    if (s->m_pConRelation)
+        m_groupRank[s->m_pConRelation] = {rank, static_cast<std::size_t>(s->m_pConRelation->m_members.GetCount()),
+                                          s->m_pConRelation->m_members.GetTail()};
+}
+
+bool HM_CycleGuard::JoinsAtTail(HMCStratum* s)
+{
+    HMCConRelation* group = s->m_pConRelation;
+    if (!group || group->m_members.IsEmpty())
+        return false;
+    auto known = m_groupRank.find(group);
+    const auto count = static_cast<std::size_t>(group->m_members.GetCount());
+    if (known == m_groupRank.end() || count != known->second.members + 1)
+        return false;
+    // New members join at the end. With one member more than then, and the last one then right
+    // before the new one, no other member has changed (an equal set that replaces members, for
+    // one, joins at the end too); their ranks change only through SetRank, which records it.
+    auto tail = group->m_members.GetTailPosition();
+    auto before = tail ? tail->prev : nullptr;
+    if (!before || before->value != known->second.last)
+        return false;
+    HMCStratum* joined = tail->value;
+    const int64_t rank = known->second.rank;
+    int64_t r;
+    if (!RankOf(group->m_members.GetHead(), r) || r != rank || !RankOf(before->value, r) || r != rank)
+        return false;
+    for (HMCRelation* rel : joined->m_laterRelations) {
+        HMCStratum* other = rel->m_pLater;
+        if (!other)
+            continue;
+        if (other->m_pConRelation == group)
+            return false;
+        if (RankOf(other, r) ? r >= rank : Followed(joined) && Reachable(other))
+            return false;
+    }
+    for (HMCRelation* rel : joined->m_earlierRelations) {
+        HMCStratum* other = rel->m_pEarlier;
+        if (!other)
+            continue;
+        if (other->m_pConRelation == group)
+            return false;
+        if (RankOf(other, r) ? r <= rank : Followed(other))
+            return false;
+    }
+    m_rank[joined] = rank;
+    known->second.members = count;
+    known->second.last = joined;
+    return true;
+}
+
+bool HM_CycleGuard::Reorder(HMCStratum* later, HMCStratum* earlier)
+{
+    int64_t upper, lower;
+    if (!RankOf(later, upper) || !RankOf(earlier, lower))
+        return false;
+    const void* target = NodeOf(later);
+    // Search from one end over the ranks up to the other end's; a node is represented by the
+    // stratum it was reached through.
+    std::unordered_map<const void*, HMCStratum*> seen;
+    auto search = [&](HMCStratum* start, bool down, std::vector<std::pair<int64_t, HMCStratum*>>& found) {
+        std::vector<HMCStratum*> stack{start};
+        seen.emplace(NodeOf(start), start);
+        bool ok = true;
+        while (ok && !stack.empty()) {
+            HMCStratum* s = stack.back();
+            stack.pop_back();
+            int64_t rank = 0;
+            RankOf(s, rank);
+            found.push_back({rank, s});
+            ForEachMember(s, [&](HMCStratum* m) {
+                auto step = [&](HMCStratum* next, bool followed) {
+                    if (!ok || !next)
+                        return;
+                    int64_t r;
+                    if (NodeOf(next) == NodeOf(s)) {
+                        ok = false;
+                    } else if (!RankOf(next, r)) {
+                        ok = !followed;
+                    } else if (down ? r <= upper : r >= lower) {
+                        if (down && NodeOf(next) == target)
+                            ok = false;  // a cycle: the full search reports it
+                        else if (seen.emplace(NodeOf(next), next).second)
+                            stack.push_back(next);
+                    }
+                };
+                if (down)
+                    for (HMCRelation* rel : m->m_earlierRelations)
+                        step(rel->m_pEarlier, Followed(rel->m_pEarlier));
+                else
+                    for (HMCRelation* rel : m->m_laterRelations)
+                        step(rel->m_pLater, Followed(m) && Reachable(rel->m_pLater));
+            });
+        }
+        return ok;
+    };
+    std::vector<std::pair<int64_t, HMCStratum*>> below, above;
+    if (!search(earlier, true, below))
+        return false;
+    seen.clear();
+    if (!search(later, false, above))
+        return false;
+    // A node met by both searches would lie on a cycle; the first search has ruled that out
+    // unless its rank was outside the window, which the ranks' order excludes.
+    std::vector<int64_t> ranks;
+    ranks.reserve(below.size() + above.size());
+    for (const auto& e : above)
+        ranks.push_back(e.first);
+    for (const auto& e : below)
+        ranks.push_back(e.first);
+    std::sort(ranks.begin(), ranks.end());
+    if (std::adjacent_find(ranks.begin(), ranks.end()) != ranks.end())
+        return false;  // ranks shared by unrelated nodes cannot be handed out without ties
+    auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(above.begin(), above.end(), byRank);
+    std::sort(below.begin(), below.end(), byRank);
+    // The nodes leading to the later end take the lowest of the ranks in their old order, those
+    // the earlier end leads to the rest.
+    std::size_t next = 0;
+    for (const auto& e : above)
+        SetRank(e.second, ranks[next++]);
+    for (const auto& e : below)
+        SetRank(e.second, ranks[next++]);
     return true;
 }
 
@@ -163,13 +292,13 @@ bool HM_CycleGuard::ProvesAcyclic(HMCStratum* later, HMCStratum* earlier)
     if (!m_bOn || !later)
         return false;
     if (!earlier)
-        return Place(later);
+        return JoinsAtTail(later) || Place(later);
     if (NodeOf(later) == NodeOf(earlier))
         return false;
     int64_t rl, re;
     if (RankOf(later, rl) && RankOf(earlier, re) && rl < re)
         return true;
-    return Place(later) || Place(earlier);
+    return Place(later) || Place(earlier) || Reorder(later, earlier);
 }
 
 void HM_CycleGuard::Accepted()

@@ -33,6 +33,7 @@ private:
     int m_fd = -1;
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
+    int m_nCleanupSlot = -1;  // the temporary file's entry for removal on a signal
 };
 
 // Opens the safe output file; on failure fills `error` (when given) and returns false.

@@ -38,13 +38,16 @@ Alg_CompactLayout::~Alg_CompactLayout() = default;
 void Alg_CompactLayout::Run()
 {
     StartTimer();
-    HM_LayoutProgress progress;
-    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_phases.size()));
-    const bool done = Compute(progress);
-    progress.End();
-    if (done)
+    if (ComputeShowingProgress())
         Apply();
     StopTimer();
+}
+
+bool Alg_CompactLayout::ComputeShowingProgress()
+{
+    HM_LayoutProgress progress;
+    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_phases.size()));
+    return Compute(progress);
 }
 
 void Alg_CompactLayout::BuildGraph()

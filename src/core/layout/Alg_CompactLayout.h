@@ -20,6 +20,8 @@ public:
     ~Alg_CompactLayout() override;
     // Compute with the status bar's progress, then Apply unless cancelled.
     void Run() override;
+    // Compute with the status bar's progress and its cancel.
+    bool ComputeShowingProgress();
     // Reads the document and runs every phase on the working copy; false when cancelled or
     // when a checked phase broke its guarantee (GetFault). The document is not changed.
     bool Compute(HM_LayoutProgress& progress);

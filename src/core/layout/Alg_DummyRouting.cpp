@@ -3,6 +3,7 @@
 #include <string>
 
 #include "layout/LayoutGraph.h"
+#include "layout/LayoutMemory.h"
 
 bool Alg_DummyRouting::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
 {
@@ -12,6 +13,13 @@ bool Alg_DummyRouting::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     g.routeBegin.assign(g.rel.size() + 1, 0);
     g.routeNode.clear();
     g.routed.assign(g.rel.size(), 0);
+    uint64_t dummies = 0;
+    for (std::size_t j = 0; j < g.rel.size(); ++j) {
+        const int64_t span = int64_t{g.level[static_cast<std::size_t>(g.relEarlier[j])]} -
+                             int64_t{g.level[static_cast<std::size_t>(g.relLater[j])]};
+        dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
+    }
+    HM_CheckLayoutMemory(dummies);
     for (std::size_t j = 0; j < g.rel.size(); ++j) {
         const int32_t top = g.level[static_cast<std::size_t>(g.relLater[j])];
         const int32_t bottom = g.level[static_cast<std::size_t>(g.relEarlier[j])];

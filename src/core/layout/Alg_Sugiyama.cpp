@@ -14,6 +14,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
@@ -50,6 +51,15 @@ void Alg_Sugiyama::Run()
     Step(nullptr);
     CollectStrata();
     AssignLevels();
+    // The dummies the routes will need are known now, before any is made.
+    uint64_t dummies = 0;
+    for (const HMCStratum* s : m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations)
+            if (r->m_pLater && r->m_pEarlier) {
+                const int64_t span = std::abs(int64_t{r->m_pEarlier->m_nLevel} - int64_t{r->m_pLater->m_nLevel});
+                dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
+            }
+    HM_CheckLayoutMemory(dummies);
     m_bDeferred = false;
     m_bTracksComputed = false;
     m_segmentTrack.clear();

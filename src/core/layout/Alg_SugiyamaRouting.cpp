@@ -14,6 +14,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"

@@ -14,6 +14,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
@@ -66,9 +67,7 @@ void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track,
     const uint32_t n = m_trackStart[gap + 1] - first;
     if (n == 0)
         return;
-    auto middle = [&](int32_t id) {
-        return static_cast<uint32_t>(g.pos[id]) + static_cast<uint32_t>(g.width[id]) / 2u;
-    };
+    auto middle = [&](int32_t id) { return HM_TrackX(g.pos[id], g.width[id]); };
     // The ends' x: upper ends first, then lower ends.
     x.resize(2 * static_cast<std::size_t>(n));
     for (uint32_t i = 0; i < n; ++i) {

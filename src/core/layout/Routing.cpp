@@ -19,7 +19,7 @@ struct Track {
 };
 
 struct Event {
-    uint32_t key;
+    uint64_t key;  // one past an x for some ends: wider than x, so the largest x has a successor
     uint32_t xu;
     uint32_t xl;
     uint32_t segment;  // index into the collection
@@ -36,10 +36,7 @@ struct SegmentState {
     int32_t track;
 };
 
-uint32_t Middle(const HMCObject* node)
-{
-    return static_cast<uint32_t>(node->m_nPosition) + static_cast<uint32_t>(node->GetWidth()) / 2u;
-}
+uint32_t Middle(const HMCObject* node) { return HM_TrackX(node->m_nPosition, node->GetWidth()); }
 
 // Orders the events by key. Events of equal key keep the order in which they were inserted one
 // by one: a newcomer goes before the first one whose xl or xu is greater than its own. That rule
@@ -49,7 +46,7 @@ void OrderEvents(std::vector<Event>& events)
 {
     // Keys are places along one level: a counting sort does the stable sort in linear time
     // where they span little more than there are events.
-    uint32_t low = UINT32_MAX, high = 0;
+    uint64_t low = UINT64_MAX, high = 0;
     for (const Event& e : events) {
         low = std::min(low, e.key);
         high = std::max(high, e.key);
@@ -176,8 +173,8 @@ uint32_t HM_AssignTrackNumbers(const uint32_t* xu, const uint32_t* xl, std::size
         s.track = kNone;
         // The end with the larger x closes the segment one step later, so that a segment ending
         // at x is still open for one starting at x.
-        uint32_t keyU = s.direction == LEFTWARD ? s.xu + 1 : s.xu;
-        uint32_t keyL = s.direction == RIGHTWARD ? s.xl + 1 : s.xl;
+        uint64_t keyU = s.direction == LEFTWARD ? uint64_t{s.xu} + 1 : s.xu;
+        uint64_t keyL = s.direction == RIGHTWARD ? uint64_t{s.xl} + 1 : s.xl;
         auto index = static_cast<uint32_t>(i);
         events.push_back({keyU, s.xu, s.xl, index, s.direction != LEFTWARD});
         events.push_back({keyL, s.xu, s.xl, index, s.direction == LEFTWARD});

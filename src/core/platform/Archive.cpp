@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "platform/Codepage.h"
 #include "platform/DeepStack.h"
@@ -150,8 +151,11 @@ uint32_t CArchive::ReadCount(std::size_t minElementBytes)
 
 void CArchive::CheckDepth() const
 {
-    if (HM_StackNearlyExhausted())
+    if (HM_StackNearlyExhausted()) {
+        if (HM_DeepStackReduced())
+            throw std::bad_alloc();
         throw CArchiveException(m_bLoading ? CArchiveException::badIndex : CArchiveException::generic);
+    }
 }
 
 int CArchive::GetObjectSchema()

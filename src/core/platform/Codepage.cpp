@@ -123,3 +123,34 @@ std::string Cp1252FromUtf8(const std::string& text)
     }
     return out;
 }
+
+namespace {
+unsigned char FoldCase(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 32);
+    // À … Þ without the multiplication sign
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return static_cast<unsigned char>(c + 32);
+    switch (c) {
+    case 0x8A:  // Š
+    case 0x8C:  // Œ
+    case 0x8E:  // Ž
+        return static_cast<unsigned char>(c + 16);
+    case 0x9F:  // Ÿ
+        return 0xFF;
+    default:
+        return c;
+    }
+}
+}  // namespace
+
+bool Cp1252EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}

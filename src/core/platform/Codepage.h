@@ -7,3 +7,7 @@ std::string Cp1252FromUtf16(const std::u16string& text);
 std::u16string Utf16FromCp1252(const std::string& text);
 std::string Utf8FromCp1252(const std::string& text);
 std::string Cp1252FromUtf8(const std::string& text);
+
+// Whether two Windows-1252 texts are equal when letter case is ignored, accented letters
+// (À/à, Š/š, Ÿ/ÿ, …) included.
+bool Cp1252EqualNoCase(const std::string& a, const std::string& b);

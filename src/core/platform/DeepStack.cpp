@@ -15,6 +15,9 @@ struct StackBounds {
 };
 thread_local StackBounds t_bounds;
 thread_local bool t_onDeepStack = false;
+// The work runs on a smaller stack than asked for, because the memory for the full one was not
+// to be had.
+thread_local bool t_reducedStack = false;
 bool g_threadsEnabled = true;
 
 void LearnCurrentStack()
@@ -34,12 +37,14 @@ void LearnCurrentStack()
 struct Job {
     const std::function<void()>* fn;
     std::exception_ptr error;
+    bool reduced;
 };
 
 void* RunJob(void* p)
 {
     Job* job = static_cast<Job*>(p);
     t_onDeepStack = true;
+    t_reducedStack = job->reduced;
     try {
         (*job->fn)();
     } catch (...) {
@@ -55,15 +60,29 @@ void HM_RunWithDeepStack(const std::function<void()>& fn)
         fn();
         return;
     }
-    Job job{&fn, nullptr};
-    pthread_attr_t attr;
+    // Under a tight address-space limit the full stack cannot be mapped: smaller ones still
+    // carry most diagrams.
+    Job job{&fn, nullptr, false};
     pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kDeepStackSize) == 0 &&
-                   pthread_create(&thread, &attr, RunJob, &job) == 0;
-    pthread_attr_destroy(&attr);
+    bool started = false;
+    for (std::size_t size = kDeepStackSize; !started && size >= (std::size_t(16) << 20); size /= 4) {
+        pthread_attr_t attr;
+        job.reduced = size != kDeepStackSize;
+        started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, size) == 0 &&
+                  pthread_create(&thread, &attr, RunJob, &job) == 0;
+        pthread_attr_destroy(&attr);
+    }
     if (!started) {
         // No thread to be had: run here; the stack guard still turns deep recursion into an error.
-        fn();
+        const bool reduced = t_reducedStack;
+        t_reducedStack = true;
+        try {
+            fn();
+        } catch (...) {
+            t_reducedStack = reduced;
+            throw;
+        }
+        t_reducedStack = reduced;
         return;
     }
     pthread_join(thread, nullptr);
@@ -83,3 +102,5 @@ bool HM_StackNearlyExhausted()
     char probe;
     return reinterpret_cast<std::uintptr_t>(&probe) < t_bounds.limit;
 }
+
+bool HM_DeepStackReduced() { return t_reducedStack; }

@@ -14,3 +14,7 @@ void HM_SetDeepStackThreads(bool enabled);
 
 // True when less than a safety margin of the current thread's stack is left.
 bool HM_StackNearlyExhausted();
+
+// True while work of HM_RunWithDeepStack runs on less stack than it asked for, for want of
+// memory: a recursion that runs out of stack then ran out of memory, not into a bad input.
+bool HM_DeepStackReduced();

@@ -42,6 +42,8 @@ void CDrawingContext::InitDeviceClip(const HM_Rect& device)
 {
     m_state.clip = device;
     m_state.clip.NormalizeRect();
+    const int32_t w = m_state.clip.Width(), h = m_state.clip.Height();
+    m_caps = {w, h, w, h, 0, 0};
 }
 
 int CDrawingContext::SetMapMode(int mode)
@@ -137,6 +139,29 @@ int32_t CDrawingContext::DevicePixelHeight() const
     const State& s = m_state;
     int32_t h = std::abs(ScaleRound(1, s.windowExt.cy, s.viewportExt.cy));
     return std::max(h, 1);
+}
+
+int32_t CDrawingContext::DeviceLengthX(int32_t logical) const
+{
+    const State& s = m_state;
+    return ScaleRound(std::abs(int64_t(logical)), std::abs(s.viewportExt.cx), std::abs(s.windowExt.cx));
+}
+
+int32_t CDrawingContext::DeviceLengthY(int32_t logical) const
+{
+    const State& s = m_state;
+    return ScaleRound(std::abs(int64_t(logical)), std::abs(s.viewportExt.cy), std::abs(s.windowExt.cy));
+}
+
+HM_DeviceRoundRect CDrawingContext::DeviceRoundRect(const HM_Rect& logical, int32_t cornerWidth,
+                                                    int32_t cornerHeight) const
+{
+    HM_DeviceRoundRect r;
+    r.box = LPtoDP(logical);
+    r.box.NormalizeRect();
+    r.cornerWidth = std::min(DeviceLengthX(cornerWidth), r.box.Width());
+    r.cornerHeight = std::min(DeviceLengthY(cornerHeight), r.box.Height());
+    return r;
 }
 
 int CDrawingContext::SaveDC()

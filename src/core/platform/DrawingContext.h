@@ -88,6 +88,7 @@ enum : int {
 enum : int {
     HM_R2_NOT = 6,
     HM_R2_XORPEN = 7,
+    HM_R2_NOTXORPEN = 10,
     HM_R2_COPYPEN = 13,
 };
 
@@ -108,6 +109,26 @@ struct HM_Brush {
     bool null = false;
     HM_COLORREF color = HM_RGB(255, 255, 255);
     bool operator==(const HM_Brush&) const = default;
+};
+
+// A rounded rectangle in device pixels: the normalised box and the size of the corner ellipse.
+// The corner size is a magnitude along each axis, whichever way the mapping turns y, and at most
+// the box's own size, so that the four corners round alike.
+struct HM_DeviceRoundRect {
+    HM_Rect box;
+    int32_t cornerWidth = 0;
+    int32_t cornerHeight = 0;
+};
+
+// What a device reports about its paper, in device pixels: the printable area, the whole sheet
+// and where the printable area begins on it. A screen or a bitmap is all printable area.
+struct HM_DeviceCaps {
+    int32_t horzRes = 0;
+    int32_t vertRes = 0;
+    int32_t physicalWidth = 0;
+    int32_t physicalHeight = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
 };
 
 // Text metrics in logical units.
@@ -145,11 +166,18 @@ public:
     HM_Rect DPtoLP(const HM_Rect& r) const;
     // Logical length of one device pixel along y (at least 1).
     int32_t DevicePixelHeight() const;
+    // Device length of a logical length along x or y, always positive or zero.
+    int32_t DeviceLengthX(int32_t logical) const;
+    int32_t DeviceLengthY(int32_t logical) const;
+    HM_DeviceRoundRect DeviceRoundRect(const HM_Rect& logical, int32_t cornerWidth, int32_t cornerHeight) const;
 
     // Pixels per inch of the device.
     virtual int GetDeviceDpiX() const = 0;
     virtual int GetDeviceDpiY() const = 0;
     virtual bool IsPrinting() const { return false; }
+    // The device's paper; printers set it once they know it.
+    const HM_DeviceCaps& GetDeviceCaps() const { return m_caps; }
+    void SetDeviceCaps(const HM_DeviceCaps& caps) { m_caps = caps; }
 
     // ---- state ----
     // Returns a number for RestoreDC; RestoreDC(-1) restores the most recent save.
@@ -230,5 +258,6 @@ protected:
 private:
     State m_state;
     std::vector<State> m_saved;
+    HM_DeviceCaps m_caps;
     HM_Point m_current;
 };

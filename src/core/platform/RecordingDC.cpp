@@ -79,6 +79,7 @@ void CRecordingDC::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int32_t c
     op.rect = rect;
     op.cornerWidth = cornerWidth;
     op.cornerHeight = cornerHeight;
+    op.device = DeviceRoundRect(rect, cornerWidth, cornerHeight);
     op.color = GetBrush().color;
     Add(std::move(op));
 }

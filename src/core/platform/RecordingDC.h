@@ -16,6 +16,7 @@ public:
         HM_Rect rect;                  // shapes, fills; TEXT: the clip rectangle when clipped
         int32_t cornerWidth = 0;
         int32_t cornerHeight = 0;
+        HM_DeviceRoundRect device;  // ROUNDRECT: the shape as it reaches the device
         HM_COLORREF color = 0;  // fill colour, pixel colour or text colour
         HM_Pen pen;
         HM_Brush brush;

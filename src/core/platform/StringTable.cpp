@@ -19,6 +19,7 @@ const Entry kStrings[] = {
 #include "strings/strings_layout.inc"
 #include "strings/strings_settings.inc"
 #include "strings/strings_io.inc"
+#include "strings/strings_export.inc"
 #include "strings/strings_printing.inc"
 #include "strings/strings_view.inc"
 #include "strings/strings_app.inc"

@@ -8,7 +8,9 @@
 #include "platform/Object.h"
 
 class CDocument;
+class CDrawingContext;
 struct CPrintInfo;
+struct HM_Rect;
 
 // Unit codes of a measurement's top byte.
 enum : int {
@@ -52,6 +54,10 @@ public:
     // ---- lengths in twips, without a device ----
     void GetMargins(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
     void GetIndents(int32_t& header, int32_t& footer) const;
+    // ---- the same on a printer: less the border the printer cannot print on (never below 0),
+    // in the context's logical units ----
+    void GetMargins(CDrawingContext& dc, int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
+    void GetIndents(CDrawingContext& dc, int32_t& header, int32_t& footer) const;
     // Stores the selected fields (PAGE_… bits) in the unit given (centimetres when unknown).
     // A length that is negative or too long leaves its field as it was and makes the result false.
     bool SetMargins(double top, double left, double bottom, double right, unsigned which, int unit);
@@ -93,6 +99,18 @@ public:
     // pages, a missing document an empty file name.
     virtual void UpdateCodeValues(const CPrintInfo* job, const CDocument* doc);
 
+    // ---- one print job ----
+    // Makes the printer's header and footer fonts, links the job to this layout and fills the
+    // code values from the job and its document.
+    virtual void BeginPrinting(CDrawingContext& dc, CPrintInfo* job);
+    // Once per page: the header and footer in device pixels; the context is left as it was.
+    virtual void PrintHeaderFooter(CDrawingContext& dc, CPrintInfo* job);
+    virtual void PrintHeader(CDrawingContext& dc, CPrintInfo* job, const HM_Rect& rect);
+    virtual void PrintFooter(CDrawingContext& dc, CPrintInfo* job, const HM_Rect& rect);
+    virtual void EndPrinting(CDrawingContext& dc, CPrintInfo* job);
+    bool HasPrinterFonts() const { return m_printerFonts.made; }
+    const HM_LogFont& GetPrinterHeaderFont() const { return m_printerFonts.header; }
+
     uint32_t m_nTopMargin = 0;
     uint32_t m_nBottomMargin = 0;
     uint32_t m_nLeftMargin = 0;
@@ -108,4 +126,17 @@ public:
     int32_t m_nHeaderAlignment = 1;
     int32_t m_nFooterAlignment = 1;
     int32_t m_nLayoutAlignment = 0;
+
+private:
+    // Fonts in printer pixels, alive from BeginPrinting to EndPrinting; copies of a layout never
+    // take them along.
+    struct PrinterFonts {
+        bool made = false;
+        HM_LogFont header;
+        HM_LogFont footer;
+        PrinterFonts() = default;
+        PrinterFonts(const PrinterFonts&) {}
+        PrinterFonts& operator=(const PrinterFonts&) { return *this; }
+    };
+    PrinterFonts m_printerFonts;
 };

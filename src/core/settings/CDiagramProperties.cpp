@@ -1,5 +1,6 @@
 #include "settings/CDiagramProperties.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -109,6 +110,10 @@ void CDiagramProperties::Serialize(CArchive& ar)
     text(m_strCommentTemplate);
     integer(m_nNumberValue);
     integer(m_nNumberStep);
+    // A file is outside input like the settings store: what no sane diagram holds is repaired
+    // before the layout or a dialog sees it.
+    if (!ar.IsStoring())
+        RepairValues();
 }
 
 namespace {
@@ -188,53 +193,64 @@ bool CDiagramProperties::LoadFromRegistry(const std::string& section)
     const ISettingsStore& store = HM_GetSettingsStore();
     auto get = [&](unsigned id, int def) { return store.GetProfileInt(section, HM_LoadString(id), def); };
 
-    // Repairs run in this order on purpose: each maximum is checked against its already
-    // repaired minimum.
     m_bReduceRelations = get(IDS_REDUCTION_OF_RELATIONS, 0) != 0;
-    for (int i = 0; i < 50; ++i) {
-        int h = store.GetProfileInt(section, HeuristicValueName(i), 1);
-        m_nHeuristic[i] = (h < 1 || h > 4) ? 1 : h;
-    }
+    for (int i = 0; i < 50; ++i)
+        m_nHeuristic[i] = store.GetProfileInt(section, HeuristicValueName(i), 1);
     m_nPasses = get(IDS_PASSES, 4);
-    if (m_nPasses < 0)
-        m_nPasses = 4;
     m_nHorizontalPlacement = get(IDS_HORIZONTAL_PLACEMENT, 1);
-    if (m_nHorizontalPlacement < 0)
-        m_nHorizontalPlacement = 1;
     m_bMergeRelations = get(IDS_MERGE_EDGES, 0) != 0;
     m_nLevelIncrement = get(IDS_LEVEL_INCREMENT, 0);
-    if (m_nLevelIncrement < 0)
-        m_nLevelIncrement = 0;
     m_nMinLevelHeight = get(IDS_MIN_LEVEL_HEIGHT, 2);
-    if (m_nMinLevelHeight < 2)
-        m_nMinLevelHeight = 2;
     m_nMaxLevelHeight = get(IDS_MAX_LEVEL_HEIGHT, 4);
-    if (m_nMaxLevelHeight < m_nMinLevelHeight)
-        m_nMaxLevelHeight = m_nMinLevelHeight;
     m_nMinStrataPerLevel = get(IDS_MIN_VERTICES, 5);
-    if (m_nMinStrataPerLevel < 1)
-        m_nMinStrataPerLevel = 5;
     m_nMaxStrataPerLevel = get(IDS_MAX_VERTICES, 100);
-    if (m_nMaxStrataPerLevel < m_nMinStrataPerLevel)
-        m_nMaxStrataPerLevel = 100;
     m_nConcentrate = get(IDS_CONCENTRATE, 1);
-    if (m_nConcentrate < 0 || m_nConcentrate > 2)
-        m_nConcentrate = 1;
     m_bInsertLevel = get(IDS_INSERT_LEVEL, 1) != 0;
     m_nTopCardinality = get(IDS_TOP_CARDINALITY, 2);
-    if (m_nTopCardinality < 2)
-        m_nTopCardinality = 2;
     m_nBottomCardinality = get(IDS_BOTTOM_CARDINALITY, 2);
-    if (m_nBottomCardinality < 2)
-        m_nBottomCardinality = 2;
     m_nConcentrateCardinality = get(IDS_CONCENTRATE_CARDINALITY, 2);
-    if (m_nConcentrateCardinality < 2)
-        m_nConcentrateCardinality = 2;
+    RepairValues();
     m_strLabelTemplate = store.GetProfileString(section, HM_LoadString(IDS_LABEL_TEMPLATE), "&n");
     m_strCommentTemplate = store.GetProfileString(section, HM_LoadString(IDS_COMMENT_TEMPLATE), "");
     m_nNumberValue = get(IDS_NUMBER_VALUE, 1);
     m_nNumberStep = get(IDS_NUMBER_STEP, 1);
     return true;
+}
+
+void CDiagramProperties::RepairValues()
+{
+    // Repairs run in this order on purpose: each maximum is checked against its already
+    // repaired minimum. The upper limits are those of the settings sheet: beyond them a layout
+    // only grows (passes, placement sweeps, empty levels) or overflows its arithmetic.
+    for (int32_t& h : m_nHeuristic)
+        if (h < 1 || h > 4)
+            h = 1;
+    if (m_nPasses < 0)
+        m_nPasses = 4;
+    m_nPasses = std::min(m_nPasses, kMaxPasses);
+    if (m_nHorizontalPlacement < 0)
+        m_nHorizontalPlacement = 1;
+    m_nHorizontalPlacement = std::min(m_nHorizontalPlacement, kMaxPlacement);
+    if (m_nLevelIncrement < 0)
+        m_nLevelIncrement = 0;
+    m_nLevelIncrement = std::min(m_nLevelIncrement, kMaxLevelIncrement);
+    if (m_nMinLevelHeight < 2)
+        m_nMinLevelHeight = 2;
+    m_nMinLevelHeight = std::min(m_nMinLevelHeight, kMaxLevelHeight);
+    if (m_nMaxLevelHeight < m_nMinLevelHeight)
+        m_nMaxLevelHeight = m_nMinLevelHeight;
+    m_nMaxLevelHeight = std::min(m_nMaxLevelHeight, kMaxLevelHeight);
+    if (m_nMinStrataPerLevel < 1)
+        m_nMinStrataPerLevel = 5;
+    m_nMinStrataPerLevel = std::min(m_nMinStrataPerLevel, kMaxStrataPerLevel);
+    if (m_nMaxStrataPerLevel < m_nMinStrataPerLevel)
+        m_nMaxStrataPerLevel = 100;
+    m_nMaxStrataPerLevel = std::clamp(m_nMaxStrataPerLevel, m_nMinStrataPerLevel, kMaxStrataPerLevel);
+    if (m_nConcentrate < 0 || m_nConcentrate > 2)
+        m_nConcentrate = 1;
+    m_nTopCardinality = std::max(m_nTopCardinality, 2);
+    m_nBottomCardinality = std::max(m_nBottomCardinality, 2);
+    m_nConcentrateCardinality = std::max(m_nConcentrateCardinality, 2);
 }
 
 namespace {

@@ -27,6 +27,16 @@ public:
     void ExpandTemplates(std::string& label, std::string& comment, bool expand, const CHarrisMatrixDoc* doc,
                          int32_t id);
 
+    // Brings every layout value into the range the layout and the settings sheet take (values
+    // read from the settings store or a file). Below the range a value takes its default or
+    // the minimum it depends on, above it the sheet's upper limit.
+    void RepairValues();
+    static constexpr int32_t kMaxPasses = 50;
+    static constexpr int32_t kMaxPlacement = 50;
+    static constexpr int32_t kMaxLevelIncrement = 50;
+    static constexpr int32_t kMaxLevelHeight = 50;
+    static constexpr int32_t kMaxStrataPerLevel = 1000;
+
     using Editor = std::function<bool(CDiagramProperties&)>;
     static void SetEditor(Editor editor);
     // Whether an editor is installed (the command that opens it is disabled without one).

@@ -10,10 +10,12 @@ bool Cmd_ModifyConRelation::Execute(CHarrisMatrixDoc*, int direction)
     PtrList<HMCStratum>& members = m_pGroup->m_members;
     bool add = (direction == CMD_REDO) == ((m_nParts & MEMBER_ADDED) != 0);
     if (add) {
-        auto pos = members.GetHeadPosition();
+        // A new member goes to the end without a walk: groups of many thousand members are
+        // built one member at a time.
+        auto pos = m_nIndex >= 0 ? members.GetHeadPosition() : nullptr;
         for (int32_t i = 0; pos && i != m_nIndex; ++i)
             pos = PtrList<HMCStratum>::Next(pos);
-        if (m_nIndex >= 0 && pos)
+        if (pos)
             members.InsertBefore(pos, m_pStratum);
         else
             members.AddTail(m_pStratum);

@@ -4,11 +4,13 @@
 // testing, selection, the reaction to change hints, tooltip texts and the geometry of dragging.
 // The desktop widget owns one and turns its events into these calls.
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "platform/DrawingContext.h"
 #include "platform/LogFont.h"
+#include "platform/PtrList.h"
 #include "document/HM_AppContext.h"
 
 // Indexes into the 18 diagram colours.
@@ -116,6 +118,20 @@ public:
     // The filled direction box at the earlier end of a relation (logical, upper edge in `top`).
     HM_Rect DirectionBoxRect(const HMCRelation* relation) const;
 
+    // The nodes of the levels that an area (normalised) covers: the levels `first` … `last` and
+    // the run of the node list from `start` to `end` (both null when those levels are empty).
+    struct NodeRun {
+        int32_t first = 0;
+        int32_t last = 0;
+        PtrList<HMCObject>::POSITION start = nullptr;
+        PtrList<HMCObject>::POSITION end = nullptr;
+    };
+    NodeRun NodeRunOf(const HM_Rect& area) const;
+
+    // ---- export ----
+    // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
+    void WriteDxf(std::ostream& out);
+
     // ---- hit testing and selection ----
     CObject* HitTest(HM_Point p, bool withSegments) const;
     // Changes the selection; when `dc` is given, redraws the old and the new selection on it.
@@ -123,6 +139,18 @@ public:
     // Drops selection pointers that no longer lead into the document.
     void ValidateSelection();
     bool IsInDocument(const CObject* object) const;
+
+    // ---- find ----
+    // The first stratum, surface or equal set of the node list whose label (an equal set's joined
+    // label) equals `label`, ignoring case; null when none does.
+    HMCStratum* FindStratumNode(const std::string& label) const;
+    // The first relation of the relation list between two strata with these labels, ignoring case.
+    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier) const;
+    // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
+    HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
+    // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client
+    // area of `clientSize`, kept inside the diagram.
+    HM_Point MiddleScrollPosition(HM_Rect target, HM_Size clientSize) const;
 
     // ---- change hints ----
     // Reacts to a document hint (null or a foreign object: repaint) and returns VIEW_* flags.
@@ -164,6 +192,9 @@ public:
     HMCRelation* m_pSelectedRelation = nullptr;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
+    // Factors applied to every DXF coordinate; each DXF export starts them at 1.
+    double m_dDxfScaleX = 1.0;
+    double m_dDxfScaleY = 1.0;
 
     // Looks for segments that skip a level (routes are normally filled with a dummy on every
     // level between their strata); painting then walks all segments. Run after every change.
@@ -179,4 +210,7 @@ private:
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
                    int32_t yL, int32_t baseOffset);
     HM_Size m_totalSize;
+    // Labels of the miniature below this height (device pixels) are left out.
+    static constexpr int32_t kMinLabelPixels = 4;
+    bool m_bLabelsTooSmall = false;
 };

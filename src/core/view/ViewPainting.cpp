@@ -1,12 +1,17 @@
 // Painting of the diagram through a drawing context.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
+// Fewest device pixels from one grid dot to the next.
+constexpr int32_t kMinGridDotSpacing = 4;
+
 struct Area {
     int32_t xMin, xMax, yMin, yMax;
     // Whether a box (any corner order) can leave a mark in the area, with `margin` for the pen.
@@ -43,20 +48,35 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     dc.SaveDC();
     dc.FillSolidRect(area, m_colors[HMCLR_BACKGROUND]);
+    // In the navigator's miniature labels shrink to a few pixels: shaping thousands of texts
+    // nobody can read would make the miniature of a large diagram slow to draw.
+    m_bLabelsTooSmall = m_bFitToNavigator && std::abs(dc.LPtoDP(HM_Point{0, m_nFontHeight}).y -
+                                                      dc.LPtoDP(HM_Point{0, 0}).y) < kMinLabelPixels;
 
     const int32_t n = LevelCount();
     const int32_t W = m_nPositionWidth;
     if (m_bShowGrid && !printing && !m_bFitToNavigator && n >= 2) {
-        const int64_t xStart = int64_t(W) * (static_cast<uint32_t>(a.xMin) / static_cast<uint32_t>(W));
+        // Zoomed far out, dots one column or one level apart would touch and fuse into grey bars:
+        // keep every k-th column and only borders far enough below the last one kept. Both follow
+        // from the zoom alone, so the dots stay put while scrolling.
+        const HM_Point origin = dc.DPtoLP(HM_Point{0, 0});
+        const HM_Point apart = dc.DPtoLP(HM_Point{kMinGridDotSpacing, kMinGridDotSpacing});
+        const int64_t minDx = std::abs(int64_t(apart.x) - origin.x), minDy = std::abs(int64_t(apart.y) - origin.y);
+        const int64_t step = int64_t(W) * std::max<int64_t>(1, (minDx + W - 1) / W);
+        const int64_t xStart = step * (static_cast<uint32_t>(a.xMin) / static_cast<uint64_t>(step));
         std::vector<HM_Point> row;
+        int64_t lastKept = std::numeric_limits<int64_t>::min() / 2;
         for (int32_t i = 1; i < n; ++i) {
             if (m_bandTops[i] >= -int64_t(a.yMin))
                 break;
+            if (m_bandTops[i] - lastKept < minDy)
+                continue;
+            lastKept = m_bandTops[i];
             const int32_t y = -m_bandTops[i];
             if (y > a.yMax)
                 continue;  // above the area: clipped anyway
             row.clear();
-            for (int64_t x = xStart; x <= a.xMax; x += W)
+            for (int64_t x = xStart; x <= a.xMax; x += step)
                 row.push_back({static_cast<int32_t>(x), y});
             dc.SetPixels(row.data(), static_cast<int>(row.size()), m_colors[HMCLR_GRID]);
         }
@@ -67,17 +87,10 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SetTextColor(m_colors[HMCLR_LABEL]);
 
     // The run of nodes on the visible levels.
-    int32_t first = CellAt({a.xMin, a.yMax}).level;
-    int32_t last = std::max(CellAt({a.xMax, a.yMin}).level, first);
-    PtrList<HMCObject>::POSITION runStart = nullptr, runEnd = nullptr;
+    const NodeRun run = NodeRunOf(area);
+    const int32_t first = run.first, last = run.last;
+    const PtrList<HMCObject>::POSITION runStart = run.start, runEnd = run.end;
     const auto& index = m_pDoc->m_levelIndex;
-    for (int32_t l = first; l <= last && l < static_cast<int32_t>(index.size()); ++l) {
-        if (!index[l].first)
-            continue;
-        if (!runStart)
-            runStart = index[l].first;
-        runEnd = index[l].last;
-    }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
@@ -168,9 +181,27 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.RestoreDC(-1);
 }
 
+CHarrisMatrixViewCore::NodeRun CHarrisMatrixViewCore::NodeRunOf(const HM_Rect& area) const
+{
+    NodeRun run;
+    run.first = CellAt({area.left, area.bottom}).level;
+    run.last = std::max(CellAt({area.right, area.top}).level, run.first);
+    const auto& index = m_pDoc->m_levelIndex;
+    for (int32_t l = run.first; l <= run.last && l < static_cast<int32_t>(index.size()); ++l) {
+        if (!index[l].first)
+            continue;
+        if (!run.start)
+            run.start = index[l].first;
+        run.end = index[l].last;
+    }
+    return run;
+}
+
 void CHarrisMatrixViewCore::DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right,
                                       int32_t yU, int32_t yL, int32_t baseOffset)
 {
+    if (m_bLabelsTooSmall)
+        return;
     HM_Rect clip{left + 10, yU - 10, right - 10, yL + 10};
     dc.ExtTextOut((left + right) / 2, yL + baseOffset, HM_ETO_CLIPPED, &clip, text);
 }
@@ -202,7 +233,7 @@ void CHarrisMatrixViewCore::DrawStratum(CDrawingContext& dc, const HMCStratum* s
 
     dc.SetTextAlign(HM_TA_CENTER | HM_TA_BOTTOM);
     const int32_t F = m_nFontHeight;
-    const std::string label = stratum->GetLabel(-1);
+    const std::string label = m_bLabelsTooSmall ? std::string() : stratum->GetLabel(-1);
     const HMCConRelation* group = stratum->m_pConRelation;
     if (!group || !m_bShowRelationNumbers) {
         DrawLabel(dc, label, box.left, box.right, yU, yL, static_cast<int32_t>(0.2 * F));

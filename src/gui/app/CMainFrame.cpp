@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -14,6 +13,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusTipEvent>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -24,10 +25,13 @@
 #include "app/CQtSettingsStore.h"
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
+#include "app/MdiPlacement.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "settings/HM_FontDialog.h"
+#include "view/CFindFrame.h"
 #include "view/CHarrisMatrixView.h"
 
 namespace {
@@ -41,29 +45,6 @@ QString IconPath(int id) { return QString(":/toolbar/%1.svg").arg(id); }
 
 CChildFrame* FrameOf(QMdiSubWindow* sub) { return sub ? qobject_cast<CChildFrame*>(sub->widget()) : nullptr; }
 
-// The diagram font as a Qt font, for the font dialog; heights are pixels at 96 per inch.
-QFont QtFontFromLogFont(const HM_LogFont& lf)
-{
-    QFont font(QString::fromLatin1(lf.lfFaceName));
-    int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    font.setPointSizeF(std::max(1, height) * 72.0 / 96.0);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight ? lf.lfWeight : 400, 1, 1000)));
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    return font;
-}
-
-void LogFontFromQtFont(const QFont& font, HM_LogFont& lf)
-{
-    lf.lfHeight = -static_cast<int32_t>(std::lround(font.pointSizeF() * 96.0 / 72.0));
-    lf.lfWidth = 0;
-    lf.lfWeight = font.weight();
-    lf.lfItalic = font.italic() ? 1 : 0;
-    lf.lfUnderline = font.underline() ? 1 : 0;
-    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    lf.SetFaceName(Cp1252FromQt(font.family()).c_str());
-}
 }  // namespace
 
 CMainFrame::CMainFrame()
@@ -85,7 +66,8 @@ CMainFrame::~CMainFrame()
         m_pIdleTimer->stop();
     if (m_pMdiArea) {
         QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
-        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
+        // Also windows already closed but not yet deleted: the area no longer lists them.
+        for (QMdiSubWindow* sub : m_pMdiArea->findChildren<QMdiSubWindow*>()) {
             QObject::disconnect(sub, nullptr, this, nullptr);
             if (sub->widget())
                 QObject::disconnect(sub->widget(), nullptr, this, nullptr);
@@ -116,6 +98,12 @@ bool CMainFrame::Create()
     // Placement of the last run; shown by ShowWithPlacement.
     HM_FramePlacement p = HM_LoadFramePlacement();
     setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    CQtSettingsStore& store = CHarrisMatrixApp::Instance()->Settings();
+    const std::string layout = HM_LoadString(IDS_SECTION_LAYOUT);
+    // A first start has no placement yet: a good share of the screen rather than a small window.
+    if (store.GetProfileString(layout, HM_LoadString(IDS_VALUE_FRAME_POS), "").empty())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(HM_FirstStartFrameRect(screen->availableGeometry()));
     if (p.bIconic)
         m_showState = p.bMaximized ? (Qt::WindowMinimized | Qt::WindowMaximized) : Qt::WindowMinimized;
     else if (p.bMaximized)
@@ -123,8 +111,6 @@ bool CMainFrame::Create()
     else
         m_showState = Qt::WindowNoState;
 
-    CQtSettingsStore& store = CHarrisMatrixApp::Instance()->Settings();
-    const std::string layout = HM_LoadString(IDS_SECTION_LAYOUT);
     QByteArray bars = store.GetProfileBinary(layout, kBarStateName);
     if (!bars.isEmpty())
         restoreState(bars);
@@ -151,7 +137,21 @@ void CMainFrame::ShowWithPlacement()
     } else {
         show();
     }
+    FitLoneWindow();
+    // A window manager may still resize the frame once it is shown.
+    QTimer::singleShot(0, this, &CMainFrame::FitLoneWindow);
     UpdateToolBar();
+}
+
+// The only diagram window fills the client area, as long as nobody moved or resized it yet.
+void CMainFrame::FitLoneWindow()
+{
+    QList<QMdiSubWindow*> subs = m_pMdiArea->subWindowList();
+    if (subs.size() != 1 || subs[0]->isMaximized() || subs[0]->isMinimized())
+        return;
+    if (subs[0]->property("placedByUser").toBool())
+        return;
+    subs[0]->setGeometry(QRect(QPoint(0, 0), m_pMdiArea->viewport()->size()));
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -248,7 +248,11 @@ void CMainFrame::BuildMenus(int menuId)
         QMenu* menu = bar->addMenu(QString::fromLatin1(top.text));
         menu->setObjectName(QString::fromLatin1(top.text).remove('&'));
         AddMenuItems(menu, top.items);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            // A diagram's tooltip would cover the menu.
+            QToolTip::hideText();
+            UpdateMenu(menu);
+        });
         if (QString::fromLatin1(top.text) == "&Window") {
             // The open diagram windows follow the four commands.
             connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -395,6 +399,7 @@ void CMainFrame::UpdateToolBar()
 void CMainFrame::OnIdle()
 {
     UpdateTitles();
+    ClearStaleHover();
     if (m_pToolBar && m_pToolBar->isVisible())
         UpdateToolBar();
 }
@@ -414,12 +419,15 @@ bool CMainFrame::OnCommand(int id)
     case ID_VIEW_SET_FONT:
         OnSetFont();
         return true;
+    case ID_LAYOUT_FIND:
+        OnFind();
+        return true;
     case ID_WINDOW_NEW:
         if (CHarrisMatrixDoc* doc = GetActiveDocument())
             CreateChildFrame(doc);
         return true;
     case ID_WINDOW_CASCADE:
-        m_pMdiArea->cascadeSubWindows();
+        HM_CascadeSubWindows(m_pMdiArea);
         return true;
     case ID_WINDOW_TILE_HORZ:
         m_pMdiArea->tileSubWindows();
@@ -438,6 +446,9 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_APP_EXIT:
     case ID_VIEW_SET_FONT:
         ui.Enable();
+        return true;
+    case ID_LAYOUT_FIND:
+        ui.Enable(!m_pFindFrame || !m_pFindFrame->isVisible());
         return true;
     case ID_VIEW_TOOLBAR:
         ui.SetCheck(m_pToolBar->isVisible() ? 1 : 0);
@@ -459,15 +470,21 @@ bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
 void CMainFrame::OnSetFont()
 {
     HM_AppContext& app = HM_GetApp();
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, QtFontFromLogFont(app.m_diagramFont), this, QString(),
-                                        QFontDialog::ScalableFonts);
-    if (!ok)
+    HM_FontDialog dialog(app.m_diagramFont, this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    LogFontFromQtFont(chosen, app.m_diagramFont);
+    app.m_diagramFont = dialog.GetLogFont();
     HM_Hint hint;
     hint.m_nHintFlags = 0x80;
     CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
+}
+
+void CMainFrame::OnFind()
+{
+    if (!m_pFindFrame)
+        m_pFindFrame = new CFindFrame(this, [this] { return GetActiveView(); });
+    if (!m_pFindFrame->isVisible())
+        m_pFindFrame->show();
 }
 
 // Minimized diagram windows go in a row along the bottom of the client area.
@@ -494,16 +511,21 @@ CChildFrame* CMainFrame::CreateChildFrame(CHarrisMatrixDoc* doc)
     connect(sub, &QObject::destroyed, this, [this, doc] {
         if (CHarrisMatrixApp* app = CHarrisMatrixApp::Instance())
             app->OnFrameDestroyed(doc);
-        BuildMenus(m_pMdiArea->subWindowList().isEmpty() ? IDR_MAINFRAME : IDR_HARRISTYPE);
+        const bool none = m_pMdiArea->subWindowList().isEmpty();
+        BuildMenus(none ? IDR_MAINFRAME : IDR_HARRISTYPE);
         UpdateTitles();
+        // No diagram is left to have a level or position under the mouse.
+        if (none && m_pStatusBar)
+            m_pStatusBar->ClearLevelPosition();
     });
-    // A new window fills most of the client area, as the first one would.
+    // The next place of a cascade, wholly inside the client area; the only window fills it.
+    const int others = static_cast<int>(m_pMdiArea->subWindowList().size()) - 1;
     QSize area = m_pMdiArea->viewport()->size();
-    if (area.width() > 200 && area.height() > 150)
-        sub->resize(area.width() * 3 / 4, area.height() * 3 / 4);
-    else
-        sub->resize(600, 420);
+    if (area.width() < 200 || area.height() < 150)
+        area = QSize(600, 420);
+    sub->setGeometry(HM_CascadeRect(area, others, others + 1, HM_CascadeOffset(m_pMdiArea)));
     sub->show();
+    sub->installEventFilter(this);
     m_pMdiArea->setActiveSubWindow(sub);
     BuildMenus(IDR_HARRISTYPE);
     UpdateTitles();
@@ -589,16 +611,64 @@ void CMainFrame::UpdateTitles()
         sub->setWindowModified(doc->IsModified());
     }
     QString main = S(AFX_IDS_APP_TITLE);
-    if (CChildFrame* f = GetActiveChildFrame())
+    // A maximised diagram window adds its own title to the main title ("Velmor - [name]");
+    // naming the document here as well would show it twice.
+    QMdiSubWindow* active = m_pMdiArea->currentSubWindow();
+    if (CChildFrame* f = GetActiveChildFrame(); f && !(active && active->isMaximized()))
         main += " - " + QtFromCp1252(f->GetDocument()->GetTitle()) + (f->GetDocument()->IsModified() ? " *" : "");
-    if (windowTitle() != main)
+    if (m_strTitleBase != main || !windowTitle().startsWith(main)) {
+        m_strTitleBase = main;
         setWindowTitle(main);
+    }
+}
+
+// A toolbar button keeps its hover frame, and the status bar its prompt, when the mouse left the
+// button while something else held it (the What's This mode, a popup): both are taken back once
+// the mouse is no longer there.
+void CMainFrame::ClearStaleHover()
+{
+    if (!m_pToolBar || QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint cursor = QCursor::pos();
+    QAction* under = nullptr;
+    for (QToolButton* button : m_pToolBar->findChildren<QToolButton*>()) {
+        const bool inside = button->isVisible() && button->rect().contains(button->mapFromGlobal(cursor));
+        if (inside)
+            under = button->defaultAction();
+        else if (button->testAttribute(Qt::WA_UnderMouse)) {
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            button->update();
+        }
+    }
+    if (!m_pStatusBar || m_pStatusBar->GetProgressCtrl()->isVisible())
+        return;
+    const QString message = m_pStatusBar->GetMessageText();
+    if (message.isEmpty() || (under && under->statusTip() == message))
+        return;
+    for (const auto& [id, action] : m_actions)
+        if (action->statusTip() == message) {
+            m_pStatusBar->SetMessageText(S(AFX_IDS_IDLEMESSAGE));
+            return;
+        }
 }
 
 // ---- events ----
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A diagram window the user moved or resized keeps its place when the frame changes size.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()) {
+        auto* sub = static_cast<QMdiSubWindow*>(watched);
+        if (sub->isVisible() && (QApplication::mouseButtons() & Qt::LeftButton))
+            sub->setProperty("placedByUser", true);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool CMainFrame::event(QEvent* event)
 {
+    if (event->type() == QEvent::LeaveWhatsThisMode)
+        QTimer::singleShot(0, this, &CMainFrame::ClearStaleHover);
     if (event->type() == QEvent::StatusTip) {
         // Prompts go to the message pane; with none the pane shows the idle message.
         QString tip = static_cast<QStatusTipEvent*>(event)->tip();

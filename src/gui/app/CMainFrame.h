@@ -19,6 +19,7 @@ class CChildFrame;
 class CHarrisMatrixDoc;
 class CHarrisMatrixView;
 class CMainStatusBar;
+class CFindFrame;
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     QAction* Action(int id) const;
+    // The Find window once the Find command has created it.
+    CFindFrame* GetFindFrame() const { return m_pFindFrame; }
     // The menu shown now: 128 or 129.
     int CurrentMenuId() const { return m_nMenuId; }
 
@@ -63,8 +66,12 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CCmdUI& ui) override;
 
+    // Takes back a toolbar hover frame and a status prompt that the mouse left long ago.
+    void ClearStaleHover();
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -79,12 +86,15 @@ private:
     void ApplyUI(QAction* action, const CCmdUI& ui);
     void OnIdle();
     void SavePlacement();
+    void FitLoneWindow();
     void ArrangeIcons();
     void OnSetFont();
+    void OnFind();
 
     QMdiArea* m_pMdiArea = nullptr;
     QToolBar* m_pToolBar = nullptr;
     CMainStatusBar* m_pStatusBar = nullptr;
+    CFindFrame* m_pFindFrame = nullptr;
     QTimer* m_pIdleTimer = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<QAction*, QString> m_defaultTexts;
@@ -93,4 +103,5 @@ private:
     int m_nMenuId = 0;
     Qt::WindowStates m_showState = Qt::WindowNoState;
     bool m_bPlacementSaved = false;
+    QString m_strTitleBase;
 };

@@ -111,6 +111,8 @@ void CMainStatusBar::ShowLevelPosition(unsigned long level, unsigned long positi
     GetPane(ID_INDICATOR_LEVELPOS)->setText(QtFromCp1252(HM_Format(HM_LoadString(IDS_LEVEL_POSITION).c_str(), level, position)));
 }
 
+void CMainStatusBar::ClearLevelPosition() { GetPane(ID_INDICATOR_LEVELPOS)->clear(); }
+
 void CMainStatusBar::OnClockTick()
 {
     std::time_t now = std::time(nullptr);

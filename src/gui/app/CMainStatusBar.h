@@ -35,6 +35,8 @@ public:
     QProgressBar* GetProgressCtrl() const { return m_progress; }
 
     void ShowLevelPosition(unsigned long level, unsigned long position);
+    // Empties the level/position pane (no diagram open).
+    void ClearLevelPosition();
 
     bool IsClockShowingTime() const { return m_bClockTime; }
     // One tick of the clock timer: the time or the date, by the clock mode.

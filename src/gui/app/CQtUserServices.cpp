@@ -6,8 +6,8 @@
 #include "app/CMainStatusBar.h"
 #include "app/CProgressCancel.h"
 #include "app/QtText.h"
+#include "dialogs/CErrorDetailsDialog.h"
 #include "document/HM_Error.h"
-#include "model/HMCStratum.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -91,17 +91,15 @@ int CQtUserServices::ShowErrorDetails(const HM_Error& error)
 {
     if (DetailsDialog())
         return DetailsDialog()(error);
-    QStringList details;
-    for (const std::string& label : error.m_strataLabels)
-        details << QtFromCp1252(label);
-    if (error.m_pLines)
-        for (const std::string& line : *error.m_pLines)
-            details << QtFromCp1252(line);
-    QMessageBox box(QMessageBox::Warning, Caption(), QtFromCp1252(error.m_strText), QMessageBox::Ok, m_pOwner);
-    if (!details.isEmpty())
-        box.setDetailedText(details.join('\n'));
-    box.exec();
-    return IDOK;
+    // A wait cursor must not hide the arrow while the user reads.
+    bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    CErrorDetailsDialog dialog(&error, m_pOwner);
+    dialog.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return IDCANCEL;
 }
 
 void CQtUserServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -22,7 +22,7 @@ public:
 
     // The window that message boxes belong to, and the status bar that shows the progress.
     void SetWindows(QWidget* owner, CMainStatusBar* statusBar);
-    // The error details dialog, when one is installed; otherwise a message box lists the details.
+    // Replaces the error details dialog (for tests); null restores it.
     static void SetErrorDetailsDialog(std::function<int(const HM_Error&)> dialog);
 
 private:

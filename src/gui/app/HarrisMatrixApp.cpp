@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
 #include <QTextBrowser>
@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "app/AppSettings.h"
+#include "app/CAboutDialog.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CQtSettingsStore.h"
@@ -26,6 +27,9 @@
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
+#include "render/QtPictureExport.h"
+#include "printing/CPrintPageInfoSetupSheet.h"
+#include "printing/CPrintSetupDialog.h"
 
 namespace {
 CHarrisMatrixApp* g_app = nullptr;
@@ -148,6 +152,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     HM_LoadAppSettings(app, HM_RGB(window.red(), window.green(), window.blue()));
     app.m_defaultProperties.LoadFromRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
     LoadRecentFiles();
+    CPrintPageInfo::SetEditor(&CPrintPageInfoSetupSheet::EditPageInfo);
 
     m_pMainFrame = new CMainFrame();
     if (!m_pMainFrame->Create()) {
@@ -156,6 +161,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
+    HM_InstallQtExportWriters();
 
     bool ok = true;
     if (args.isEmpty())
@@ -283,6 +289,8 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             suggestion = QString::fromStdString(doc->GetPathName().string());
         else if (!suggestion.endsWith(".hm", Qt::CaseInsensitive))
             suggestion += ".hm";
+        if (doc->GetPathName().empty() && !LastFolder().isEmpty())
+            suggestion = QDir(LastFolder()).filePath(suggestion);
         target = QFileDialog::getSaveFileName(m_pMainFrame, QString(), suggestion,
                                               DocString(3) + ";;" + S(IDS_ALL_FILES));
         if (target.isEmpty())
@@ -411,6 +419,11 @@ void CHarrisMatrixApp::AddToRecentFileList(const QString& path)
         m_recent.removeLast();
 }
 
+QString CHarrisMatrixApp::LastFolder() const
+{
+    return m_recent.isEmpty() ? QString() : QFileInfo(m_recent.front()).absolutePath();
+}
+
 // ---- commands ----
 
 void CHarrisMatrixApp::RegisterCommand(int id, Handler handler, UpdateRule update)
@@ -434,19 +447,25 @@ bool CHarrisMatrixApp::OnCommand(int id)
         OnFileNew();
         return true;
     case ID_FILE_OPEN: {
-        QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), QString(),
+        QString path = QFileDialog::getOpenFileName(m_pMainFrame, QString(), LastFolder(),
                                                     DocString(3) + ";;" + S(IDS_ALL_FILES));
         if (!path.isEmpty())
             OpenDocumentFile(path);
         return true;
     }
     case ID_FILE_PRINT_SETUP: {
-        QPageSetupDialog dialog(&Printer(), m_pMainFrame);
+        CPrintSetupDialog dialog(Printer(), m_pMainFrame);
         dialog.exec();
         return true;
     }
     case ID_APP_ABOUT:
         OnAppAbout();
+        return true;
+    case ID_FILE_IMPORT:
+        OnImport();
+        return true;
+    case ID_FILE_EXPORT:
+        OnExport();
         return true;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -479,6 +498,7 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_FILE_PRINT_SETUP:
+    case ID_FILE_IMPORT:
     case ID_APP_ABOUT:
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
@@ -486,6 +506,9 @@ bool CHarrisMatrixApp::OnUpdateCommand(int id, CCmdUI& ui)
     case ID_HELP_USING:
     case ID_CONTEXT_HELP:
         ui.Enable();
+        return true;
+    case ID_FILE_EXPORT:
+        ui.Enable(m_pMainFrame && m_pMainFrame->GetActiveDocument());
         return true;
     default:
         break;
@@ -518,18 +541,6 @@ void CHarrisMatrixApp::ShowHelp(const QString& anchor)
 
 void CHarrisMatrixApp::OnAppAbout()
 {
-    QDialog dialog(m_pMainFrame);
-    dialog.setObjectName("100");
-    dialog.setWindowTitle(S(IDS_ABOUT_TITLE));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* field = new QLineEdit(&dialog);
-    field->setObjectName("8000");
-    field->setReadOnly(true);
-    field->setText(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION));
-    field->setMinimumWidth(260);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+    CAboutDialog dialog(m_pMainFrame);
     dialog.exec();
 }

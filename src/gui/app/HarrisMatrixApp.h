@@ -69,6 +69,9 @@ public:
     // ---- recent files ----
     const QStringList& RecentFiles() const { return m_recent; }
     void AddToRecentFileList(const QString& path);
+    // The folder of the file opened or saved last (the head of the recent-file list), where the
+    // file dialogs start; empty before any.
+    QString LastFolder() const;
 
     // ---- commands ----
     bool OnCommand(int id) override;
@@ -78,6 +81,11 @@ public:
     using Handler = std::function<void()>;
     using UpdateRule = std::function<void(CCmdUI&)>;
     static void RegisterCommand(int id, Handler handler, UpdateRule update = nullptr);
+
+    // File ▸ Import: a new diagram from a list file; File ▸ Export: the active diagram in one of
+    // the export formats. Each returns whether a diagram was made or a file written.
+    bool OnImport();
+    bool OnExport();
 
     void OnAppAbout();
     void ShowHelp(const QString& anchor);

@@ -41,14 +41,13 @@ bool IsChainError(const HM_Error* error)
 }  // namespace
 
 CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc)
-    : QAbstractScrollArea(parent), m_core(doc)
+    : CAdvancedView(parent), m_core(doc)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     if (doc)
         doc->AddView(this);
-    m_nDpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     m_measure = std::make_unique<CQtDrawingContext>(nullptr, QSize(1, 1), m_nDpi, m_nDpi);
 
     // Initial update: cursors, colours, zoom height, fonts, switches, metrics, bands.
@@ -73,12 +72,6 @@ CHarrisMatrixDoc* CHarrisMatrixView::GetDocument() const { return m_core.m_pDoc;
 
 // ---------------------------------------------------------------------------------------------
 // Coordinates, scrolling, painting
-
-void CHarrisMatrixView::PrepareDC(CDrawingContext& dc) const
-{
-    dc.SetMapMode(HM_MM_HIENGLISH);
-    dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-}
 
 HM_Point CHarrisMatrixView::ClientToLogical(QPoint p) const
 {
@@ -122,15 +115,20 @@ void CHarrisMatrixView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollSizes();
+    UpdateNavigatorRect();
 }
 
-void CHarrisMatrixView::scrollContentsBy(int, int) { InvalidateAll(); }
+void CHarrisMatrixView::scrollContentsBy(int dx, int dy) { CAdvancedView::scrollContentsBy(dx, dy); }
 
 void CHarrisMatrixView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
-    // One image of the update area, copied in one piece, so that nothing flickers.
-    QImage image(area.size(), QImage::Format_RGB32);
+    // One image of the update area, copied in one piece, so that nothing flickers. It has the
+    // screen's own pixels: on a high-DPI screen the diagram is drawn at full resolution rather
+    // than drawn small and scaled up.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter target(viewport());
     if (image.isNull()) {
         CQtDrawingContext dc(&target, viewport()->size(), m_nDpi, m_nDpi);
@@ -350,6 +348,8 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
         m_pToolTipObject = nullptr;
     if (what & VIEW_SCROLL_SIZES)
         UpdateScrollSizes();
+    if (what & VIEW_NAVIGATOR)
+        UpdateNavigator();
     if (what & VIEW_METRICS && viewport()->underMouse())
         ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
     if (what & VIEW_REPAINT)
@@ -538,15 +538,26 @@ void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
     if (m_nMode != MODE_SELECT)
         return;
     CObject* hit = m_core.HitTest(pt, false);
-    if (!hit || hit != m_pToolTipObject) {
-        m_toolTipTimer.stop();
-        QToolTip::hideText();
-        m_pToolTipObject = nullptr;
-    }
+    if (!hit || hit != m_pToolTipObject)
+        HideToolTip();
     if (hit && hit != m_pToolTipObject && (dynamic_cast<HMCStratum*>(hit) || dynamic_cast<HMCDummy*>(hit))) {
         m_pToolTipObject = hit;
         m_toolTipTimer.start();
     }
+}
+
+void CHarrisMatrixView::HideToolTip()
+{
+    m_toolTipTimer.stop();
+    QToolTip::hideText();
+    m_pToolTipObject = nullptr;
+}
+
+bool CHarrisMatrixView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        HideToolTip();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 std::string CHarrisMatrixView::CurrentToolTipText() const
@@ -601,9 +612,18 @@ void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
 
 void CHarrisMatrixView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The stratum, equal set and group dialogs open here once they exist; until then a double
-    // click acts as a click.
-    mousePressEvent(event);
+    // On the selected box: its properties, or its contemporary group from the box's right part.
+    // Elsewhere a double click acts as a click.
+    const int target = event->button() == Qt::LeftButton ? DoubleClickTarget(event->position().toPoint()) : 0;
+    if (target == 0) {
+        mousePressEvent(event);
+        return;
+    }
+    HMCStratum* stratum = m_core.m_pSelectedStratum;
+    if (target == 2)
+        ShowContemporaryDialog(stratum->m_pConRelation);
+    else
+        ShowPropertiesDialog(stratum);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,6 +654,8 @@ void CHarrisMatrixView::AddMenuCommand(QMenu* menu, int id, const char* text)
 
 void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The tooltip would stay above the menu and hide its first commands.
+    HideToolTip();
     window()->activateWindow();
     const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
     QPoint pos = event->globalPos();

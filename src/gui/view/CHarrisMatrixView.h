@@ -2,21 +2,23 @@
 // The diagram window: a scrolling widget that turns Qt's events into calls on the view core,
 // paints through an off-screen image, edits the diagram with the mouse and answers the view
 // commands of the menus, the context menus and the Delete key.
-#include <QAbstractScrollArea>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
 #include "app/CommandTarget.h"
 #include "platform/Document.h"
+#include "view/CAdvancedView.h"
+#include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
 class CHarrisMatrixDoc;
+class HMCConRelation;
 class HM_Hint;
 class QMenu;
 
-class CHarrisMatrixView : public QAbstractScrollArea, public CViewBase, public CCmdTarget {
+class CHarrisMatrixView : public CAdvancedView, public CViewBase, public CCmdTarget {
     Q_OBJECT
 public:
     CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc);
@@ -52,6 +54,29 @@ public:
     // Text the tooltip would show now (empty when none).
     std::string CurrentToolTipText() const;
 
+    // Navigator support: the diagram's painting and size, and the core's fit switch.
+    void OnDraw(CDrawingContext& dc) override { m_core.OnDraw(dc); }
+    HM_Size GetTotalLogicalSize() const override { return m_core.TotalSize(); }
+    void BeginFitToNavigator() override;
+    void EndFitToNavigator() override;
+
+    // Selects the first stratum (or relation) with these labels, ignoring case, and scrolls it
+    // into the middle of the view; false when there is none.
+    bool FindStratum(const std::string& label);
+    bool FindRelation(const std::string& later, const std::string& earlier);
+
+    // The editing dialogs, modal; the view takes the focus back afterwards.
+    void ShowPropertiesDialog(HMCStratum* stratum);
+    void ShowCreateRelationDialog();
+    void ShowContemporaryDialog(HMCConRelation* group);
+    // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
+    // 1 its properties, 2 its contemporary group.
+    int DoubleClickTarget(QPoint client) const;
+
+    // Print (with the print dialog), print without it, or the print preview.
+    void OnFilePrint(int id);
+    CViewPrinting& Printing() { return m_printing; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -62,9 +87,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    void PrepareDC(CDrawingContext& dc) const;
+    void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
+    void ScrollToMiddle(const HM_Rect& target);
     void UpdateScrollSizes();
     void ShowLevelPosition(HM_Cell cell) const;
     void SetViewCursor(int id);
@@ -78,13 +105,14 @@ private:
     void FitGridToContent(HM_Hint& hint);
     void DeleteSelection();
     void ShowToolTip();
+    void HideToolTip();
     bool PlainScroll(bool horizontal, int request, int amount);
     void AddMenuCommand(QMenu* menu, int id, const char* text);
     bool RunCommand(int id);
 
     CHarrisMatrixViewCore m_core;
+    CViewPrinting m_printing{m_core};
     std::unique_ptr<CQtDrawingContext> m_measure;
-    int m_nDpi = 96;
 
     int m_nMode = MODE_SELECT;
     int m_nRelationKind = 0;

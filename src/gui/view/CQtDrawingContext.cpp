@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,25 @@ CQtDrawingContext::CQtDrawingContext(QPainter* painter, QSize device, int dpiX, 
 {
     InitDeviceClip({0, 0, device.width(), device.height()});
     m_device = QRect(QPoint(0, 0), device);
-    if (m_painter)
-        m_painter->setRenderHint(QPainter::Antialiasing, false);
+    if (m_painter) {
+        if (QPaintDevice* target = m_painter->device())
+            m_dScale = target->devicePixelRatioF();
+        SetSmooth(false);
+    }
+}
+
+void CQtDrawingContext::SetSmooth(bool smooth)
+{
+    if (smooth != m_bSmoothSet) {
+        m_painter->setRenderHint(QPainter::Antialiasing, smooth);
+        m_bSmoothSet = smooth;
+    }
+}
+
+void CQtDrawingContext::SetAntialiasing(bool on)
+{
+    m_bAntialias = on;
+    m_bDirty = true;
 }
 
 QFont CQtDrawingContext::MakeFont(const HM_LogFont& lf, int pixelSize)
@@ -36,19 +54,10 @@ void CQtDrawingContext::OnStateChanged()
     m_bDirty = true;
 }
 
-int CQtDrawingContext::DeviceLength(int32_t logical, bool vertical) const
+QRectF CQtDrawingContext::OutlineRect(const HM_Rect& d, bool smooth) const
 {
-    HM_Point a = LPtoDP(HM_Point{0, 0});
-    HM_Point b = LPtoDP(HM_Point{vertical ? 0 : logical, vertical ? logical : 0});
-    return std::abs(vertical ? b.y - a.y : b.x - a.x);
-}
-
-QRect CQtDrawingContext::DeviceRect(const HM_Rect& r) const
-{
-    HM_Rect d = LPtoDP(r);
-    d.NormalizeRect();
-    // An aliased outline covers x … x + width: keep the right and lower edges outside, as GDI does.
-    return QRect(d.left, d.top, std::max(d.right - d.left - 1, 0), std::max(d.bottom - d.top - 1, 0));
+    const double o = PenOffset(smooth);
+    return QRectF(d.left + o, d.top + o, std::max(d.right - d.left - 1, 0), std::max(d.bottom - d.top - 1, 0));
 }
 
 void CQtDrawingContext::ApplyPenAndBrush()
@@ -57,28 +66,48 @@ void CQtDrawingContext::ApplyPenAndBrush()
         return;
     m_bDirty = false;
     const State& s = CurrentState();
-    QPen pen;
-    if (s.pen.style == HM_PS_NULL) {
-        pen = QPen(Qt::NoPen);
-    } else {
-        int w = DeviceLength(s.pen.width, false);
-        pen = QPen(ToQColor(s.pen.color), w <= 1 ? 0 : w);
-        pen.setCosmetic(w <= 1);
-        pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
+    // Building and setting pens and brushes is costly when thousands of boxes are drawn: only
+    // what changed since the last primitive goes to the painter.
+    // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
+    m_nPenPixels = s.pen.style == HM_PS_NULL ? 0 : std::max(DeviceLengthX(s.pen.width), 1);
+    if (!m_bPenApplied || !(s.pen == m_appliedPen) || m_nPenPixels != m_nAppliedPenWidth) {
+        QPen pen;
+        if (s.pen.style == HM_PS_NULL) {
+            pen = QPen(Qt::NoPen);
+        } else {
+            pen = QPen(ToQColor(s.pen.color), m_nPenPixels);
+            pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
+            // Square ends cover the end pixels fully, as an aliased line does; mitred joins keep the
+            // corners of orthogonal routes square.
+            pen.setCapStyle(s.pen.style == HM_PS_DOT ? Qt::FlatCap : Qt::SquareCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+        }
+        m_painter->setPen(pen);
+        m_appliedPen = s.pen;
+        m_nAppliedPenWidth = m_nPenPixels;
+        m_bPenApplied = true;
     }
-    m_painter->setPen(pen);
-    m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
-    switch (s.rop2) {
-    case HM_R2_XORPEN:
-        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    case HM_R2_NOT:
-        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-        break;
-    default:
-        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        break;
+    if (!m_bBrushApplied || !(s.brush == m_appliedBrush)) {
+        m_painter->setBrush(s.brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(s.brush.color)));
+        m_appliedBrush = s.brush;
+        m_bBrushApplied = true;
+    }
+    if (s.rop2 != m_nAppliedRop) {
+        switch (s.rop2) {
+        case HM_R2_XORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
+        case HM_R2_NOTXORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            break;
+        case HM_R2_NOT:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+            break;
+        default:
+            m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            break;
+        }
+        m_nAppliedRop = s.rop2;
     }
     // Changing the painter's clip is costly: only when it changed, and none for the whole device.
     const HM_Rect& c = s.clip;
@@ -96,7 +125,7 @@ void CQtDrawingContext::ApplyPenAndBrush()
 const QFont& CQtDrawingContext::DeviceFont()
 {
     const HM_LogFont& lf = GetFont();
-    int h = DeviceLength(std::abs(lf.lfHeight), true);
+    int h = DeviceLengthY(lf.lfHeight);
     // A positive height asks for the cell height: take the character height inside it.
     if (lf.lfHeight > 0)
         h = h * 8 / 9;
@@ -177,6 +206,7 @@ void CQtDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const
     if (clipped)
         m_painter->restore();
     m_bDirty = true;  // the pen was replaced by the text colour
+    m_bPenApplied = false;
 }
 
 QPolygon CQtDrawingContext::DevicePolygon(const HM_Point* points, int count) const
@@ -195,21 +225,69 @@ void CQtDrawingContext::Polyline(const HM_Point* points, int count)
         return;
     ApplyPenAndBrush();
     QPolygon poly = DevicePolygon(points, count);
-    m_painter->drawPolyline(poly);
+    // Upright and level runs (dummies, orthogonal routes) are whole pixels already; smoothing
+    // them would only grey their corners. Only slanted lines are antialiased.
+    bool slanted = false;
+    for (int i = 1; i < count && !slanted; ++i)
+        slanted = poly[i].x() != poly[i - 1].x() && poly[i].y() != poly[i - 1].y();
+    const bool smooth = slanted && SmoothNow();
+    SetSmooth(smooth);
+    const double o = PenOffset(smooth);
+    if (o == 0) {
+        m_painter->drawPolyline(poly);
+        return;
+    }
+    QPolygonF shifted(count);
+    for (int i = 0; i < count; ++i)
+        shifted[i] = QPointF(poly[i].x() + o, poly[i].y() + o);
+    m_painter->drawPolyline(shifted);
 }
+
+namespace {
+// The outline of a rounded box with whole-pixel vertices: one quarter of the corner arc is
+// computed and mirrored into the other three corners, so that all four are the same.
+QPolygonF AliasedRoundedBox(const QRectF& box, double rx, double ry)
+{
+    const double left = box.left(), top = box.top(), right = box.right(), bottom = box.bottom();
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::max(rx, ry))));
+    std::vector<QPoint> quarter;  // offsets from the corner, from the top edge round to the side
+    for (int i = 0; i <= steps; ++i) {
+        const double t = M_PI / 2 * i / steps;
+        const QPoint p(static_cast<int>(std::lround(rx - rx * std::sin(t))),
+                       static_cast<int>(std::lround(ry - ry * std::cos(t))));
+        if (quarter.empty() || quarter.back() != p)
+            quarter.push_back(p);
+    }
+    QPolygonF poly;
+    for (auto it = quarter.rbegin(); it != quarter.rend(); ++it)  // top right
+        poly << QPointF(right - it->x(), top + it->y());
+    for (const QPoint& q : quarter)  // top left
+        poly << QPointF(left + q.x(), top + q.y());
+    for (auto it = quarter.rbegin(); it != quarter.rend(); ++it)  // bottom left
+        poly << QPointF(left + it->x(), bottom - it->y());
+    for (const QPoint& q : quarter)  // bottom right
+        poly << QPointF(right - q.x(), bottom - q.y());
+    return poly;
+}
+}  // namespace
 
 void CQtDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int32_t cornerHeight)
 {
     if (!m_painter)
         return;
     ApplyPenAndBrush();
-    QRect r = DeviceRect(rect);
-    double rx = DeviceLength(cornerWidth, false) / 2.0;
-    double ry = DeviceLength(cornerHeight, true) / 2.0;
-    if (rx <= 0 || ry <= 0)
+    const HM_DeviceRoundRect d = DeviceRoundRect(rect, cornerWidth, cornerHeight);
+    const bool smooth = SmoothNow();
+    const QRectF r = OutlineRect(d.box, smooth);
+    const double rx = std::min(d.cornerWidth / 2.0, r.width() / 2), ry = std::min(d.cornerHeight / 2.0, r.height() / 2);
+    const bool rounded = rx > 0 && ry > 0;
+    SetSmooth(smooth && rounded);
+    if (!rounded)
         m_painter->drawRect(r);
-    else
+    else if (smooth)
         m_painter->drawRoundedRect(r, rx, ry, Qt::AbsoluteSize);
+    else
+        m_painter->drawPolygon(AliasedRoundedBox(r, rx, ry));
 }
 
 void CQtDrawingContext::Ellipse(const HM_Rect& rect)
@@ -217,7 +295,11 @@ void CQtDrawingContext::Ellipse(const HM_Rect& rect)
     if (!m_painter)
         return;
     ApplyPenAndBrush();
-    m_painter->drawEllipse(DeviceRect(rect));
+    HM_Rect d = LPtoDP(rect);
+    d.NormalizeRect();
+    const bool smooth = SmoothNow();
+    SetSmooth(smooth);
+    m_painter->drawEllipse(OutlineRect(d, smooth));
 }
 
 void CQtDrawingContext::Rectangle(const HM_Rect& rect)
@@ -225,7 +307,10 @@ void CQtDrawingContext::Rectangle(const HM_Rect& rect)
     if (!m_painter)
         return;
     ApplyPenAndBrush();
-    m_painter->drawRect(DeviceRect(rect));
+    HM_Rect d = LPtoDP(rect);
+    d.NormalizeRect();
+    SetSmooth(false);
+    m_painter->drawRect(OutlineRect(d, false));
 }
 
 void CQtDrawingContext::FillSolidRect(const HM_Rect& rect, HM_COLORREF color)
@@ -252,9 +337,17 @@ void CQtDrawingContext::SetPixels(const HM_Point* points, int count, HM_COLORREF
     if (!m_painter || count <= 0)
         return;
     ApplyPenAndBrush();
-    QPolygon poly = DevicePolygon(points, count);
+    // Whole-pixel squares rather than points: a point would be one physical pixel on a high-DPI
+    // image, or smeared over four when antialiased.
+    std::vector<QRect> dots(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        HM_Point d = LPtoDP(points[i]);
+        dots[static_cast<std::size_t>(i)] = QRect(d.x, d.y, 1, 1);
+    }
+    SetSmooth(false);
     m_painter->save();
-    m_painter->setPen(QPen(ToQColor(color), 0));
-    m_painter->drawPoints(poly);
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(ToQColor(color));
+    m_painter->drawRects(dots.data(), count);
     m_painter->restore();
 }

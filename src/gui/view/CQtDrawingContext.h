@@ -1,9 +1,11 @@
 #pragma once
 // The drawing context on a QPainter (a widget's off-screen image, a bitmap export or a printer).
-// Primitives are converted to device pixels with the context's own mapping and drawn without
-// anti-aliasing, so that boxes and one-pixel lines look the same on every target. Text metrics
-// are measured on the font at its logical size, which keeps the diagram's metrics independent
-// of the device's resolution.
+// Primitives are converted to device pixels with the context's own mapping. Lines, ellipses and
+// rounded boxes are antialiased unless the caller switches that off (for pixels that must match
+// exactly); outlines are placed on pixel centres so that one-pixel lines stay crisp either way.
+// Text metrics are measured on the font at its logical size, which keeps the diagram's metrics
+// independent of the device's resolution. A painter on a high-DPI image keeps its scale: the
+// shapes are drawn as shapes at the image's full resolution, not scaled up afterwards.
 #include <QFont>
 #include <QFontMetrics>
 #include <memory>
@@ -22,6 +24,10 @@ public:
     int GetDeviceDpiX() const override { return m_nDpiX; }
     int GetDeviceDpiY() const override { return m_nDpiY; }
     bool IsPrinting() const override { return m_bPrinting; }
+
+    // On by default: smooth diagonals and curves. Off draws every shape with whole pixels only.
+    void SetAntialiasing(bool on);
+    bool IsAntialiasing() const { return m_bAntialias; }
 
     HM_TextMetrics GetTextMetrics() override;
     HM_Size GetTextExtent(const std::string& text) override;
@@ -42,9 +48,18 @@ protected:
     void OnStateChanged() override;
 
 private:
-    QRect DeviceRect(const HM_Rect& r) const;  // normalised
+    // The outline of a device box (GDI keeps the right and lower edges outside), on pixel centres
+    // when antialiased.
+    QRectF OutlineRect(const HM_Rect& normalisedDevice, bool smooth) const;
     QPolygon DevicePolygon(const HM_Point* points, int count) const;
-    int DeviceLength(int32_t logical, bool vertical) const;
+    // Offset that puts an outline of the current pen on pixel centres. Qt's aliased one-pixel
+    // lines land on whole pixels by themselves, but only at a scale of 1.
+    double PenOffset(bool smooth) const
+    {
+        return (smooth || m_dScale != 1.0) && (m_nPenPixels % 2) == 1 ? 0.5 : 0.0;
+    }
+    bool SmoothNow() const { return m_bAntialias && CurrentState().rop2 == HM_R2_COPYPEN; }
+    void SetSmooth(bool smooth);
     void ApplyPenAndBrush();
     const QFont& DeviceFont();
 
@@ -52,10 +67,20 @@ private:
     int m_nDpiX;
     int m_nDpiY;
     bool m_bPrinting;
+    bool m_bAntialias = true;
+    int m_nPenPixels = 1;
+    bool m_bSmoothSet = false;
+    double m_dScale = 1.0;
     bool m_bDirty = true;
     QRect m_device;
     QRect m_appliedClip;
     bool m_bClipApplied = false;
+    HM_Pen m_appliedPen;
+    int m_nAppliedPenWidth = -1;
+    bool m_bPenApplied = false;
+    HM_Brush m_appliedBrush;
+    bool m_bBrushApplied = false;
+    int m_nAppliedRop = -1;
     QFont m_deviceFont;
     std::unique_ptr<QFontMetrics> m_deviceMetrics;
     HM_LogFont m_deviceFontSource;

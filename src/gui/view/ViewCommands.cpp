@@ -76,6 +76,7 @@ bool CHarrisMatrixView::OnCommand(int id)
     auto toggle = [this](bool& flag) {
         CWaitCursor wait;
         flag = !flag;
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
@@ -83,16 +84,24 @@ bool CHarrisMatrixView::OnCommand(int id)
         HM_Hint hint(HINT_REDRAW, 0, 0);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     };
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrint(id);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         CWaitCursor wait;
-        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo())
+        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo()) {
+            UpdateNavigator();
             InvalidateAll();
+        }
         return true;
     }
     case ID_LAYOUT_SELECT:
@@ -136,14 +145,15 @@ bool CHarrisMatrixView::OnCommand(int id)
         CWaitCursor wait;
         if (id == ID_LAYOUT_GENERATE_COMPACT) {
             if (!doc->GenerateCompactDrawing())
-                return true;  // cancelled: the diagram is as it was
-        } else if (!doc->GenerateDrawing() && doc->m_pError) {
+                return true;  // cancelled or refused: the diagram is as it was
+        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
             doc->ReportError(true);
         }
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
         SendHintToOthers(hint);
         m_core.ValidateSelection();
+        UpdateNavigator();
         InvalidateAll();
         return true;
     }
@@ -177,6 +187,7 @@ bool CHarrisMatrixView::OnCommand(int id)
         CWaitCursor wait;
         if (id == ID_VIEW_ZOOM_IN ? m_core.ZoomIn(*m_measure) : m_core.ZoomOut(*m_measure)) {
             UpdateScrollSizes();
+            UpdateNavigator();
             if (viewport()->underMouse())
                 ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
             InvalidateAll();
@@ -185,10 +196,22 @@ bool CHarrisMatrixView::OnCommand(int id)
     }
     case ID_STRATUM_PROPERTIES:
     case ID_SURFACE_PROPERTIES:
+        if (sel && m_nMode == MODE_SELECT && sel->m_nKind == (id == ID_STRATUM_PROPERTIES ? 0 : 1))
+            ShowPropertiesDialog(sel);
+        return true;
     case ID_RELATION_ADD:
+        if (m_nMode == MODE_SELECT && nodes >= 2)
+            ShowCreateRelationDialog();
+        return true;
     case ID_CONTEXT_PROPERTIES:
+        ShowPropertiesDialog(ctx);
+        return true;
     case ID_VIEW_NAVIGATE:
-        return true;  // their dialogs and the navigator do not exist yet: disabled below
+        if (IsNavigatorVisible())
+            HideNavigator();
+        else
+            ShowNavigator();
+        return true;
     default:
         return false;
     }
@@ -208,6 +231,11 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
                           : nullptr;
 
     switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        ui.Enable(true);
+        return true;
     case ID_LAYOUT_UNDO:
     case ID_LAYOUT_REDO: {
         const bool undo = id == ID_LAYOUT_UNDO;
@@ -296,11 +324,19 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
         ui.Enable(m_core.CanZoomOut());
         return true;
     case ID_STRATUM_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 0);
+        return true;
     case ID_SURFACE_PROPERTIES:
+        ui.Enable(select && sel && sel->m_nKind == 1);
+        return true;
     case ID_RELATION_ADD:
+        ui.Enable(select && nodes >= 2);
+        return true;
     case ID_CONTEXT_PROPERTIES:
+        ui.Enable(true);
+        return true;
     case ID_VIEW_NAVIGATE:
-        ui.Enable(false);
+        ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
         return true;
     default:
         return false;

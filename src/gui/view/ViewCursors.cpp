@@ -1,6 +1,7 @@
 #include "view/ViewCursors.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -17,7 +18,10 @@ void DrawArrow(QPainter& p)
 
 QCursor Make(int id)
 {
-    QPixmap pm(32, 32);
+    // Drawn at the screen's own pixels, so that a high-DPI screen shows a sharp cursor.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(32, 32) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, false);

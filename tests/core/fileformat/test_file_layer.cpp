@@ -1,7 +1,10 @@
 // File errors and their texts, the safe output file, and opening and saving documents on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -151,7 +154,10 @@ TEST(SafeOutputFile, OpeningFailuresDescribeTheCause)
         {readOnly / "d.hm", CFileException::badPath},
         {readOnly, CFileException::accessDenied},
         {dir.path, CFileException::accessDenied},
+        // Only plain files are replaced: a pipe (or a device) would become a plain file.
+        {dir.path / "fifo", CFileException::accessDenied},
     };
+    ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         CSafeOutputFile file;
         CFileException error(CFileException::none);
@@ -159,6 +165,55 @@ TEST(SafeOutputFile, OpeningFailuresDescribeTheCause)
         EXPECT_EQ(error.m_cause, c.cause) << c.path;
     }
     EXPECT_EQ(Slurp(readOnly), "keep");
+    EXPECT_TRUE(fs::is_fifo(dir.path / "fifo"));
+}
+
+TEST(SafeOutputFile, LinksLongNamesAndSignals)
+{
+    TempDir dir;
+    // A dangling link writes the file it names and stays a link; so does a chain of links.
+    fs::create_symlink("made.hm", dir.path / "link.hm");
+    fs::create_symlink(dir.path / "link.hm", dir.path / "chain.hm");
+    for (const char* name : {"link.hm", "chain.hm"}) {
+        CSafeOutputFile file;
+        ASSERT_TRUE(OpenOutputFile(file, dir.path / name)) << name;
+        file.Write(name);
+        CloseOutputFile(file, true);
+        EXPECT_TRUE(fs::is_symlink(dir.path / name));
+        EXPECT_EQ(Slurp(dir.path / "made.hm"), name);
+    }
+
+    // The longest name a folder takes leaves no room for a suffix: the temporary name is cut.
+    const fs::path longest = dir.path / std::string(255, 'n');
+    {
+        CSafeOutputFile file;
+        CFileException error(CFileException::none);
+        ASSERT_TRUE(OpenOutputFile(file, longest, &error)) << error.m_cause;
+        file.Write("long");
+        CloseOutputFile(file, true);
+    }
+    EXPECT_EQ(Slurp(longest), "long");
+
+    // A signal in the middle of a write takes the temporary file with it; the target stays.
+    const fs::path target = dir.path / "target.hm";
+    { std::ofstream(target) << "old"; }
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CSafeOutputFile file;
+            file.Open(target);
+            file.Write("half of it");
+            ::raise(sig);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_EQ(Slurp(target), "old");
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            EXPECT_NE(entry.path().filename().string().rfind(".target.hm.", 0), 0u) << entry.path();
+    }
 }
 
 TEST(DocumentFiles, SaveAndOpenOnDiskAndAFailedOpenReportsTheFileError)

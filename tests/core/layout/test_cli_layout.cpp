@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LayoutFixture.h"
+#include "support/RunShell.h"
 
 namespace fs = std::filesystem;
 
@@ -15,15 +16,7 @@ namespace
 {
 std::pair<int, std::string> Cli(const std::string& args)
 {
-    std::string cmd = std::string(VELMOR_CLI) + " " + args + " 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return HM_RunShell(std::string(VELMOR_CLI) + " " + args);
 }
 }  // namespace
 

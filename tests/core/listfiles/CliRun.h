@@ -23,10 +23,14 @@ inline std::string Quote(const std::string& s)
     return out + "'";
 }
 
-inline CliResult RunCli(const std::string& arguments, const std::filesystem::path& dir)
+// `prefix` runs before the program in the same shell (a limit); without `quietOutput` the
+// arguments choose where standard output goes.
+inline CliResult RunCli(const std::string& arguments, const std::filesystem::path& dir, const std::string& prefix = "",
+                        bool quietOutput = true)
 {
     std::filesystem::path errFile = dir / "stderr.txt";
-    std::string command = Quote(VELMOR_CLI) + " " + arguments + " 2>" + Quote(errFile.string()) + " >/dev/null";
+    std::string command = prefix + Quote(VELMOR_CLI) + " " + arguments + " 2>" + Quote(errFile.string()) +
+                          (quietOutput ? " >/dev/null" : "");
     int raw = std::system(command.c_str());
     CliResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

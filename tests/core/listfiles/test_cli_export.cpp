@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -60,7 +61,7 @@ TEST(CliExport, WritesListOrReportByExtension)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(dir / "report.Txt"), Expected(dir / "in.hm", true));
 
-    r = RunCli("export " + in + " " + Quote((dir / "x.dxf").string()), dir.Path());
+    r = RunCli("export " + in + " " + Quote((dir / "x.xyz").string()), dir.Path());
     EXPECT_EQ(r.status, 2);
 }
 
@@ -75,7 +76,9 @@ TEST(CliExport, FailuresKeepTheTarget)
     std::filesystem::path target = dir / "missing" / "x.lst";
     CliResult r = RunCli("export " + in + " " + Quote(target.string()), dir.Path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(HM_FormatMessage(2003, {target.string()}), 0), 0u) << r.err;
+    // One line, named like every other failure, whatever line breaks the message holds.
+    EXPECT_EQ(r.err.rfind("velmor-cli: " + HM_FormatMessage(2003, {target.string()}), 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 
     // An input that cannot be read leaves an existing target as it was.
     { std::ofstream(dir / "keep.lst") << "old"; }

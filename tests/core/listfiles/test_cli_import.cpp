@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
@@ -14,7 +15,7 @@ TEST(CliImport, ReportsProblemsAndSavesTheDiagram)
     ScratchDir dir("cli_import");
     std::filesystem::path out = dir / "out.hm";
     CliResult r = RunCli("import " + Quote(DataFile("valid/listfiles_odd_lines.lst").string()) + " " +
-                             Quote(out.string()) + " --passes 70 --placement 0 --no-reduce --max-per-level 30",
+                             Quote(out.string()) + " --passes 50 --placement 0 --no-reduce --max-per-level 30",
                          dir.Path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "There were import errors\n"
@@ -25,7 +26,7 @@ TEST(CliImport, ReportsProblemsAndSavesTheDiagram)
     ASSERT_TRUE(doc.OnOpenDocument(out));
     EXPECT_EQ(Strata(doc).size(), 6u);
     EXPECT_EQ(RelationTexts(doc), (std::vector<std::string>{"D>G=J", "F>D"}));
-    EXPECT_EQ(doc.m_properties.m_nPasses, 70);
+    EXPECT_EQ(doc.m_properties.m_nPasses, 50);
     EXPECT_EQ(doc.m_properties.m_nHorizontalPlacement, 0);
     EXPECT_FALSE(doc.m_properties.m_bReduceRelations);
     EXPECT_EQ(doc.m_properties.m_nMaxStrataPerLevel, 30);
@@ -38,7 +39,9 @@ TEST(CliImport, Failures)
     std::filesystem::path missing = dir / "missing.lst";
     CliResult r = RunCli("import " + Quote(missing.string()) + " " + Quote((dir / "x.hm").string()), dir.Path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind(HM_FormatMessage(1900, {missing.string()}), 0), 0u) << r.err;
+    // One line, named like every other failure, whatever line breaks the message holds.
+    EXPECT_EQ(r.err.rfind("velmor-cli: " + HM_FormatMessage(1900, {missing.string()}), 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.hm"));
 
     struct Case {

@@ -84,7 +84,7 @@ TEST(CycleGuard, SameResultsAsTheFullSearch)
     QuietServices services;
     HM_SetUserServices(&services);
     HM_GetApp().m_bImporting = true;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
         // Few strata and many creations: cycles, conflicts and merges of groups and equal sets
         // come up often; relations are created in every direction.

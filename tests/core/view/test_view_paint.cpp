@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "ViewFixture.h"
 
@@ -214,4 +215,50 @@ TEST_F(ViewFixture, OnlyVisibleLevelsAreVisited)
     EXPECT_NE(dc->FindText("B"), nullptr);
     EXPECT_EQ(dc->FindText("A"), nullptr);
     EXPECT_EQ(Lines(*dc, {{840, -763}, {840, -981}}).size(), 1u);
+}
+
+// The corner ellipse reaches the device as a size, the same whichever way the mapping turns y,
+// and never larger than the box: otherwise the upper and lower corners round differently.
+TEST_F(ViewFixture, BoxCornersReachTheDeviceAlikeForEitherYDirection)
+{
+    const CRecordingDC& rec = Paint();
+    const Op* boxA = FindShape(rec, CRecordingDC::ROUNDRECT, {70, -109, 420, -327});
+    ASSERT_NE(boxA, nullptr);
+    EXPECT_EQ(boxA->device.box, (HM_Rect{7, 10, 40, 31}));
+    EXPECT_EQ(boxA->device.cornerWidth, 7);
+    EXPECT_EQ(boxA->device.cornerHeight, 4);
+
+    CRecordingDC down;
+    down.SetMapMode(HM_MM_ANISOTROPIC);
+    down.SetWindowExt(1000, 1000);
+    down.SetViewportExt(96, 96);
+    const HM_DeviceRoundRect mirrored =
+        down.DeviceRoundRect({70, 109, 420, 327}, boxA->cornerWidth, boxA->cornerHeight);
+    EXPECT_EQ(mirrored.box, boxA->device.box);
+    EXPECT_EQ(mirrored.cornerWidth, boxA->device.cornerWidth);
+    EXPECT_EQ(mirrored.cornerHeight, boxA->device.cornerHeight);
+
+    // A roundness over 100 % is held to the box.
+    const HM_DeviceRoundRect full = down.DeviceRoundRect({70, 109, 420, 327}, 5000, -5000);
+    EXPECT_EQ(full.cornerWidth, full.box.Width());
+    EXPECT_EQ(full.cornerHeight, full.box.Height());
+}
+
+// Zoomed all the way out the grid keeps every few columns, so that its dots do not fuse.
+TEST_F(ViewFixture, GridDotsStayApartAtTheSmallestZoom)
+{
+    while (view->CanZoomOut())
+        view->ZoomOut(screen);
+    const CRecordingDC& rec = Paint(800, 300);
+    std::map<int32_t, std::vector<int32_t>> rows;
+    for (const Op* op : rec.OfKind(CRecordingDC::PIXEL))
+        rows[rec.LPtoDP(op->points[0]).y].push_back(rec.LPtoDP(op->points[0]).x);
+    ASSERT_GE(rows.size(), 2u);
+    for (auto it = std::next(rows.begin()); it != rows.end(); ++it)
+        EXPECT_GE(it->first - std::prev(it)->first, 4);
+    for (auto& [y, xs] : rows) {
+        ASSERT_GE(xs.size(), 2u);
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            EXPECT_GE(xs[i] - xs[i - 1], 4) << "row " << y;
+    }
 }

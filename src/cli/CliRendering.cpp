@@ -1,0 +1,32 @@
+#include "CliRendering.h"
+
+#include "platform/RecordingDC.h"
+
+#ifdef VELMOR_CLI_QT
+#include <QGuiApplication>
+
+#include "render/QtPictureExport.h"
+#endif
+
+void CliInstallRendering()
+{
+#ifdef VELMOR_CLI_QT
+    if (!QCoreApplication::instance()) {
+        // No display is needed or used: fonts and images come from the offscreen platform.
+        static int argc = 3;
+        static char arg0[] = "velmor-cli", arg1[] = "-platform", arg2[] = "offscreen";
+        static char* argv[] = {arg0, arg1, arg2, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    HM_InstallQtExportWriters();
+#endif
+}
+
+std::unique_ptr<CDrawingContext> CliMeasureContext()
+{
+#ifdef VELMOR_CLI_QT
+    return HM_MakeQtMeasureContext(96);
+#else
+    return std::make_unique<CRecordingDC>();
+#endif
+}

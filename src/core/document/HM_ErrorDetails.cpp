@@ -1,0 +1,67 @@
+#include "document/HM_ErrorDetails.h"
+
+#include <algorithm>
+
+#include "document/HM_Error.h"
+#include "model/HMCStratum.h"
+#include "platform/StringTable.h"
+
+namespace {
+// The label of the i-th stratum of the chain as it read when the cycle was found; a stratum
+// may be gone by now (a rolled-back equal set).
+std::string ChainLabel(const HM_Error& error, std::size_t i)
+{
+    if (i < error.m_strataLabels.size())
+        return error.m_strataLabels[i];
+    if (error.m_pStrata && i < error.m_pStrata->size() && (*error.m_pStrata)[i])
+        return (*error.m_pStrata)[i]->GetLabel(-1);
+    return {};
+}
+}  // namespace
+
+HM_ErrorDetails HM_DescribeErrorDetails(const HM_Error& error)
+{
+    HM_ErrorDetails details;
+    if (error.m_nCode == HM_ERR_PROBLEMS) {
+        if (error.m_pLines)
+            for (const std::string& line : *error.m_pLines)
+                if (!line.empty())
+                    details.lines.push_back(line);
+        return details;
+    }
+    if (error.m_nCode != HM_ERR_CYCLE)
+        return details;
+    const std::size_t strata =
+        std::max(error.m_strataLabels.size(), error.m_pStrata ? error.m_pStrata->size() : std::size_t{0});
+    if (strata == 0) {
+        details.status = HM_DetailsStatus::NO_STRATA;
+        return details;
+    }
+    if (!error.m_pLetters || error.m_pLetters->empty()) {
+        details.status = HM_DetailsStatus::NO_LETTERS;
+        return details;
+    }
+    for (std::size_t i = 0; i + 1 < strata; ++i) {
+        const char letter = i < error.m_pLetters->size() ? (*error.m_pLetters)[i] : '\0';
+        unsigned id = 0;
+        switch (letter) {
+        case 'l':
+            id = 45001;
+            break;
+        case 'c':
+            id = 45003;
+            break;
+        case 'e':
+            id = 45004;
+            break;
+        case '?':
+            continue;
+        default:
+            details.lines.emplace_back();
+            continue;
+        }
+        details.lines.push_back(HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str(),
+                                          ChainLabel(error, i + 1).c_str()));
+    }
+    return details;
+}

@@ -1,0 +1,257 @@
+#include "io/HM_Export.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
+#include "io/FileError.h"
+#include "io/HM_SafeOutputStream.h"
+#include "platform/Codepage.h"
+#include "platform/StringTable.h"
+#include "platform/UserServices.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+constexpr unsigned kExportFailed = 2003;
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// The list, the report and the drawing all write through one stream onto the safe output file.
+bool WriteDocumentStream(const HM_ExportRequest& r, void (*write)(const HM_ExportRequest&, std::ostream&))
+{
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { write(r, out); });
+}
+
+bool WriteList(const HM_ExportRequest& r)
+{
+    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) { q.pDoc->WriteListFile(out); });
+}
+
+bool WriteReport(const HM_ExportRequest& r)
+{
+    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) { q.pDoc->WriteTextReport(out); });
+}
+
+bool WriteDxfFile(const HM_ExportRequest& r)
+{
+    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) {
+        // Without a diagram view there is nothing to draw: the file is made empty.
+        if (!q.pView)
+            return;
+        q.pView->m_bPrinting = true;
+        try {
+            q.pView->WriteDxf(out);
+        } catch (...) {
+            q.pView->m_bPrinting = false;
+            throw;
+        }
+        q.pView->m_bPrinting = false;
+    });
+}
+
+bool WriteMetafile(const HM_ExportRequest& r)
+{
+    CWaitCursor wait;
+    if (unsigned code = HM_PictureSourceCode(r)) {
+        HM_ReportExportFailure(r.path, code);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (r.pReference)
+        bytes = HM_RecordMetafile(*r.pView, *r.pReference, r.device);
+    if (bytes.empty()) {
+        HM_ReportExportFailure(r.path, HM_EXPORT_NO_METAFILE);
+        return false;
+    }
+    return HM_ExportBytes(r.path, bytes.data(), bytes.size());
+}
+}  // namespace
+
+std::vector<HM_ExportFormat>& HM_ExportFormats()
+{
+    static std::vector<HM_ExportFormat> formats = {
+        {1, 1000, 1001, WriteList},
+        {2, 1002, 1003, WriteMetafile},
+        // The metafile choice of older programs gets the same enhanced metafile.
+        {3, 1004, 1005, WriteMetafile},
+        {4, 1006, 1007, nullptr},
+        {5, 1008, 1009, WriteReport},
+        {6, 1010, 1011, WriteDxfFile},
+        {7, 1012, 1013, nullptr},
+        {8, 1014, 1015, nullptr},
+        {9, 1016, 1017, nullptr},
+    };
+    return formats;
+}
+
+void HM_SetExportWriter(int index, HM_ExportWriter writer)
+{
+    for (HM_ExportFormat& f : HM_ExportFormats())
+        if (f.nIndex == index)
+            f.pWriter = writer;
+}
+
+const HM_ExportFormat& HM_ExportFormatOf(int index)
+{
+    const auto& formats = HM_ExportFormats();
+    for (const HM_ExportFormat& f : formats)
+        if (f.nIndex == index)
+            return f;
+    return formats.front();
+}
+
+std::string HM_ExportExtension(const HM_ExportFormat& format)
+{
+    std::string pattern = HM_LoadString(format.nPatternId);
+    return pattern.empty() ? pattern : pattern.substr(1);
+}
+
+const HM_ExportFormat* HM_ExportFormatForPath(const std::filesystem::path& path)
+{
+    const std::string name = Lower(path.filename().string());
+    for (const HM_ExportFormat& f : HM_ExportFormats()) {
+        const std::string ext = Lower(HM_ExportExtension(f));
+        if (!ext.empty() && name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::string HM_WithExportExtension(const std::string& name, const HM_ExportFormat& format)
+{
+    const std::string ext = HM_ExportExtension(format);
+    if (name.size() >= ext.size() && Lower(name.substr(name.size() - ext.size())) == Lower(ext))
+        return name;
+    return name + ext;
+}
+
+std::string HM_DefaultExportName(const std::string& title)
+{
+    return title.substr(0, std::min(title.find_first_of(" #%;/\\."), title.size()));
+}
+
+bool HM_RunExport(int index, const HM_ExportRequest& request)
+{
+    const HM_ExportFormat& format = HM_ExportFormatOf(index);
+    if (!format.pWriter || !request.pDoc)
+        return false;
+    HM_AppContext& app = HM_GetApp();
+    const bool wasExporting = app.m_bExporting;
+    app.m_bExporting = true;
+    // A writer that leaves marks on the document (the list's renumbering) must not show it as
+    // changed.
+    const bool modified = request.pDoc->IsModified();
+    bool ok = false;
+    try {
+        ok = format.pWriter(request);
+    } catch (...) {
+        request.pDoc->SetModifiedFlag(modified);
+        app.m_bExporting = wasExporting;
+        throw;
+    }
+    request.pDoc->SetModifiedFlag(modified);
+    app.m_bExporting = wasExporting;
+    return ok;
+}
+
+std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
+{
+    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
+}
+
+void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code)
+{
+    HM_GetUserServices().MessageBox(HM_ExportFailureText(path, code), MB_OK | MB_ICONWARNING, kExportFailed);
+}
+
+unsigned HM_PictureSourceCode(const HM_ExportRequest& request)
+{
+    if (!request.pView)
+        return HM_EXPORT_NO_VIEW;
+    const HM_Rect extent = request.pView->DiagramExtent();
+    if (extent.Width() == 0 && extent.Height() == 0)
+        return HM_EXPORT_EMPTY;
+    return 0;
+}
+
+bool HM_ExportThroughStream(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write)
+{
+    CWaitCursor wait;
+    CSafeOutputFile file;
+    CFileException openError(CFileException::none);
+    if (!OpenOutputFile(file, path, &openError)) {
+        ReportFileError(path, openError, true, kExportFailed);
+        return false;
+    }
+    try {
+        HM_SafeOutputStream out(file);
+        write(out);
+        out.Flush();
+        CloseOutputFile(file, true);
+    } catch (const std::exception& e) {
+        // The temporary file goes; an existing target stays as it was.
+        CloseOutputFile(file, false);
+        ReportFileError(path, e, true, kExportFailed);
+        return false;
+    }
+    return true;
+}
+
+bool HM_ExportBytes(const std::filesystem::path& path, const void* data, std::size_t size)
+{
+    return HM_ExportThroughStream(path, [&](std::ostream& out) {
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    });
+}
+
+void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
+{
+    const bool printing = view.m_bPrinting;
+    view.m_bPrinting = true;
+    try {
+        view.OnDraw(dc);
+    } catch (...) {
+        view.m_bPrinting = printing;
+        throw;
+    }
+    view.m_bPrinting = printing;
+}
+
+HM_Rect HM_MetafileFrame(const HM_Rect& extent, CDrawingContext& reference, const HM_ReferenceDevice& device)
+{
+    reference.SaveDC();
+    reference.SetMapMode(HM_MM_HIENGLISH);
+    HM_Rect d = reference.LPtoDP(extent);
+    reference.RestoreDC(-1);
+    d.NormalizeRect();
+    auto mm100 = [](int32_t v, int32_t size, int32_t res) {
+        return res > 0 ? static_cast<int32_t>(int64_t(size) * v * 100 / res) : 0;
+    };
+    HM_Rect frame{mm100(d.left, device.nHorzSize, device.nHorzRes), mm100(d.top, device.nVertSize, device.nVertRes),
+                  mm100(d.right, device.nHorzSize, device.nHorzRes),
+                  mm100(d.bottom, device.nVertSize, device.nVertRes)};
+    frame.left -= 50;
+    frame.right += 50;
+    return frame;
+}
+
+std::vector<uint8_t> HM_RecordMetafile(CHarrisMatrixViewCore& view, CDrawingContext& reference,
+                                       const HM_ReferenceDevice& device)
+{
+    const HM_Rect frame = HM_MetafileFrame(view.DiagramExtent(), reference, device);
+    const std::string description = HM_GetApp().m_strAppName + std::string("\0Diagram\0\0", 10);
+    try {
+        CEmfDrawingContext emf(reference, device, frame, description);
+        emf.SetMapMode(HM_MM_HIENGLISH);
+        HM_PaintForExport(view, emf);
+        return emf.Finish();
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}

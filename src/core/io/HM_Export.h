@@ -1,0 +1,83 @@
+#pragma once
+// The export formats (the filter entries of the Export dialog, by their 1-based index), the
+// writer behind each and the file handling and messages they share. Writers that need a raster
+// or vector back end the core does not have are filled in by the program that links one; other
+// formats append their entries to the table.
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "io/CEmfDrawingContext.h"
+
+class CDrawingContext;
+class CHarrisMatrixDoc;
+class CHarrisMatrixViewCore;
+
+struct HM_ExportRequest {
+    CHarrisMatrixDoc* pDoc = nullptr;
+    // The active diagram view; the drawing and picture writers need one.
+    CHarrisMatrixViewCore* pView = nullptr;
+    std::filesystem::path path;
+    // The device the view measures its fonts on (the screen); pictures are made for it.
+    CDrawingContext* pReference = nullptr;
+    HM_ReferenceDevice device;
+};
+
+// Writes the file and reports its own failures; false when nothing was written.
+using HM_ExportWriter = bool (*)(const HM_ExportRequest& request);
+
+struct HM_ExportFormat {
+    int nIndex;
+    unsigned nNameId;     // "Name (*.ext)"
+    unsigned nPatternId;  // "*.ext"
+    HM_ExportWriter pWriter;  // null: not available in this program
+};
+
+std::vector<HM_ExportFormat>& HM_ExportFormats();
+void HM_SetExportWriter(int index, HM_ExportWriter writer);
+// The entry of a filter index; an unknown index stands for the first entry.
+const HM_ExportFormat& HM_ExportFormatOf(int index);
+// The extension of an entry: its pattern without the first character (".lst").
+std::string HM_ExportExtension(const HM_ExportFormat& format);
+// The entry whose extension the path ends in, compared without regard to case; null when none.
+const HM_ExportFormat* HM_ExportFormatForPath(const std::filesystem::path& path);
+// The path with the entry's extension appended unless its last characters already are that
+// extension (ignoring case).
+std::string HM_WithExportExtension(const std::string& name, const HM_ExportFormat& format);
+// The default export file name: the title cut before the first of " #%;/\.".
+std::string HM_DefaultExportName(const std::string& title);
+
+// Runs the writer of a filter index with the application's export flag set. The document's
+// content, title, path and modified flag are the same afterwards.
+bool HM_RunExport(int index, const HM_ExportRequest& request);
+
+// Failure codes of the picture exports: the texts shown under message 2003.
+enum : unsigned {
+    HM_EXPORT_NO_VIEW = 2000,
+    HM_EXPORT_EMPTY = 2001,
+    HM_EXPORT_NO_METAFILE = 2002,
+    HM_EXPORT_NO_BITMAP = 2005,
+    HM_EXPORT_NO_PIXELS = 2006,
+};
+// "Failed to export the diagram to PATH." with the code's text below it.
+std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code);
+void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code);
+// 0 when the request has a view with a non-empty diagram, else the failure code (not reported).
+unsigned HM_PictureSourceCode(const HM_ExportRequest& request);
+
+// Writes through the safe output file: `write` fills the stream; a file error is reported with
+// message 2003 and leaves an existing file as it was.
+bool HM_ExportThroughStream(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write);
+bool HM_ExportBytes(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// The painting of the view with its printing flag set, for the picture writers.
+void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc);
+
+// The metafile frame in hundredths of a millimetre for a logical extent, measured on the
+// reference device and widened by half a millimetre left and right.
+HM_Rect HM_MetafileFrame(const HM_Rect& extent, CDrawingContext& reference, const HM_ReferenceDevice& device);
+// The enhanced metafile of the view's painting in memory; empty when it cannot be made.
+std::vector<uint8_t> HM_RecordMetafile(CHarrisMatrixViewCore& view, CDrawingContext& reference,
+                                       const HM_ReferenceDevice& device);

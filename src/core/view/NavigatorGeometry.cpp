@@ -1,0 +1,25 @@
+#include "view/NavigatorGeometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+HM_Rect HM_ShiftRectInto(HM_Rect r, HM_Rect client)
+{
+    r.NormalizeRect();
+    client.NormalizeRect();
+    if (r.left < client.left)
+        r.OffsetRect(client.left - r.left, 0);
+    else if (r.right > client.right)
+        r.OffsetRect(client.right - r.right, 0);
+    if (r.top < client.top)
+        r.OffsetRect(0, client.top - r.top);
+    else if (r.bottom > client.bottom)
+        r.OffsetRect(0, client.bottom - r.bottom);
+    return r;
+}
+
+HM_Point HM_UpperLeftOf(const HM_Rect& r)
+{
+    auto nearer = [](int32_t a, int32_t b) { return std::abs(a) <= std::abs(b) ? a : b; };
+    return {nearer(r.left, r.right), nearer(r.top, r.bottom)};
+}

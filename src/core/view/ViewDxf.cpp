@@ -1,0 +1,228 @@
+// The diagram as a DXF drawing: only LINE and TEXT entities in one ENTITIES section, in the view's
+// logical units (thousandths of an inch, y upward), every line ended by a single line feed.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "view/CHarrisMatrixViewCore.h"
+
+namespace {
+class DxfWriter {
+public:
+    DxfWriter(std::ostream& out, double sx, double sy) : m_out(out), m_sx(sx), m_sy(sy) { m_buf.reserve(kFlushAt + 256); }
+    ~DxfWriter() = default;
+
+    void Pair(const char* code, const std::string& value)
+    {
+        m_buf += code;
+        m_buf += '\n';
+        m_buf += value;
+        m_buf += '\n';
+        FlushIfFull();
+    }
+    void Pair(const char* code, const char* value) { Pair(code, std::string(value)); }
+    void Number(const char* code, double value)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%15.8lf", value);
+        m_buf += code;
+        m_buf += '\n';
+        m_buf += text;
+        m_buf += '\n';
+    }
+
+    void Line(const char* layer, double x1, double y1, double x2, double y2)
+    {
+        Pair("0", "LINE");
+        Pair("8", layer);
+        Number("10", x1 * m_sx);
+        Number("20", y1 * m_sy);
+        Number("11", x2 * m_sx);
+        Number("21", y2 * m_sy);
+    }
+
+    void Text(double x, double y, double height, const char* widthFactor, const std::string& text)
+    {
+        Pair("0", "TEXT");
+        Pair("8", "Stratum");
+        Number("10", x * m_sx);
+        Number("20", y * m_sy);
+        Number("40", height);
+        Pair("41", widthFactor);
+        Pair("1", OneLine(text));
+    }
+
+    void Flush()
+    {
+        m_out.write(m_buf.data(), static_cast<std::streamsize>(m_buf.size()));
+        m_buf.clear();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 16;
+
+    // A line break inside a value would end the value there and turn the rest into a group code,
+    // breaking the code/value pairing for every reader: each break becomes one blank.
+    static std::string OneLine(const std::string& text)
+    {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+                out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    void FlushIfFull()
+    {
+        if (m_buf.size() >= kFlushAt)
+            Flush();
+    }
+
+    std::ostream& m_out;
+    double m_sx;
+    double m_sy;
+    std::string m_buf;
+};
+}  // namespace
+
+void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
+{
+    m_dDxfScaleX = 1.0;
+    m_dDxfScaleY = 1.0;
+    DxfWriter dxf(out, m_dDxfScaleX, m_dDxfScaleY);
+    dxf.Pair("0", "SECTION");
+    dxf.Pair("2", "ENTITIES");
+
+    const int32_t W = m_nPositionWidth;
+    const int32_t R = m_nRowHeight;
+
+    // The run of nodes over the diagram extent, found as the painting finds it.
+    HM_Rect area = DiagramExtent();
+    area.NormalizeRect();
+    const NodeRun run = NodeRunOf(area);
+    const int32_t first = run.first, last = run.last;
+    const PtrList<HMCObject>::POSITION runStart = run.start, runEnd = run.end;
+
+    for (auto pos = runStart; pos; pos = pos->next) {
+        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value)) {
+            const HM_Rect box = NodeRect(s);
+            const int32_t xL = box.left, xR = box.right, yU = box.top, yL = box.bottom;
+            const int32_t w = xR - xL, h = yU - yL;
+            if (s->m_nKind == 0) {
+                dxf.Line("Stratum", xL, yL, xR, yL);
+                dxf.Line("Stratum", xL, yL, xL, yU);
+                dxf.Line("Stratum", xR, yL, xR, yU);
+                dxf.Line("Stratum", xL, yU, xR, yU);
+            } else if (s->m_nKind == 1) {
+                // The ellipse as an octagon, corners cut at an eighth of the width and a quarter
+                // of the height.
+                const double cx = 0.125 * w, cy = 0.25 * h;
+                dxf.Line("Stratum", xL + cx, yL, xR - cx, yL);
+                dxf.Line("Stratum", xL + cx, yL, xL, yL + cy);
+                dxf.Line("Stratum", xL, yL + cy, xL, yU - cy);
+                dxf.Line("Stratum", xL, yU - cy, xL + cx, yU);
+                dxf.Line("Stratum", xR - cx, yL, xR, yL + cy);
+                dxf.Line("Stratum", xR, yL + cy, xR, yU - cy);
+                dxf.Line("Stratum", xR, yU - cy, xR - cx, yU);
+                dxf.Line("Stratum", xL + cx, yU, xR - cx, yU);
+            }
+            const std::string label = s->GetLabel(-1);
+            const HMCConRelation* group = s->m_pConRelation;
+            if (!group || !m_bShowRelationNumbers) {
+                dxf.Text(xL + w / 8, yL + h / 8, (6 * h) / 8, "0.4", label);
+                continue;
+            }
+            const int32_t aL = xL + 10, aR = xR - 2 * W - 10;
+            dxf.Text(aL + (aR - aL) / 8, yL + h / 8, (6 * h) / 8, "0.3", label);
+
+            const int32_t xS = xR - 2 * W;
+            int32_t d = 0;
+            const int32_t a = HM_MulDiv(w, s->m_nRoundX, 100) / 2;
+            const int32_t b = HM_MulDiv(h, s->m_nRoundY, 100) / 2;
+            if (a > 2 * W) {
+                // The separator falls inside the rounded corner: it ends on the corner's arc.
+                const double dx = a - 2 * W;
+                d = b - static_cast<int32_t>(std::sqrt((1.0 - dx * dx / (double(a) * a)) * double(b) * b));
+            }
+            dxf.Line("Stratum", xS, yL + d, xS, yU - 1 - d);
+
+            const int32_t gLeft = xR - 2 * W + 10, gBottom = yL + 10;
+            const int32_t gw = (xR - 10) - gLeft, gh = (yU - 10) - gBottom;
+            dxf.Text(gLeft + gw / 8, gBottom + gh / 8, (6 * gh) / 8, "0.3", group->m_strName);
+        }
+        if (pos == runEnd)
+            break;
+    }
+
+    for (auto pos = runStart; pos; pos = pos->next) {
+        if (dynamic_cast<const HMCDummy*>(pos->value)) {
+            const int32_t x = W * pos->value->m_nPosition;
+            const int32_t yU = BoxUpper(pos->value);
+            dxf.Line("Relation", x, yU, x, yU - R);
+        }
+        if (pos == runEnd)
+            break;
+    }
+
+    for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
+        const HMCObject* A = seg->m_pFrom;
+        const HMCObject* B = seg->m_pTo;
+        if (!A || !B)
+            continue;
+        if (runStart && ((A->m_nLevel < first && B->m_nLevel < first) || (A->m_nLevel > last && B->m_nLevel > last)))
+            continue;
+        if (A->m_nLevel == B->m_nLevel) {
+            const HMCObject* left = B->m_nPosition < A->m_nPosition ? B : A;
+            const HMCObject* right = left == A ? B : A;
+            const int32_t l = left->m_nLevel;
+            const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
+            dxf.Line("Relation", W * (left->m_nPosition + left->GetWidth()), y, W * right->m_nPosition, y);
+            continue;
+        }
+        const HMCObject* U = A->m_nLevel < B->m_nLevel ? A : B;
+        const HMCObject* D = U == A ? B : A;
+        const int32_t x1 = AttachX(U), y1 = BoxLower(U);
+        const int32_t x2 = AttachX(D), y2 = BoxUpper(D);
+        if (!m_bOrthogonal) {
+            dxf.Line("Relation", x1, y1, x2, y2);
+            continue;
+        }
+        const auto& tracks = m_pDoc->m_levelTracks;
+        const double n = (U->m_nLevel >= 0 && static_cast<std::size_t>(U->m_nLevel) < tracks.size())
+                             ? double(tracks[U->m_nLevel])
+                             : 0.0;
+        // Signed arithmetic, so that the horizontal part lies between the two ends whichever way
+        // the segment runs.
+        const double k = seg->GetTrack();
+        const int32_t ym = y1 + static_cast<int32_t>(std::trunc(k * (double(y2) - y1) / (n + 1)));
+        dxf.Line("Relation", x1, y1, x1, ym);
+        dxf.Line("Relation", x1, ym, x2, ym);
+        dxf.Line("Relation", x2, ym, x2, y2);
+    }
+
+    if (m_bShowDirection)
+        for (const HMCRelation* rel : m_pDoc->m_relationList) {
+            if (!rel->m_pEarlier || !rel->m_pLater)
+                continue;
+            const HM_Rect r = DirectionBoxRect(rel);
+            const int32_t x1 = r.left, x2 = r.right, yh = r.top, ylo = r.bottom;
+            dxf.Line("RelationBox", x1, yh, x2, yh);
+            dxf.Line("RelationBox", x1, ylo, x2, ylo);
+            dxf.Line("RelationBox", x1, yh, x1, ylo);
+            dxf.Line("RelationBox", x2, yh, x2, ylo);
+        }
+
+    dxf.Pair("0", "ENDSEC");
+    dxf.Pair("0", "EOF");
+    dxf.Flush();
+}

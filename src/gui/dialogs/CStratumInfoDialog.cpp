@@ -1,0 +1,64 @@
+#include "dialogs/CStratumInfoDialog.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/QtText.h"
+#include "dialogs/CRoundnessGroup.h"
+#include "dialogs/DialogSupport.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/UserServices.h"
+
+CStratumInfoDialog::CStratumInfoDialog(CHarrisMatrixDoc* doc, HMCStratum* stratum, CViewBase* view, QWidget* parent)
+    : CExDialog(IDD, parent), m_pDoc(doc), m_pStratum(stratum), m_pView(view)
+{
+    setWindowTitle(tr("Stratum Info"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    auto* labelText = Control(new QLabel(tr("&Label:"), this), IDC_LABEL_TEXT);
+    auto* commentText = Control(new QLabel(tr("&Comment:"), this), IDC_COMMENT_TEXT);
+    m_pLabel = Control(new QLineEdit(this), IDC_LABEL);
+    m_pComment = NewCommentEdit(this, IDC_COMMENT);
+    AddCaptionedField(top, 0, labelText, m_pLabel);
+    AddCaptionedField(top, 1, commentText, m_pComment);
+    m_pRoundness = new CRoundnessGroup(this, IDC_ROUNDNESS_TEXT, IDC_PREVIEW, IDC_HORIZONTAL, IDC_VERTICAL);
+    top->addLayout(m_pRoundness->Layout(), 0, 2, 3, 1);
+    top->setColumnStretch(1, 1);
+    layout->addLayout(top);
+    layout->addLayout(BuildRelationLists(this, m_pLists), 1);
+
+    connect(AddOkCancel(this, layout), &QPushButton::clicked, this, &CStratumInfoDialog::OnOK);
+    resize(440, 330);
+}
+
+bool CStratumInfoDialog::OnInitDialog()
+{
+    m_pLabel->setText(QtFromCp1252(m_pStratum->GetLabel(-1)));
+    m_strShownComment = CommentForEdit(m_pStratum->GetComment(0));
+    m_pComment->setPlainText(m_strShownComment);
+    m_pRoundness->SetRoundness(m_pStratum->m_nRoundX, m_pStratum->m_nRoundY);
+    FillRelationLists(m_pStratum, m_pLists[0], m_pLists[1], m_pLists[2]);
+    if (m_pStratum->m_nKind == 1) {
+        setWindowTitle(tr("Surface Info"));
+        m_pRoundness->SetRoundness(1000, 1000);
+        m_pRoundness->HideAll();
+    }
+    return true;
+}
+
+void CStratumInfoDialog::OnOK()
+{
+    const std::string label = Cp1252FromQt(m_pLabel->text());
+    const std::string comment = CommentFromEdit(m_pComment->toPlainText(), m_strShownComment, m_pStratum->GetComment(0));
+    if (m_pDoc->ModifyStratum(m_pStratum, label, comment, m_pRoundness->GetHorizontal(), m_pRoundness->GetVertical())) {
+        accept();
+        return;
+    }
+    ReportRefusedLabel(m_pDoc);
+}

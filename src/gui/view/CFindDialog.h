@@ -1,0 +1,41 @@
+#pragma once
+// The search fields of the Find window: a stratum by its label, or a relation by the labels of
+// its later and earlier strata, in the diagram of the active view.
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class CHarrisMatrixView;
+
+class CFindDialog : public QDialog {
+    Q_OBJECT
+public:
+    using ViewProvider = std::function<CHarrisMatrixView*()>;
+    // `activeView` names the view searched by Find Next (null: none).
+    CFindDialog(QWidget* parent, ViewProvider activeView);
+
+    // Controls → fields, or fields → controls.
+    void UpdateData(bool save);
+    // Enables the "To" field for relations and sets the caption of the "From" field.
+    void OnScopeChanged();
+    // Searches the active view; false when nothing was found or there is no view.
+    bool OnFindNext();
+
+    std::string m_strFrom;
+    std::string m_strTo;
+    int m_nScope = 0;  // 0 strata, 1 relations
+
+protected:
+    void reject() override;
+
+private:
+    ViewProvider m_activeView;
+    QLabel* m_pFromLabel;
+    QLineEdit* m_pFrom;
+    QLineEdit* m_pTo;
+    QRadioButton* m_pStrata;
+    QRadioButton* m_pRelations;
+};

@@ -1,0 +1,175 @@
+// Hostile diagrams (tests/data/hostile, written from the example by tests/tools/hostile.py):
+// every command either does its work or refuses with one named line, never dies of a signal,
+// and the layout's settings read from a file are brought back into their range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "listfiles/CliRun.h"
+
+using namespace listtest;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path Hostile(const std::string& name) { return fs::path(VELMOR_TEST_DATA) / "hostile" / (name + ".hm"); }
+
+// Status 0, or status 1 with exactly one line that names the program.
+::testing::AssertionResult EndsCleanly(const CliResult& r, const std::string& what)
+{
+    if (r.status == 0 || (r.status == 1 && r.err.rfind("velmor-cli: ", 0) == 0 &&
+                          std::count(r.err.begin(), r.err.end(), '\n') == 1))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": status " << r.status << ", stderr: " << r.err;
+}
+}  // namespace
+
+TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
+{
+    ScratchDir dir("hostile_files");
+    struct Case {
+        const char* file;
+        const char* refusal;  // null: every command succeeds
+    } cases[] = {
+        // A stored track array left empty has the tracks recomputed; a dummy left of the grid
+        // once made that computation write before its array.
+        {"tracks_recomputed_dummy_left_of_grid", nullptr},
+        // A relation listed twice, in the document or at one of its strata, would be freed while
+        // still listed.
+        {"relation_listed_twice", "Unexpected file format."},
+        {"relation_twice_at_its_later_stratum", "Unexpected file format."},
+        {"relation_twice_at_its_earlier_stratum", "Unexpected file format."},
+        // Settings no sane diagram holds are repaired on load, whatever the layout then does.
+        {"settings_level_increment_max", nullptr},
+        {"settings_level_increment_negative", nullptr},
+        {"settings_level_heights_extreme", nullptr},
+        {"settings_level_heights_both_max", nullptr},
+        {"settings_per_level_extreme", nullptr},
+        {"settings_per_level_max", nullptr},
+        {"settings_passes_and_placement_max", nullptr},
+        {"settings_min_per_level_zero", nullptr},
+        {"settings_max_height_below_min", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string in = Quote(Hostile(c.file).string());
+        const fs::path out = dir / "out.hm";
+        fs::remove(out);
+        for (const std::string& command : {"info " + in, "save " + in + " " + Quote(out.string()),
+                                           "layout " + in + " " + Quote(out.string()) + " --reduce --merge",
+                                           "layout " + in + " " + Quote(out.string()),
+                                           "export " + in + " " + Quote((dir / "out.txt").string())}) {
+            CliResult r = RunCli(command, dir.Path());
+            EXPECT_TRUE(EndsCleanly(r, std::string(c.file) + ": " + command));
+            if (c.refusal) {
+                EXPECT_EQ(r.status, 1) << c.file << ": " << command;
+                EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+            } else {
+                EXPECT_EQ(r.status, 0) << c.file << ": " << command << ": " << r.err;
+            }
+        }
+        EXPECT_EQ(fs::exists(out), c.refusal == nullptr) << c.file;
+    }
+}
+
+TEST(HostileFiles, StoredSettingsAreRepairedOnLoad)
+{
+    struct Case {
+        const char* file;
+        int32_t CDiagramProperties::*field;
+        int32_t expected;
+    } cases[] = {
+        {"settings_level_increment_max", &CDiagramProperties::m_nLevelIncrement, 50},
+        {"settings_level_increment_negative", &CDiagramProperties::m_nLevelIncrement, 0},
+        {"settings_level_heights_extreme", &CDiagramProperties::m_nMinLevelHeight, 2},
+        {"settings_level_heights_extreme", &CDiagramProperties::m_nMaxLevelHeight, 50},
+        {"settings_per_level_extreme", &CDiagramProperties::m_nMinStrataPerLevel, 1000},
+        {"settings_per_level_extreme", &CDiagramProperties::m_nMaxStrataPerLevel, 1000},
+        {"settings_per_level_max", &CDiagramProperties::m_nMaxStrataPerLevel, 1000},
+        {"settings_passes_and_placement_max", &CDiagramProperties::m_nPasses, 50},
+        {"settings_passes_and_placement_max", &CDiagramProperties::m_nHorizontalPlacement, 50},
+        {"settings_min_per_level_zero", &CDiagramProperties::m_nMinStrataPerLevel, 5},
+        {"settings_max_height_below_min", &CDiagramProperties::m_nMaxLevelHeight, 9},
+    };
+    for (const Case& c : cases) {
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Hostile(c.file))) << c.file;
+        EXPECT_EQ(doc.m_properties.*(c.field), c.expected) << c.file;
+    }
+}
+
+namespace {
+// A list file of one chain of `strata` strata, each above the next.
+fs::path WriteChain(const ScratchDir& dir, int strata)
+{
+    fs::path path = dir / "chain.lst";
+    std::ofstream out(path, std::ios::binary);
+    out << "               Stratigraphic Dataset chain\r\n\r\n  Name\r\n";
+    for (int i = 1; i <= strata; ++i) {
+        std::string label = std::to_string(i);
+        out << label << std::string(12 - label.size(), ' ') << "layer\r\n            above: \r\n"
+            << "            contemporary with: \r\n            equal to: \r\n            below: ";
+        if (i < strata)
+            out << i + 1;
+        out << "\r\n";
+    }
+    return path;
+}
+
+// Runs the command under an address-space limit (AddressSanitizer cannot run under one).
+CliResult RunLimited(const std::string& command, const ScratchDir& dir, int megabytes)
+{
+    return RunCli(command, dir.Path(), "ulimit -v " + std::to_string(megabytes * 1024) + "; ");
+}
+}  // namespace
+
+TEST(HostileFiles, OptionsBeyondTheSettingsRangeAreRefused)
+{
+    ScratchDir dir("hostile_options");
+    const std::string in = Quote((fs::path(VELMOR_TEST_DATA) / "../../examples/excavation.hm").string());
+    const std::string out = Quote((dir / "out.hm").string());
+    for (const char* option : {"--level-increment 2147483647", "--level-increment 1000000", "--passes 2147483647",
+                               "--placement 2147483647", "--min-level-height 2147483647",
+                               "--max-per-level 2147483647", "--passes 51"}) {
+        CliResult r = RunCli("layout " + in + " " + out + " " + option, dir.Path());
+        EXPECT_EQ(r.status, 2) << option << ": " << r.err;
+        EXPECT_NE(r.err.find("must be at most"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.hm"));
+    EXPECT_EQ(RunCli("layout " + in + " " + out + " --passes 50 --placement 50 --level-increment 50", dir.Path()).status,
+              0);
+}
+
+TEST(HostileFiles, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    ScratchDir dir("hostile_stdout");
+    const std::string in = Quote((fs::path(VELMOR_TEST_DATA) / "../../examples/excavation.hm").string());
+    CliResult r = RunCli("info " + in + " >/dev/full", dir.Path(), "", false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmor-cli: standard output: Destination disk is full.\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(HostileFiles, OutOfMemoryIsOneClearLineAndWritesNothing)
+{
+    ScratchDir dir("hostile_memory");
+    const fs::path chain = dir / "chain.hm";
+    ASSERT_EQ(RunCli("import " + Quote(WriteChain(dir, 20000).string()) + " " + Quote(chain.string()), dir.Path())
+                  .status,
+              0);
+    // A valid file read with little memory to spare loads; it is not called damaged.
+    CliResult r = RunLimited("info " + Quote(chain.string()), dir, 900);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    // Fifty empty levels between every two strata of the chain: the layout refuses up front.
+    const fs::path out = dir / "out.hm";
+    r = RunLimited("layout " + Quote(chain.string()) + " " + Quote(out.string()) + " --level-increment 50", dir, 400);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("velmor-cli: not enough memory for this layout: its relations need 999950 dummies", 0), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+#endif

@@ -1,0 +1,82 @@
+// Finding strata and relations by label, and where the view scrolls to show them.
+#include "platform/Codepage.h"
+#include "view/NavigatorGeometry.h"
+#include "ViewFixture.h"
+
+TEST(Cp1252Case, FoldsAccentedLettersButNotSigns)
+{
+    EXPECT_TRUE(Cp1252EqualNoCase("Grube \xC4-12", "GRUBE \xE4-12"));    // Ä ä
+    EXPECT_TRUE(Cp1252EqualNoCase("\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"));  // Š Œ Ž Ÿ
+    EXPECT_FALSE(Cp1252EqualNoCase("\xD7", "\xF7"));                       // × is not ÷
+    EXPECT_FALSE(Cp1252EqualNoCase("A", "AB"));
+}
+
+TEST_F(ViewFixture, FindStratumIgnoresCaseAndNeedsTheWholeEqualLabel)
+{
+    EXPECT_EQ(view->FindStratumNode("a"), A);
+    EXPECT_EQ(view->FindStratumNode("s"), S);  // a surface
+    EXPECT_EQ(view->FindStratumNode("3=5"), E);
+    EXPECT_EQ(view->FindStratumNode("3"), nullptr);
+    EXPECT_EQ(view->FindStratumNode("5"), nullptr);
+    EXPECT_EQ(view->FindStratumNode(""), nullptr);
+}
+
+TEST_F(ViewFixture, FindRelationByLaterThenEarlierLabel)
+{
+    EXPECT_EQ(view->FindRelationObject("a", "G"), relAG);
+    EXPECT_EQ(view->FindRelationObject("G", "A"), nullptr);  // swapped
+    EXPECT_EQ(view->FindRelationObject("3=5", "a"), relEA);
+    EXPECT_EQ(view->FindRelationObject("s", "b"), relSB);    // through a dummy
+    EXPECT_EQ(view->FindRelationObject("3", "a"), nullptr);
+}
+
+TEST_F(ViewFixture, MiddleScrollPositionStaysInsideTheDiagram)
+{
+    // 50 positions of W = 70 and 15 levels of 436: 3500 × 6540.
+    ASSERT_EQ(view->TotalSize(), (HM_Size{3500, 6540}));
+    struct Case {
+        HM_Rect target;
+        HM_Size client;
+        HM_Point expected;
+    } cases[] = {
+        {{1000, -3000, 1200, -2800}, {1000, 1000}, {600, -2400}},   // centred
+        {{1000, -3000, 1200, -2800}, {999, 1000}, {601, -2400}},    // halves toward zero
+        {{3300, -3000, 3500, -2800}, {1000, 1000}, {2500, -2400}},  // right edge: no further
+        {{0, -3000, 70, -2800}, {1000, 1000}, {0, -2400}},          // left edge
+        {{1000, -300, 1200, -100}, {1000, 1000}, {600, 0}},         // top
+        {{1000, -6540, 1200, -6340}, {1000, 1000}, {600, -5540}},   // bottom
+        {{1000, -3000, 1200, -2800}, {5000, 8000}, {0, 0}},         // client larger than the diagram
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->MiddleScrollPosition(c.target, c.client), c.expected)
+            << c.target.left << "," << c.target.top << " in " << c.client.cx;
+}
+
+TEST_F(ViewFixture, RelationFindRectIsBothBoxesCutToTheClientSize)
+{
+    HM_Rect a = view->NodeRect(A), g = view->NodeRect(G);
+    HM_Rect whole = view->RelationFindRect(relAG, {10000, 10000});
+    EXPECT_EQ(whole, (HM_Rect{a.left, g.bottom, g.right, a.top}));
+    HM_Rect cut = view->RelationFindRect(relAG, {100, 100});
+    EXPECT_EQ(cut, (HM_Rect{a.left, a.top - 100, a.left + 100, a.top}));
+}
+
+TEST(NavigatorGeometry, RectangleShiftedIntoTheClientKeepsItsSize)
+{
+    const HM_Rect client{0, -1000, 2000, 0};  // normalised: y upward, the diagram below 0
+    struct Case {
+        HM_Rect r, expected;
+    } cases[] = {
+        {{100, -500, 400, -300}, {100, -500, 400, -300}},   // inside: unchanged
+        {{-50, -500, 250, -300}, {0, -500, 300, -300}},     // beyond the left edge
+        {{1900, -500, 2200, -300}, {1700, -500, 2000, -300}},
+        {{100, -1100, 400, -900}, {100, -1000, 400, -800}}, // below the diagram
+        {{100, -100, 400, 100}, {100, -200, 400, 0}},       // above
+        {{400, -300, 100, -500}, {100, -500, 400, -300}},   // given the other way round
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HM_ShiftRectInto(c.r, client), c.expected) << c.r.left << "," << c.r.top;
+    // Wider than the client: the left edge wins.
+    EXPECT_EQ(HM_ShiftRectInto({-10, -500, 2500, -300}, client).left, 0);
+    EXPECT_EQ(HM_UpperLeftOf({300, -500, 100, -200}), (HM_Point{100, -200}));
+}

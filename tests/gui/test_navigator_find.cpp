@@ -1,0 +1,216 @@
+// The navigator's miniature and rectangle, and Find in the diagram window, offscreen.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/CommandIds.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "document/HM_Hint.h"
+#include "view/CFindDialog.h"
+#include "view/CHarrisMatrixView.h"
+#include "view/CNavigatorWnd.h"
+
+namespace {
+// Pixel positions after a round trip through logical units may differ by one.
+void ExpectNear(QPoint a, QPoint b)
+{
+    EXPECT_LE((a - b).manhattanLength(), 2) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+}
+
+// A diagram wider and taller than the window: strata "S0" … along level 0 and down a column,
+// "Edge" at the far right of level 5, "Top" later than "Low".
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.OnNewDocument();
+        doc.SetGridSize(400, 60);
+        for (int i = 0; i < 40; ++i)
+            Add(i % 2 ? 0 : 20 + i, i % 2 ? i * 9 : 3, "S" + std::to_string(i));
+        edge = Add(5, 390, "Edge");
+        top = Add(30, 100, "Top");
+        low = Add(40, 100, "Low");
+        ASSERT_NE(doc.CreateRelation(0, top, low), nullptr);
+        view = std::make_unique<CHarrisMatrixView>(nullptr, &doc);
+        view->resize(400, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    HMCStratum* Add(int level, int position, const std::string& label)
+    {
+        CreateStratumRequest r;
+        r.nLevel = level;
+        r.nPosition = position;
+        r.strLabel = label;
+        r.nFlags = CSR_LABEL;
+        r.bNotify = false;
+        HMCStratum* s = doc.CreateStratum(r);
+        EXPECT_NE(s, nullptr) << label;
+        return s;
+    }
+    CNavigatorWnd* Navigator()
+    {
+        EXPECT_TRUE(view->OnCommand(ID_VIEW_NAVIGATE));
+        return view->GetNavigator();
+    }
+    // The navigator's rectangle in its pixels.
+    QRect NavRect() { return view->GetNavigator()->ToDevice(view->GetNavigator()->GetVisibleRect()); }
+    QPoint Scroll() { return {view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()}; }
+
+    CHarrisMatrixDoc doc;
+    std::unique_ptr<CHarrisMatrixView> view;
+    HMCStratum *edge = nullptr, *top = nullptr, *low = nullptr;
+};
+}  // namespace
+
+TEST_F(NavigatorTest, MiniatureFitsTheWholeDiagramAndIsKept)
+{
+    CNavigatorWnd* nav = Navigator();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->isVisible());
+    EXPECT_EQ(nav->windowTitle(), "Navigator aid window");
+    EXPECT_EQ(nav->size(), QSize(150, 150));
+    // The corners of the client area are the corners of the diagram.
+    const HM_Size total = view->Core().TotalSize();
+    EXPECT_EQ(nav->ToLogical({0, 0}), (HM_Point{0, 0}));
+    EXPECT_EQ(nav->ToLogical({150, 150}), (HM_Point{total.cx, -total.cy}));
+    // At the start the rectangle is the window's share of the diagram, at the top left.
+    const QRect r = NavRect();
+    EXPECT_EQ(r.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(r.width(), 150.0 * view->viewport()->width() / view->GetTotalDeviceSize().width(), 1.5);
+
+    // The miniature is drawn once and kept until the diagram changes.
+    const qint64 first = nav->Miniature().cacheKey();
+    EXPECT_EQ(nav->Miniature().cacheKey(), first);
+    HM_Hint hint(HINT_REDRAW, 0, 0);
+    doc.UpdateAllViews(nullptr, 0, &hint);
+    EXPECT_NE(nav->Miniature().cacheKey(), first);
+    // The rectangle is red over the white miniature.
+    QImage shown = nav->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(r.center().x(), r.top()), QColor(255, 0, 0));
+}
+
+TEST_F(NavigatorTest, DragScrollsOnReleaseAndStopsAtTheEdges)
+{
+    CNavigatorWnd* nav = Navigator();
+    const QRect start = NavRect();
+    const QPoint grip = start.center();
+    QTest::mousePress(nav, Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_EQ(nav->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(nav, grip + QPoint(20, 10));
+    ExpectNear(NavRect().topLeft(), start.topLeft() + QPoint(20, 10));
+    EXPECT_EQ(Scroll(), QPoint(0, 0));  // deferred: the view waits for the release
+    // Far beyond the right and lower edges: the rectangle stops there, its size kept.
+    QTest::mouseMove(nav, grip + QPoint(500, 500));
+    EXPECT_EQ(NavRect().right(), 150);
+    EXPECT_EQ(NavRect().bottom(), 150);
+    ExpectNear(QPoint(NavRect().width(), NavRect().height()), QPoint(start.width(), start.height()));
+    // The mouse was held where the rectangle met the edge: ten pixels back move it ten pixels.
+    const QPoint held = grip + QPoint(150 - start.right(), 150 - start.bottom());
+    QTest::mouseMove(nav, held - QPoint(10, 0));
+    EXPECT_NEAR(NavRect().right(), 140, 1);
+    QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, held - QPoint(10, 0));
+    EXPECT_EQ(nav->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_GT(Scroll().x(), 0);
+    EXPECT_NEAR(Scroll().y(), view->verticalScrollBar()->maximum(), 1);
+
+    // Without deferral the view follows every move.
+    view->m_bDeferredNavigatorScroll = false;
+    const QPoint at = NavRect().center();
+    QTest::mousePress(nav, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(nav, at - QPoint(500, 500));
+    EXPECT_EQ(Scroll(), QPoint(0, 0));
+    QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, at - QPoint(500, 500));
+
+    // A click outside the rectangle does not drag.
+    QTest::mousePress(nav, Qt::LeftButton, Qt::NoModifier, QPoint(145, 145));
+    EXPECT_FALSE(nav->IsDragging());
+    QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, QPoint(145, 145));
+}
+
+TEST_F(NavigatorTest, ClosingHidesAndNavigateShowsTheSameWindow)
+{
+    CNavigatorWnd* nav = Navigator();
+    CCmdUI ui(ID_VIEW_NAVIGATE);
+    view->OnUpdateCommand(ID_VIEW_NAVIGATE, ui);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    nav->close();
+    EXPECT_FALSE(nav->isVisible());
+    EXPECT_EQ(view->GetNavigator(), nav);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    EXPECT_EQ(Navigator(), nav);
+    EXPECT_TRUE(nav->isVisible());
+    EXPECT_NEAR(NavRect().bottom(), 150, 1);  // the current place, not the old one
+    // Navigate toggles it off again.
+    EXPECT_TRUE(view->OnCommand(ID_VIEW_NAVIGATE));
+    EXPECT_FALSE(nav->isVisible());
+}
+
+TEST_F(NavigatorTest, WindowLargerThanTheDiagramShowsTheWholeMiniature)
+{
+    CHarrisMatrixDoc small;
+    small.OnNewDocument();
+    small.SetGridSize(20, 3);
+    CHarrisMatrixView big(nullptr, &small);
+    big.resize(1200, 900);
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    ASSERT_TRUE(big.ShowNavigator());
+    const QRect r = big.GetNavigator()->ToDevice(big.GetNavigator()->GetVisibleRect());
+    ExpectNear(r.topLeft(), QPoint(0, 0));
+    ExpectNear(r.bottomRight(), QPoint(150, 150));
+}
+
+TEST_F(NavigatorTest, FindSelectsAndCentresClampedAtTheRightEdge)
+{
+    ASSERT_TRUE(view->FindStratum("edge"));
+    EXPECT_EQ(view->Core().m_pSelectedStratum, edge);
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_NEAR(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->maximum(), 1);
+    // Centred vertically: the box's middle is in the middle of the window.
+    HM_Rect box = view->Core().NodeRect(edge);
+    QPoint mid = view->LogicalToClient({box.left, (box.top + box.bottom) / 2});
+    EXPECT_NEAR(mid.y(), view->viewport()->height() / 2, 2);
+
+    ASSERT_TRUE(view->FindRelation("TOP", "low"));
+    EXPECT_EQ(view->Core().m_pSelectedRelation, doc.m_relationList.GetHead());
+    EXPECT_EQ(view->Core().m_pSelectedStratum, nullptr);
+    // Nothing found: nothing changes.
+    const QPoint before = Scroll();
+    EXPECT_FALSE(view->FindRelation("low", "top"));
+    EXPECT_FALSE(view->FindStratum("nowhere"));
+    EXPECT_EQ(view->Core().m_pSelectedRelation, doc.m_relationList.GetHead());
+    EXPECT_EQ(Scroll(), before);
+}
+
+TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
+{
+    CHarrisMatrixView* active = view.get();
+    CFindDialog dialog(nullptr, [&] { return active; });
+    auto* to = dialog.findChild<QLineEdit*>("1013");
+    auto* from = dialog.findChild<QLineEdit*>("1012");
+    auto* caption = dialog.findChild<QLabel*>("1010");
+    EXPECT_FALSE(to->isEnabled());
+    EXPECT_EQ(caption->text(), "Find what:");
+    dialog.findChild<QRadioButton*>("1015")->click();
+    EXPECT_TRUE(to->isEnabled());
+    EXPECT_EQ(caption->text(), "Find \"From\" what:");
+    EXPECT_EQ(dialog.m_nScope, 1);
+
+    from->setText("top");
+    to->setText("LOW");
+    EXPECT_TRUE(dialog.OnFindNext());
+    EXPECT_NE(view->Core().m_pSelectedRelation, nullptr);
+    dialog.findChild<QRadioButton*>("1014")->click();
+    from->setText("s3");
+    EXPECT_TRUE(dialog.OnFindNext());
+    EXPECT_EQ(view->Core().m_pSelectedStratum->GetLabel(-1), "S3");
+    // Without a diagram window nothing happens.
+    active = nullptr;
+    EXPECT_FALSE(dialog.OnFindNext());
+}

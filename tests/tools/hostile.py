@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Hostile variants of examples/excavation.hm, written with the independent writer of
+hmformat.py: each file is legal in its bytes but holds values a careless reader or layout trips
+over. velmor-cli must load each one and lay it out, or refuse it with one clear line.
+
+  hostile.py EXAMPLE.hm OUT_DIR
+"""
+import copy
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hmformat as hm  # noqa: E402
+
+INT_MAX = 2 ** 31 - 1
+INT_MIN = -2 ** 31
+
+
+class RelationListWriter(hm.Writer):
+    """Writes the document's relation list in the given order (entries may repeat)."""
+
+    def __init__(self, doc, order):
+        super().__init__(doc)
+        self.order = order
+
+    def refs(self, kind, items):
+        if kind == "rel" and isinstance(items, range) and len(items) == len(self.doc["relations"]):
+            items = self.order
+        super().refs(kind, items)
+
+
+def variants(example):
+    out = {}
+
+    d = copy.deepcopy(example)
+    d["tracks"] = []
+    # A dummy of a relation that the recomputed tracks route leftward.
+    d["nodes"][28]["position"] = -1
+    assert d["nodes"][28]["kind"] == "dummy"
+    out["tracks_recomputed_dummy_left_of_grid"] = hm.Writer(d).write()
+
+    d = copy.deepcopy(example)
+    order = list(range(len(d["relations"])))
+    out["relation_listed_twice"] = RelationListWriter(d, [0] + order).write()
+
+    for end in ("later", "earlier"):
+        d = copy.deepcopy(example)
+        node = d["nodes"][d["relations"][0][end]]
+        key = "earlier" if end == "later" else "later"
+        node[key] = [0] + node[key]
+        out["relation_twice_at_its_%s_stratum" % end] = hm.Writer(d).write()
+
+    settings = {
+        "level_increment_max": dict(levelIncrement=INT_MAX),
+        "level_increment_negative": dict(levelIncrement=-INT_MAX),
+        "level_heights_extreme": dict(minLevelHeight=INT_MIN, maxLevelHeight=INT_MAX),
+        "level_heights_both_max": dict(minLevelHeight=INT_MAX - 1, maxLevelHeight=INT_MAX),
+        "per_level_extreme": dict(minStrataPerLevel=INT_MAX, maxStrataPerLevel=INT_MIN),
+        "per_level_max": dict(minStrataPerLevel=1, maxStrataPerLevel=INT_MAX),
+        "passes_and_placement_max": dict(passes=INT_MAX, horizontalPlacement=INT_MAX, heuristic=[INT_MIN] * 50),
+        "min_per_level_zero": dict(minStrataPerLevel=0),
+        "max_height_below_min": dict(minLevelHeight=9, maxLevelHeight=3),
+    }
+    for name, values in settings.items():
+        d = copy.deepcopy(example)
+        d["settings"].update(values)
+        out["settings_" + name] = hm.Writer(d).write()
+    return out
+
+
+def main():
+    example, out_dir = sys.argv[1], sys.argv[2]
+    with open(example, "rb") as f:
+        doc = hm.Reader(f.read()).read()
+    os.makedirs(out_dir, exist_ok=True)
+    for name, data in variants(doc).items():
+        with open(os.path.join(out_dir, name + ".hm"), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

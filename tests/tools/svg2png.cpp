@@ -1,0 +1,29 @@
+// Renders an SVG file to a PNG image with Qt's SVG renderer: a second reader for the SVG
+// pictures the program writes (the metafile converter's output and the SVG export).
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: svg2png IN.svg OUT.png\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
+    if (!svg.isValid()) {
+        std::fprintf(stderr, "svg2png: %s: not a readable SVG file\n", argv[1]);
+        return 1;
+    }
+    QSize size = svg.defaultSize();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    svg.render(&painter);
+    painter.end();
+    return image.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+}
