@@ -21,32 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchMeasure.h"
 #include "MatrixGenerator.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
 
 namespace {
-long PeakKiB()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    long kib = 0;
-    char line[256];
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atol(line + 6);
-    if (f)
-        std::fclose(f);
-    return kib;
-}
-
-// CPU time of this process (user + system): other processes on the machine do not count.
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // The steps of Generate one by one, timed, for finding where the time goes.
 void RunPhases(CHarrisMatrixDoc& doc)
 {

@@ -6,7 +6,7 @@
 
 const char* const kCliLayoutOptionsUsage =
     "[--passes N] [--placement N] [--reduce|--no-reduce] [--merge|--no-merge] [--level-increment N] "
-    "[--min-level-height N] [--max-level-height N] [--min-per-level N] [--max-per-level N]";
+    "[--min-level-height N] [--max-level-height N] [--min-per-level N] [--max-per-level N] [--style classic|compact]";
 
 namespace {
 struct NumberOption {
@@ -56,6 +56,16 @@ bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t fir
         }
         if (arg == "--merge" || arg == "--no-merge") {
             result.merge = arg == "--merge";
+            continue;
+        }
+        if (arg == "--style") {
+            const std::string style = i + 1 < args.size() ? args[i + 1] : std::string();
+            if (style != "classic" && style != "compact") {
+                error = "--style needs classic or compact";
+                return false;
+            }
+            result.compact = style == "compact";
+            ++i;
             continue;
         }
         const NumberOption* option = nullptr;

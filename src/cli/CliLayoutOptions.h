@@ -2,6 +2,7 @@
 // The layout options shared by the commands that lay a diagram out (layout, import):
 //   --passes N  --placement N  --reduce | --no-reduce  --merge | --no-merge  --level-increment N
 //   --min-level-height N  --max-level-height N  --min-per-level N  --max-per-level N
+//   --style classic|compact (which layout runs; not a diagram setting)
 // Every number is a whole number from 0 to the settings sheet's limit; the settings they lead to must keep at least one
 // stratum per level and a maximum level height not below the minimum.
 #include <cstdint>
@@ -19,6 +20,7 @@ struct CliLayoutOptions {
     std::optional<int32_t> passes, placement, levelIncrement, minLevelHeight, maxLevelHeight, minPerLevel,
         maxPerLevel;
     std::optional<bool> reduce, merge;
+    bool compact = false;
 };
 
 // Reads args[first …]. Arguments that do not start with "--" are collected in `operands` when it

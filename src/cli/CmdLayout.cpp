@@ -33,7 +33,7 @@ int RunLayout(const std::vector<std::string>& args)
     if (!CliApplyLayoutOptions(options, doc.m_properties, error))
         return CliUsageError("layout", error);
     std::string reason;
-    if (!doc.GenerateDrawingOrRestore(&reason)) {
+    if (!(options.compact ? doc.GenerateCompactDrawing(&reason) : doc.GenerateDrawingOrRestore(&reason))) {
         std::fprintf(stderr, "velmor-cli: %s\n", reason.c_str());
         return CLI_FAILED;
     }

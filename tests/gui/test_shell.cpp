@@ -137,7 +137,8 @@ TEST_F(ShellTest, DiagramMenuHasTheItemsTextsAndIds)
         {32792, "&Delete\tDel"}, {32810, "&Properties"}, {32797, "&Add"}, {32801, "&Delete"},
         {32860, "&Properties"}, {32795, "&Add ..."}, {32796, "&Delete\tDel"}, {32805, "&Earlier than"},
         {32803, "&Later than"}, {32804, "&Contemporary"}, {32852, "E&qual"}, {32819, "Se&ttings ..."},
-        {32790, "&Generate"}, {32829, "&Merge relations"}, {32831, "&Find ..."}, {32777, "&Grid"},
+        {32790, "&Generate"}, {32881, "Generate &Compact"}, {32829, "&Merge relations"}, {32831, "&Find ..."},
+        {32777, "&Grid"},
         {32848, "&Relation direction"}, {32859, "R&elation number"}, {32853, "&Orthogonal"},
         {32786, "Zoom &In"}, {32787, "Zoom &Out"}, {32838, "&Navigate ..."}, {32851, "Set &Font..."},
         {32854, "Set &Colors..."}, {59392, "&Toolbar"}, {59393, "&Status Bar"}, {57648, "&New Window"},
@@ -243,7 +244,7 @@ TEST_F(ShellTest, ToolbarFollowsTheTable)
     QStringList ids;
     for (QAction* a : Frame()->GetToolBar()->actions())
         ids << (a->isSeparator() ? QString("|") : a->objectName());
-    EXPECT_EQ(ids.join(' '), "57600 57601 57603 | 57607 57609 | 32806 32807 | 32790 | 32788 32791 32797 32795 | "
+    EXPECT_EQ(ids.join(' '), "57600 57601 57603 | 57607 57609 | 32806 32807 | 32790 32881 | 32788 32791 32797 32795 | "
                              "32786 32787 | 57669 57667");
     EXPECT_EQ(Frame()->GetToolBar()->iconSize(), QSize(18, 17));
     for (QAction* a : Frame()->GetToolBar()->actions())

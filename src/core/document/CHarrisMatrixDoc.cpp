@@ -75,7 +75,7 @@ bool CHarrisMatrixDoc::OnNewDocument()
         return false;
     if (m_pError)
         ReportError(true);
-    if (!GenerateDrawingOrRestore())
+    if (!(app.m_bCompactImport ? GenerateCompactDrawing() : GenerateDrawingOrRestore()))
         return false;
     SetModifiedFlag(true);
     return true;

@@ -179,6 +179,10 @@ public:
 
     // ---- layout ----
     bool GenerateDrawing();
+    // The compact layout in place of the classic one, with Generate's effect on the document;
+    // false, with the document unchanged, when the user cancelled it or memory ran out (the
+    // reason then in `reason`, or shown as a warning without one; empty for a cancel).
+    bool GenerateCompactDrawing(std::string* reason = nullptr);
     // GenerateDrawing for a command: when memory runs out, the diagram is put back as it was and
     // the reason is given in `reason`, or shown as a warning without one; returns false then.
     bool GenerateDrawingOrRestore(std::string* reason = nullptr);

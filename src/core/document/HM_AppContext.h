@@ -53,6 +53,8 @@ struct HM_AppContext {
     int32_t m_bDirectionDefault = 1;
     int32_t m_b3dLook = 1;
     bool m_bImporting = false;
+    // The import lays the new diagram out with the compact layout instead of Generate.
+    bool m_bCompactImport = false;
     bool m_bExporting = false;
     std::string m_strAppName = "Velmor";
     // The list file that a document created in import mode reads.

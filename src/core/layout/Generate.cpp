@@ -4,6 +4,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_RelReduction.h"
 #include "layout/Alg_Sugiyama.h"
+#include "layout/LayoutLevelHeights.h"
 
 bool CHarrisMatrixDoc::GenerateDrawing()
 {
@@ -39,17 +40,8 @@ bool CHarrisMatrixDoc::GenerateDrawing()
     auto [positions, levels] = GetContentExtent();
     SetGridSize(positions, levels);
 
-    for (int32_t i = 0; i < m_nLevels; ++i) {
-        if (minHeight == maxHeight) {
-            m_levelHeights[i] = minHeight;
-            continue;
-        }
-        float a = workingCopy ? sugiyama.MeasureCrowding(i) : MeasureLevelCrowding(i);
-        if (a < 0.08f)
-            m_levelHeights[i] = maxHeight;
-        else if (a < 0.15f)
-            m_levelHeights[i] = minHeight + (maxHeight - minHeight) / 2;
-    }
+    HM_SetLevelHeights(*this,
+                       [&](int32_t i) { return workingCopy ? sugiyama.MeasureCrowding(i) : MeasureLevelCrowding(i); });
 
     m_bAutoRoute = autoRoute;
     if (workingCopy && sugiyama.TracksComputed())

@@ -33,6 +33,8 @@ public:
     virtual void SetProgressPos(int pos) {}
     virtual void EndProgress() {}
     void BeginProgress(unsigned stringId);
+    // Whether the user asked to stop the work the progress display shows (long layouts ask).
+    virtual bool IsCancelRequested() { return false; }
 };
 
 // Headless answers: message texts go to standard error, questions get their default answer.

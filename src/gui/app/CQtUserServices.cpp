@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/CMainStatusBar.h"
+#include "app/CProgressCancel.h"
 #include "app/QtText.h"
 #include "dialogs/CErrorDetailsDialog.h"
 #include "document/HM_Error.h"
@@ -27,6 +28,8 @@ void CQtUserServices::SetErrorDetailsDialog(std::function<int(const HM_Error&)> 
 void CQtUserServices::SetWindows(QWidget* owner, CMainStatusBar* statusBar)
 {
     m_pOwner = owner;
+    if (statusBar != m_pStatusBar)
+        m_pCancel = nullptr;  // the old one went with its status bar
     m_pStatusBar = statusBar;
 }
 
@@ -119,4 +122,15 @@ void CQtUserServices::EndProgress()
 {
     if (m_pStatusBar)
         m_pStatusBar->EndProgress();
+    if (m_pCancel)
+        m_pCancel->Reset();
+}
+
+bool CQtUserServices::IsCancelRequested()
+{
+    if (!m_pStatusBar)
+        return false;
+    if (!m_pCancel)
+        m_pCancel = new CProgressCancel(m_pStatusBar);
+    return m_pCancel->Poll();
 }

@@ -7,6 +7,7 @@
 
 class QWidget;
 class CMainStatusBar;
+class CProgressCancel;
 
 class CQtUserServices : public IUserServices {
 public:
@@ -17,6 +18,7 @@ public:
     void BeginProgressText(const std::string& text) override;
     void SetProgressPos(int pos) override;
     void EndProgress() override;
+    bool IsCancelRequested() override;
 
     // The window that message boxes belong to, and the status bar that shows the progress.
     void SetWindows(QWidget* owner, CMainStatusBar* statusBar);
@@ -26,4 +28,5 @@ public:
 private:
     QWidget* m_pOwner = nullptr;
     CMainStatusBar* m_pStatusBar = nullptr;
+    CProgressCancel* m_pCancel = nullptr;  // made on the first request, owned by the status bar
 };

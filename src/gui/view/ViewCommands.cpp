@@ -138,12 +138,17 @@ bool CHarrisMatrixView::OnCommand(int id)
             SetMode(MODE_FIRST_STRATUM);
         }
         return true;
-    case ID_LAYOUT_GENERATE: {
+    case ID_LAYOUT_GENERATE:
+    case ID_LAYOUT_GENERATE_COMPACT: {
         if (m_nMode != MODE_SELECT || nodes < 2 || relations < 1)
             return true;
         CWaitCursor wait;
-        if (!doc->GenerateDrawingOrRestore() && doc->m_pError)
+        if (id == ID_LAYOUT_GENERATE_COMPACT) {
+            if (!doc->GenerateCompactDrawing())
+                return true;  // cancelled or refused: the diagram is as it was
+        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
             doc->ReportError(true);
+        }
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
         HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
         SendHintToOthers(hint);
@@ -281,6 +286,7 @@ bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
         ui.Enable(select && nodes >= 2);
         return true;
     case ID_LAYOUT_GENERATE:
+    case ID_LAYOUT_GENERATE_COMPACT:
         ui.Enable(select && nodes >= 2 && relations >= 1);
         return true;
     case ID_LAYOUT_MERGE:

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "LayoutFixture.h"
@@ -11,7 +12,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 std::pair<int, std::string> Cli(const std::string& args)
 {
     return HM_RunShell(std::string(VELMOR_CLI) + " " + args);
@@ -54,9 +56,47 @@ TEST(CliLayout, LaysOutWithChangedSettingsAndReportsCrossings)
 
     // Wrong calls change nothing and write nothing.
     const fs::path none = dir / "none.hm";
-    for (const char* bad : {" --passes", " --passes x", " --bogus", " --min-per-level 0", " --passes -1"})
+    for (const char* bad :
+         {" --passes", " --passes x", " --bogus", " --min-per-level 0", " --passes -1", " --style", " --style fancy"})
         EXPECT_EQ(Cli("layout " + in.string() + " " + none.string() + bad).first, 2) << bad;
     EXPECT_EQ(Cli("layout " + in.string()).first, 2);
     EXPECT_FALSE(fs::exists(none));
+    fs::remove_all(dir);
+}
+
+TEST(CliLayout, StyleChoosesTheLayoutAndIsNotStored)
+{
+    const fs::path dir = fs::temp_directory_path() / ("velmor_style_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path list = dir / "in.lst", in = dir / "in.hm";
+    MatrixGeneratorOptions o;
+    o.strata = 200;
+    const SyntheticMatrix m = GenerateMatrix(o);
+    {
+        std::ofstream out(list, std::ios::binary);
+        WriteListFile(m, out);
+        CHarrisMatrixDoc doc;
+        BuildDocument(m, doc);
+        ASSERT_TRUE(doc.OnSaveDocument(in));
+    }
+    std::size_t importedDummies[2] = {};
+    // Both commands, both styles: compact is what the document's own compact layout gives,
+    // classic (the default) what Generate gives.
+    for (const char* style : {"", " --style classic", " --style compact"}) {
+        const bool compact = std::string(style) == " --style compact";
+        CHarrisMatrixDoc expected;
+        BuildDocument(m, expected);
+        compact ? expected.GenerateCompactDrawing() : expected.GenerateDrawing();
+        const fs::path laid = dir / "laid.hm", imported = dir / "imported.hm";
+        ASSERT_EQ(Cli("layout " + in.string() + " " + laid.string() + style).first, 0) << style;
+        ASSERT_EQ(Cli("import " + list.string() + " " + imported.string() + style).first, 0) << style;
+        CHarrisMatrixDoc a, b;
+        ASSERT_TRUE(a.OnOpenDocument(laid));
+        ASSERT_TRUE(b.OnOpenDocument(imported));
+        EXPECT_EQ(a.SaveToMemory(), expected.SaveToMemory()) << style;
+        importedDummies[compact] = CountDummies(b);
+    }
+    // The import reduces its relations first; the compact drawing needs far fewer dummies.
+    EXPECT_LT(importedDummies[1] * 4, importedDummies[0]);
     fs::remove_all(dir);
 }

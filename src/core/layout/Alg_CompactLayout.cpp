@@ -1,0 +1,219 @@
+#include "layout/Alg_CompactLayout.h"
+
+#include <chrono>
+#include <unordered_map>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_AlignedPlacement.h"
+#include "layout/Alg_DummyRouting.h"
+#include "layout/Alg_MedianOrder.h"
+#include "layout/Alg_MergeRelations.h"
+#include "layout/Alg_NetworkSimplexLevels.h"
+#include "layout/LayoutLevelHeights.h"
+#include "layout/LayoutReduction.h"
+#include "platform/StringTable.h"
+
+IMPLEMENT_DYNAMIC(Alg_CompactLayout, Alg_Base)
+
+namespace
+{
+constexpr unsigned IDS_COMPACT_PROGRESS = 46190;
+}
+
+Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
+{
+#ifdef NDEBUG
+    m_bCheck = false;
+#else
+    m_bCheck = true;
+#endif
+    m_phases.push_back(std::make_unique<Alg_NetworkSimplexLevels>());
+    m_phases.push_back(std::make_unique<Alg_DummyRouting>());
+    m_phases.push_back(std::make_unique<Alg_MedianOrder>());
+    m_phases.push_back(std::make_unique<Alg_AlignedPlacement>());
+}
+
+Alg_CompactLayout::~Alg_CompactLayout() = default;
+
+void Alg_CompactLayout::Run()
+{
+    StartTimer();
+    if (ComputeShowingProgress())
+        Apply();
+    StopTimer();
+}
+
+bool Alg_CompactLayout::ComputeShowingProgress()
+{
+    HM_LayoutProgress progress;
+    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_phases.size()));
+    return Compute(progress);
+}
+
+void Alg_CompactLayout::BuildGraph()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    m_g = CLayoutGraph();
+    m_g.levelIncrement = doc->m_properties.m_nLevelIncrement;
+    std::unordered_map<const HMCObject*, int32_t> id;
+    std::unordered_map<const HMCConRelation*, int32_t> groupClass;
+    int32_t classes = 0;
+    for (HMCObject* node : doc->m_nodeList) {
+        if (dynamic_cast<HMCDummy*>(node))
+            continue;
+        id[node] = static_cast<int32_t>(m_g.obj.size());
+        m_g.obj.push_back(node);
+        m_g.width.push_back(node->GetWidth());
+        auto* s = dynamic_cast<HMCStratum*>(node);
+        if (s && s->m_pConRelation) {
+            auto [it, added] = groupClass.emplace(s->m_pConRelation, classes);
+            classes += added ? 1 : 0;
+            m_g.rankClass.push_back(it->second);
+        } else {
+            m_g.rankClass.push_back(classes++);
+        }
+    }
+    m_g.strataCount = m_g.obj.size();
+    for (std::size_t v = 0; v < m_g.strataCount; ++v) {
+        auto* s = dynamic_cast<HMCStratum*>(m_g.obj[v]);
+        if (!s)
+            continue;
+        for (HMCRelation* r : s->m_earlierRelations) {
+            auto earlier = id.find(r->m_pEarlier);
+            if (r->m_pLater != s || earlier == id.end())
+                continue;
+            m_g.rel.push_back(r);
+            m_g.relLater.push_back(static_cast<int32_t>(v));
+            m_g.relEarlier.push_back(earlier->second);
+        }
+    }
+    if (!doc->m_properties.m_bReduceRelations)
+        return;
+    const std::vector<uint8_t> implied = HM_FindImpliedRelations(m_g);
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < m_g.rel.size(); ++j) {
+        if (implied[j]) {
+            m_g.redundant.push_back(m_g.rel[j]);
+            continue;
+        }
+        m_g.rel[kept] = m_g.rel[j];
+        m_g.relLater[kept] = m_g.relLater[j];
+        m_g.relEarlier[kept] = m_g.relEarlier[j];
+        ++kept;
+    }
+    m_g.rel.resize(kept);
+    m_g.relLater.resize(kept);
+    m_g.relEarlier.resize(kept);
+}
+
+bool Alg_CompactLayout::Compute(HM_LayoutProgress& progress)
+{
+    m_bCancelled = false;
+    m_bComputed = false;
+    m_strFault.clear();
+    m_times.clear();
+    auto t = std::chrono::steady_clock::now();
+    BuildGraph();
+    m_times.push_back({"read", std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
+    for (std::size_t i = 0; i < m_phases.size(); ++i) {
+        ILayoutPhase& phase = *m_phases[i];
+        progress.StartPhase(static_cast<int>(i));
+        t = std::chrono::steady_clock::now();
+        if (!phase.Run(m_g, progress) || progress.Cancelled()) {
+            m_bCancelled = true;
+            return false;
+        }
+        m_times.push_back(
+            {phase.GetName(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
+        if (m_bCheck) {
+            std::string fault = phase.CheckResult(m_g);
+            if (!fault.empty()) {
+                m_strFault = std::string(phase.GetName()) + ": " + fault;
+                return false;
+            }
+        }
+        if (auto* order = dynamic_cast<Alg_MedianOrder*>(&phase))
+            m_nCrossings = order->GetCrossings();
+    }
+    m_bComputed = true;
+    return true;
+}
+
+void Alg_CompactLayout::Apply()
+{
+    if (!m_bComputed)
+        return;
+    CHarrisMatrixDoc* doc = m_pDoc;
+    const auto t = std::chrono::steady_clock::now();
+    const int32_t recordUndo = doc->m_bRecordUndo;
+    const int32_t autoRoute = doc->m_bAutoRoute;
+    doc->m_bRecordUndo = 0;
+    doc->m_bAutoRoute = 0;
+    doc->ClearUndo();
+    doc->ClearRedo();
+    std::vector<HMCStratum*> strata;
+    for (HMCObject* node : doc->m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node))
+            strata.push_back(s);
+    if (!doc->ClearEveryRouteAtOnce(strata))
+        for (HMCStratum* s : strata)
+            doc->ClearAllRoutes(s);
+    for (HMCRelation* r : m_g.redundant)
+        doc->DeleteRelation(r);
+
+    CLayoutGraph& g = m_g;
+    const auto levels = static_cast<int32_t>(g.levels.size());
+    if (levels > doc->m_nLevels)
+        doc->SetGridSize(doc->m_nPositions, levels);
+    doc->m_nodeList.RemoveAll();
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        for (int32_t v : g.levels[lv]) {
+            HMCObject*& node = g.obj[static_cast<std::size_t>(v)];
+            if (!node) {
+                auto* dummy = new HMCDummy(static_cast<int32_t>(lv), g.pos[static_cast<std::size_t>(v)]);
+                dummy->m_segments.reserve(2);
+                node = dummy;
+            }
+            node->m_nLevel = static_cast<int32_t>(lv);
+            node->m_nPosition = g.pos[static_cast<std::size_t>(v)];
+            node->m_listPos = doc->m_nodeList.AddTail(node);
+        }
+    doc->RebuildLevelIndex();
+    for (std::size_t j = 0; j < g.rel.size(); ++j) {
+        if (!g.routed[j])
+            continue;
+        HMCRelation* r = g.rel[j];
+        const uint32_t first = g.routeBegin[j], last = g.routeBegin[j + 1];
+        r->m_dummies.reserve(last - first);
+        r->m_segments.reserve(last - first + 1);
+        HMCObject* previous = g.obj[static_cast<std::size_t>(g.relLater[j])];
+        for (uint32_t k = first; k <= last; ++k) {
+            HMCObject* next = g.obj[static_cast<std::size_t>(k < last ? g.routeNode[k] : g.relEarlier[j])];
+            auto* seg = new HMCSubRelation(previous, next);
+            seg->m_listPos = doc->m_segmentList.AddTail(seg);
+            seg->m_relations.push_back(r);
+            r->m_segments.push_back(seg);
+            if (auto* d = dynamic_cast<HMCDummy*>(previous))
+                d->m_segments.push_back(seg);
+            if (k < last) {
+                auto* d = static_cast<HMCDummy*>(next);
+                d->m_segments.push_back(seg);
+                r->m_dummies.push_back(d);
+            }
+            previous = next;
+        }
+    }
+    if (doc->m_properties.m_bMergeRelations) {
+        Alg_MergeRelations merge(doc);
+        merge.Run();
+    }
+
+    auto [positions, gridLevels] = doc->GetContentExtent();
+    doc->SetGridSize(positions, gridLevels);
+    HM_SetLevelHeights(*doc, [doc](int32_t level) { return doc->MeasureLevelCrowding(level); });
+    doc->m_bAutoRoute = autoRoute;
+    doc->UpdateRouting(-1);
+    doc->m_bRecordUndo = recordUndo;
+    doc->SetModifiedFlag(true);
+    m_times.push_back({"write", std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
+}

@@ -1,0 +1,313 @@
+#include "layout/Alg_MedianOrder.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "layout/LayoutGraph.h"
+
+namespace
+{
+// Sweeps per first order, and sweeps without a real gain after which it stops.
+constexpr int kMaxSweeps = 24;
+constexpr int kMaxIdle = 8;
+// Rounds of sifting over all levels; each gains less than the one before.
+constexpr int kMaxSiftRounds = 4;
+}  // namespace
+
+void Alg_MedianOrder::Renumber(const std::vector<int32_t>& line)
+{
+    for (std::size_t i = 0; i < line.size(); ++i)
+        m_slot[static_cast<std::size_t>(line[i])] = static_cast<int32_t>(i);
+}
+
+uint64_t Alg_MedianOrder::CountAll(const CLayoutGraph& g)
+{
+    m_slot.resize(g.obj.size());
+    for (const auto& line : g.levels)
+        Renumber(line);
+    uint64_t total = 0;
+    for (std::size_t lv = 0; lv + 1 < g.levels.size(); ++lv)
+        total += m_counter.Count(g, g.levels[lv], m_slot, g.levels[lv + 1].size());
+    return total;
+}
+
+// Breadth-first from the strata without neighbours above (or below), level by level in the
+// order the search reaches them: connected strata start out close to each other.
+void Alg_MedianOrder::InitialOrder(CLayoutGraph& g, bool fromTop)
+{
+    for (auto& line : g.levels)
+        line.clear();
+    std::vector<uint8_t> seen(g.obj.size(), 0);
+    std::deque<int32_t> queue;
+    auto visit = [&](int32_t v) {
+        if (seen[static_cast<std::size_t>(v)])
+            return;
+        seen[static_cast<std::size_t>(v)] = 1;
+        g.levels[static_cast<std::size_t>(g.level[static_cast<std::size_t>(v)])].push_back(v);
+        queue.push_back(v);
+    };
+    auto search = [&](int32_t s) {
+        visit(s);
+        while (!queue.empty()) {
+            const int32_t v = queue.front();
+            queue.pop_front();
+            for (int32_t w : fromTop ? g.Down(v) : g.Up(v))
+                visit(w);
+            for (int32_t w : fromTop ? g.Up(v) : g.Down(v))
+                visit(w);
+        }
+    };
+    for (std::size_t v = 0; v < g.obj.size(); ++v)
+        if ((fromTop ? g.Up(static_cast<int32_t>(v)) : g.Down(static_cast<int32_t>(v))).empty())
+            search(static_cast<int32_t>(v));
+    for (std::size_t v = 0; v < g.obj.size(); ++v)
+        search(static_cast<int32_t>(v));
+    for (const auto& line : g.levels)
+        Renumber(line);
+}
+
+// Each node of a level moves to the weighted median of its neighbours on the level just
+// ordered; a node without such neighbours keeps its place.
+void Alg_MedianOrder::Sweep(CLayoutGraph& g, bool down)
+{
+    const std::size_t levels = g.levels.size();
+    m_median.resize(g.obj.size());
+    std::vector<int32_t> p;
+    std::vector<int32_t> movable;
+    for (std::size_t k = 1; k < levels; ++k) {
+        const std::size_t lv = down ? k : levels - 1 - k;
+        std::vector<int32_t>& line = g.levels[lv];
+        movable.clear();
+        for (int32_t v : line) {
+            p.clear();
+            for (int32_t w : down ? g.Up(v) : g.Down(v))
+                p.push_back(m_slot[static_cast<std::size_t>(w)]);
+            double m = -1.0;
+            if (!p.empty()) {
+                std::sort(p.begin(), p.end());
+                const std::size_t n = p.size(), mid = n / 2;
+                if (n % 2 == 1)
+                    m = p[mid];
+                else if (n == 2)
+                    m = (p[0] + p[1]) / 2.0;
+                else {
+                    // Between the two middle ones, nearer the side whose neighbours lie closer.
+                    const double left = p[mid - 1] - p[0];
+                    const double right = p[n - 1] - p[mid];
+                    m = left + right == 0 ? (p[mid - 1] + p[mid]) / 2.0
+                                          : (p[mid - 1] * right + p[mid] * left) / (left + right);
+                }
+                movable.push_back(v);
+            }
+            m_median[static_cast<std::size_t>(v)] = m;
+        }
+        if (movable.size() < 2)
+            continue;
+        std::stable_sort(movable.begin(), movable.end(), [this](int32_t a, int32_t b) {
+            return m_median[static_cast<std::size_t>(a)] < m_median[static_cast<std::size_t>(b)];
+        });
+        std::size_t next = 0;
+        for (int32_t& v : line)
+            if (m_median[static_cast<std::size_t>(v)] >= 0)
+                v = movable[next++];
+        Renumber(line);
+    }
+}
+
+uint64_t Alg_MedianOrder::PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w) const
+{
+    uint64_t c = 0;
+    for (int side = 0; side < 2; ++side) {
+        const auto a = side ? g.Up(v) : g.Down(v);
+        const auto b = side ? g.Up(w) : g.Down(w);
+        for (int32_t x : a) {
+            const int32_t px = m_slot[static_cast<std::size_t>(x)];
+            for (int32_t y : b)
+                if (px > m_slot[static_cast<std::size_t>(y)])
+                    ++c;
+        }
+    }
+    return c;
+}
+
+uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool reverse)
+{
+    std::vector<int32_t>& line = g.levels[lv];
+    uint64_t gain = 0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const int32_t v = line[i], w = line[i + 1];
+        const uint64_t keep = PairCrossings(g, v, w);
+        if (keep == 0)
+            continue;
+        const uint64_t swapped = PairCrossings(g, w, v);
+        if (swapped < keep || (reverse && swapped == keep)) {
+            std::swap(line[i], line[i + 1]);
+            m_slot[static_cast<std::size_t>(v)] = static_cast<int32_t>(i + 1);
+            m_slot[static_cast<std::size_t>(w)] = static_cast<int32_t>(i);
+            gain += keep - swapped;
+            m_candidate[lv] = 1;
+            if (lv > 0)
+                m_candidate[lv - 1] = 1;
+            if (lv + 1 < m_candidate.size())
+                m_candidate[lv + 1] = 1;
+        }
+    }
+    return gain;
+}
+
+// Exchanges neighbours while that removes crossings; with `reverse` also on a tie, which lets
+// the next sweep leave a plateau.
+uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse)
+{
+    m_candidate.assign(g.levels.size(), 1);
+    uint64_t total = 0;
+    for (;;) {
+        uint64_t gain = 0;
+        for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+            if (m_candidate[lv]) {
+                m_candidate[lv] = 0;
+                gain += TransposeLevel(g, lv, reverse);
+            }
+        total += gain;
+        if (gain == 0)
+            return total;
+        // Ties are exchanged once only: otherwise two equal neighbours would swap for ever.
+        reverse = false;
+    }
+}
+
+int64_t Alg_MedianOrder::Sift(CLayoutGraph& g)
+{
+    int64_t gain = 0;
+    std::vector<int32_t> byDegree;
+    for (std::vector<int32_t>& line : g.levels) {
+        if (line.size() < 2)
+            continue;
+        byDegree = line;
+        std::stable_sort(byDegree.begin(), byDegree.end(), [&g](int32_t a, int32_t b) {
+            return g.Up(a).size() + g.Down(a).size() > g.Up(b).size() + g.Down(b).size();
+        });
+        for (int32_t v : byDegree) {
+            if (g.Up(v).empty() && g.Down(v).empty())
+                continue;
+            const auto at = static_cast<std::size_t>(m_slot[static_cast<std::size_t>(v)]);
+            // Crossings of v's segments with the others', relative to v at the front; the place
+            // with the fewest wins, the current one on a tie.
+            int64_t cost = 0, best = 0, current = 0;
+            std::size_t bestAt = 0;
+            for (std::size_t k = 0, p = 0; k < line.size(); ++k) {
+                const int32_t w = line[k];
+                if (w == v)
+                    continue;
+                if (p == at)
+                    current = cost;
+                cost += static_cast<int64_t>(PairCrossings(g, w, v)) - static_cast<int64_t>(PairCrossings(g, v, w));
+                ++p;
+                if (cost < best) {
+                    best = cost;
+                    bestAt = p;
+                }
+            }
+            if (at == line.size() - 1)
+                current = cost;
+            if (best >= current)
+                continue;
+            gain += current - best;
+            line.erase(line.begin() + static_cast<std::ptrdiff_t>(at));
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(bestAt), v);
+            Renumber(line);
+        }
+    }
+    return gain;
+}
+
+bool Alg_MedianOrder::Improve(CLayoutGraph& g, HM_LayoutProgress& progress, double start, double share)
+{
+    uint64_t best = CountAll(g);
+    std::vector<std::vector<int32_t>> saved = g.levels;
+    int idle = 0;
+    for (int sweep = 0; sweep < kMaxSweeps && best > 0 && idle < kMaxIdle; ++sweep) {
+        if (!progress.Step(start + share * sweep / kMaxSweeps, 1.0))
+            return false;
+        Sweep(g, sweep % 2 == 0);
+        Transpose(g, sweep % 4 >= 2);
+        const uint64_t now = CountAll(g);
+        if (now < best) {
+            // Gains below half a percent count as idle: they do not pay for the sweeps.
+            idle = static_cast<double>(now) < 0.995 * static_cast<double>(best) ? 0 : idle + 1;
+            best = now;
+            saved = g.levels;
+        } else {
+            ++idle;
+        }
+    }
+    g.levels = std::move(saved);
+    CountAll(g);
+    m_nCrossings = best;
+    return true;
+}
+
+bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
+{
+    m_slot.assign(g.obj.size(), 0);
+    uint64_t best = 0;
+    bool have = false;
+    for (int start = 0; start < 2; ++start) {
+        InitialOrder(g, start == 0);
+        if (!Improve(g, progress, 0.5 * start, 0.5))
+            return false;
+        if (!have || m_nCrossings < best) {
+            best = m_nCrossings;
+            m_best = g.levels;
+            have = true;
+        }
+    }
+    g.levels = std::move(m_best);
+    m_best.clear();
+    CountAll(g);
+    for (int round = 0; round < kMaxSiftRounds; ++round) {
+        if (!progress.Step(1, 1) || Sift(g) == 0)
+            break;
+        Transpose(g, false);
+    }
+    m_nCrossings = CountAll(g);
+    return !progress.Cancelled();
+}
+
+std::string Alg_MedianOrder::CheckResult(const CLayoutGraph& g) const
+{
+    std::vector<uint8_t> seen(g.obj.size(), 0);
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        for (int32_t v : g.levels[lv]) {
+            const auto i = static_cast<std::size_t>(v);
+            if (i >= g.obj.size() || seen[i]++ || g.level[i] != static_cast<int32_t>(lv))
+                return "level " + std::to_string(lv) + " holds a node it should not";
+        }
+    for (uint8_t s : seen)
+        if (!s)
+            return "a node lies in no level";
+    // Every pair of segments of a gap, where the gaps are small enough.
+    std::vector<int32_t> slot(g.obj.size(), 0);
+    for (const auto& line : g.levels)
+        for (std::size_t i = 0; i < line.size(); ++i)
+            slot[static_cast<std::size_t>(line[i])] = static_cast<int32_t>(i);
+    uint64_t total = 0;
+    std::vector<std::pair<int32_t, int32_t>> seg;
+    for (std::size_t lv = 0; lv + 1 < g.levels.size(); ++lv) {
+        seg.clear();
+        for (int32_t u : g.levels[lv])
+            for (int32_t w : g.Down(u))
+                seg.push_back({slot[static_cast<std::size_t>(u)], slot[static_cast<std::size_t>(w)]});
+        if (seg.size() > 3000)
+            return {};
+        for (std::size_t a = 0; a < seg.size(); ++a)
+            for (std::size_t b = a + 1; b < seg.size(); ++b)
+                if ((seg[a].first < seg[b].first && seg[a].second > seg[b].second) ||
+                    (seg[a].first > seg[b].first && seg[a].second < seg[b].second))
+                    ++total;
+    }
+    return total == m_nCrossings ? std::string()
+                                 : "the crossing count is " + std::to_string(m_nCrossings) +
+                                       " but the segments cross " + std::to_string(total) + " times";
+}

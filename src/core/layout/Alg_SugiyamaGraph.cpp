@@ -1,0 +1,109 @@
+// The working copy of crossing reduction and placement: built from the document and written back.
+#include "layout/Alg_Sugiyama.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <span>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_SugiyamaSort.h"
+#include "platform/BackgroundTask.h"
+
+void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
+{
+    out.clear();
+    // Dummies are most of the nodes of a large layout: tell them apart without a cast search.
+    if (node->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy)) {
+        for (HMCSubRelation* seg : static_cast<HMCDummy*>(node)->m_segments) {
+            HMCObject* n = seg->m_pFrom == node ? seg->m_pTo : seg->m_pFrom;
+            if (n)
+                out.push_back(n);
+        }
+    } else if (auto* s = dynamic_cast<HMCStratum*>(node)) {
+        for (HMCRelation* r : s->m_earlierRelations) {
+            HMCObject* n = r->m_dummies.empty() ? static_cast<HMCObject*>(r->m_pEarlier) : r->m_dummies.front();
+            if (n)
+                out.push_back(n);
+        }
+        for (HMCRelation* r : s->m_laterRelations) {
+            HMCObject* n = r->m_dummies.empty() ? static_cast<HMCObject*>(r->m_pLater) : r->m_dummies.back();
+            if (n)
+                out.push_back(n);
+        }
+    } else if (auto* d = dynamic_cast<HMCDummy*>(node)) {
+        for (HMCSubRelation* seg : d->m_segments) {
+            HMCObject* n = seg->m_pFrom == d ? seg->m_pTo : seg->m_pFrom;
+            if (n)
+                out.push_back(n);
+        }
+    }
+}
+
+void Alg_Sugiyama::BuildGraph()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    Graph& g = m_g;
+    m_bGraphCurrent = false;
+    m_bDeferred = false;
+    const int32_t levels = std::max(doc->m_nLevels, 0);
+    g.Start(static_cast<std::size_t>(levels), doc->m_nodeList.GetCount());
+    // Each segment gives one neighbour above and one below (more where merged relations meet).
+    g.up.reserve(doc->m_segmentList.GetCount());
+    g.down.reserve(doc->m_segmentList.GetCount());
+    for (int32_t lv = 0; lv < levels && lv < static_cast<int32_t>(doc->m_levelIndex.size()); ++lv) {
+        const LevelRange& range = doc->m_levelIndex[lv];
+        if (!range.first)
+            continue;
+        for (auto p = range.first;; p = p->next) {
+            HMCObject* node = p->value;
+            int32_t id = static_cast<int32_t>(g.obj.size());
+            if (node->m_scratch.size() < 3)
+                node->m_scratch.resize(3);
+            node->m_scratch[2] = id;
+            g.obj.push_back(node);
+            g.level.push_back(lv);
+            g.width.push_back(node->GetWidth());
+            g.pos.push_back(node->m_nPosition);
+            g.kind.push_back(dynamic_cast<HMCStratum*>(node) ? 1 : dynamic_cast<HMCDummy*>(node) ? 2 : 0);
+            g.flags.push_back(node->m_nFlags);
+            g.levels[lv].push_back(id);
+            if (p == range.last)
+                break;
+        }
+    }
+    const std::size_t n = g.obj.size();
+    g.upBegin.assign(n + 1, 0);
+    g.downBegin.assign(n + 1, 0);
+    std::vector<HMCObject*> nb;
+    auto idOf = [&](HMCObject* o) -> int32_t {
+        if (o->m_scratch.size() < 3)
+            return -1;
+        int32_t id = o->m_scratch[2];
+        return id >= 0 && static_cast<std::size_t>(id) < n && g.obj[id] == o ? id : -1;
+    };
+    for (std::size_t id = 0; id < n; ++id) {
+        Alg_CollectNeighbours(g.obj[id], nb);
+        for (HMCObject* o : nb)
+            g.AddNeighbour(id, idOf(o));
+        g.EndNeighbours(id);
+    }
+}
+
+void Alg_Sugiyama::WriteBack()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv) {
+        const Graph::Line& line = m_g.levels[lv];
+        if (line.empty())
+            continue;
+        auto p = doc->m_levelIndex[lv].first;
+        for (int32_t id : line) {
+            HMCObject* node = m_g.obj[id];
+            p->value = node;
+            node->m_listPos = p;
+            node->m_nPosition = m_g.pos[id];
+            p = p->next;
+        }
+    }
+}

@@ -1,0 +1,231 @@
+// Level assignment: heights, then the width-bounded scheduling from the top.
+#include "layout/Alg_Sugiyama.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <set>
+#include <sys/resource.h>
+#include <tuple>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
+#include "layout/LevelRow.h"
+#include "layout/TrackAssignment.h"
+#include "platform/BackgroundTask.h"
+
+uint16_t& Alg_Sugiyama::GroupCounter(HMCConRelation* group)
+{
+    auto it = m_groupCounter.find(group);
+    if (it == m_groupCounter.end())
+        it = m_groupCounter.emplace(group, static_cast<uint16_t>(group->m_members.GetCount())).first;
+    return it->second;
+}
+
+// A stratum whose counter reached 0 is ready: alone, or, as the member completing its
+// contemporary group, as the group's representative.
+void Alg_Sugiyama::MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups)
+{
+    if (!s->m_pConRelation) {
+        singles.push_back(s);
+        return;
+    }
+    uint16_t& counter = GroupCounter(s->m_pConRelation);
+    if (--counter == 0)
+        groups.push_back(s);
+}
+
+namespace {
+void ResetGroupCounters(CHarrisMatrixDoc* doc, std::unordered_map<HMCConRelation*, uint16_t>& counters)
+{
+    counters.clear();
+    counters.reserve(static_cast<std::size_t>((doc->m_groupList.GetCount() + 1) * 1.2));
+    for (HMCConRelation* g : doc->m_groupList)
+        counters[g] = static_cast<uint16_t>(g->m_members.GetCount());
+}
+
+int32_t& Elem(HMCStratum* s, std::size_t i)
+{
+    if (s->m_scratch.size() < 2)
+        s->m_scratch.resize(2);
+    return s->m_scratch[i];
+}
+}  // namespace
+
+void Alg_Sugiyama::ComputeHeights()
+{
+    if (m_strata.empty())
+        CollectStrata();
+    ResetGroupCounters(m_pDoc, m_groupCounter);
+    std::vector<HMCStratum*> current;
+    std::vector<HMCStratum*> next;
+    for (HMCStratum* s : m_strata) {
+        if (s->m_scratch.size() < 2)
+            s->m_scratch.resize(2);
+        s->m_scratch[1] = static_cast<int32_t>(s->m_earlierRelations.size());
+        if (s->m_scratch[1] == 0)
+            MakeReady(s, current, current);
+    }
+    int32_t height = 0;
+    std::vector<HMCStratum*> members;
+    while (!current.empty()) {
+        next.clear();
+        for (HMCStratum* s : current) {
+            members.clear();
+            if (s->m_pConRelation)
+                for (HMCStratum* m : s->m_pConRelation->m_members)
+                    members.push_back(m);
+            else
+                members.push_back(s);
+            for (HMCStratum* u : members) {
+                for (HMCRelation* r : u->m_laterRelations) {
+                    HMCStratum* v = r->m_pLater;
+                    if (v && --Elem(v, 1) == 0)
+                        MakeReady(v, next, next);
+                }
+                Elem(u, 0) = height;
+            }
+        }
+        current.swap(next);
+        ++height;
+    }
+}
+
+namespace {
+// Ready queue entry: larger height first, then more relations to later strata, then the one
+// that became ready first.
+struct ReadyEntry {
+    uint32_t height;
+    std::size_t later;
+    uint64_t seq;
+    HMCStratum* s;
+    bool operator<(const ReadyEntry& o) const
+    {
+        if (height != o.height)
+            return height > o.height;
+        if (later != o.later)
+            return later > o.later;
+        return seq < o.seq;
+    }
+};
+}  // namespace
+
+void Alg_Sugiyama::AssignLevels()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    ComputeHeights();
+    ResetGroupCounters(doc, m_groupCounter);
+    for (HMCConRelation* g : doc->m_groupList) {
+        int32_t total = 0;
+        for (HMCStratum* m : g->m_members)
+            total += static_cast<int32_t>(m->m_laterRelations.size());
+        g->m_nScratch = total;
+    }
+
+    // The queues are ordered sets: an entry's key never changes while it waits, and the
+    // sequence number of readiness gives the order of equal keys that a stable sort and a
+    // merge placing new entries after equal old ones would give.
+    std::set<ReadyEntry> q1, q2;
+    uint64_t seq = 0;
+    auto enqueue = [&](std::set<ReadyEntry>& q, HMCStratum* s) {
+        q.insert(ReadyEntry{static_cast<uint32_t>(Elem(s, 0)), s->m_laterRelations.size(), seq++, s});
+    };
+    std::vector<HMCStratum*> singles, groups;
+    for (HMCStratum* s : m_strata) {
+        Elem(s, 1) = static_cast<int32_t>(s->m_laterRelations.size());
+        if (s->m_scratch[1] == 0)
+            MakeReady(s, singles, groups);
+    }
+    // Readiness order is node-list order for both queues.
+    {
+        std::size_t i = 0, j = 0;
+        for (HMCStratum* s : m_strata) {
+            if (i < singles.size() && singles[i] == s)
+                enqueue(q1, singles[i++]);
+            else if (j < groups.size() && groups[j] == s)
+                enqueue(q2, groups[j++]);
+        }
+    }
+
+    const CDiagramProperties& props = doc->m_properties;
+    int32_t level = 0;
+    int32_t pending = 0;
+    std::vector<HMCStratum*> taken;
+    std::vector<HMCStratum*> newSingles, newGroups;
+    while (!q1.empty() || !q2.empty()) {
+        int32_t room = props.m_nMaxStrataPerLevel - pending;
+        int32_t missing = props.m_nMinStrataPerLevel;
+        int32_t position = 1;
+        int32_t ordinal = 1;
+        bool open = true;
+        newSingles.clear();
+        newGroups.clear();
+        while (open && (!q1.empty() || !q2.empty())) {
+            const ReadyEntry* s = q1.empty() ? nullptr : &*q1.begin();
+            const ReadyEntry* r = q2.empty() ? nullptr : &*q2.begin();
+            HMCConRelation* group = r ? r->s->m_pConRelation : nullptr;
+            int32_t n = group ? static_cast<int32_t>(group->m_members.GetCount()) : 0;
+            int32_t t = group ? group->m_nScratch : 0;
+            bool takeGroup;
+            if (s) {
+                takeGroup = r && r->height >= s->height && n <= room + t;
+            } else {
+                if (n > room + t && missing <= 0)
+                    break;
+                takeGroup = true;
+            }
+            taken.clear();
+            if (takeGroup) {
+                q2.erase(q2.begin());
+                for (HMCStratum* m : group->m_members)
+                    taken.push_back(m);
+                missing -= n;
+                room += t - n;
+            } else {
+                HMCStratum* single = s->s;
+                q1.erase(q1.begin());
+                taken.push_back(single);
+                missing -= 1;
+                room += static_cast<int32_t>(single->m_laterRelations.size()) - 1;
+            }
+            if (missing <= 0 && room <= 0)
+                open = false;
+            for (HMCStratum* u : taken) {
+                for (HMCRelation* rel : u->m_earlierRelations) {
+                    HMCStratum* e = rel->m_pEarlier;
+                    if (e && --Elem(e, 1) == 0)
+                        MakeReady(e, newSingles, newGroups);
+                }
+                pending += static_cast<int32_t>(u->m_earlierRelations.size()) -
+                           static_cast<int32_t>(u->m_laterRelations.size());
+                doc->RemoveFromLevel(u);
+                u->m_nLevel = level;
+                u->m_nPosition = position;
+                if (!doc->InsertIntoLevel(u)) {
+                    // A node that may not be pushed aside blocks the place; put the stratum
+                    // after the last node of the level so that it is never lost.
+                    const LevelRange& range = doc->m_levelIndex[level];
+                    if (range.last) {
+                        const HMCObject* last = PtrList<HMCObject>::GetAt(range.last);
+                        u->m_nPosition = std::max(u->m_nPosition, last->m_nPosition + last->GetWidth() + 1);
+                    }
+                    doc->InsertIntoLevel(u);
+                }
+                Elem(u, 0) = ordinal++;
+                position += u->GetWidth() + 1;
+            }
+        }
+        for (HMCStratum* e : newSingles)
+            enqueue(q1, e);
+        for (HMCStratum* e : newGroups)
+            enqueue(q2, e);
+        level += props.m_nLevelIncrement + 1;
+        if (level >= doc->m_nLevels)
+            doc->SetGridSize(doc->m_nPositions, level + 5);
+    }
+}

@@ -1,0 +1,384 @@
+// Routing of long relations into dummies and segments, one by one or in one sweep.
+#include "layout/Alg_Sugiyama.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <set>
+#include <sys/resource.h>
+#include <tuple>
+
+#include "document/CHarrisMatrixDoc.h"
+#include "layout/Alg_MergeRelations.h"
+#include "layout/LayoutMemory.h"
+#include "layout/LevelRow.h"
+#include "layout/TrackAssignment.h"
+#include "platform/BackgroundTask.h"
+
+namespace {
+struct SweepAbandoned {};
+
+// Waits for another thread to set `flag`; gives up when that thread failed (its own exception
+// reaches the caller when the thread is joined).
+void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& failed)
+{
+    if (!HM_WaitUntil([&]() { return flag.load(std::memory_order_acquire) != 0; },
+                      [&]() { return failed.load(std::memory_order_relaxed); }))
+        throw SweepAbandoned();
+}
+}  // namespace
+
+void Alg_Sugiyama::RouteRelations(bool allowBulk)
+{
+    m_bBulkRouted = allowBulk && BulkRoutingApplies();
+    if (m_bBulkRouted) {
+        m_bDeferred = false;
+        m_segmentTrack.clear();
+        Step(nullptr);
+        RouteIntoGraph();
+        m_laterWarmer.Start();
+        Materialize();
+        m_warmer.Finish();
+        m_laterWarmer.Finish();
+        return;
+    }
+    for (HMCStratum* s : m_strata)
+        for (std::size_t i = 0; i < s->m_earlierRelations.size(); ++i)
+            m_pDoc->FillRoute(s->m_earlierRelations[i]);
+}
+
+// Filling routes one by one walks a level for every dummy and shifts the rest of the level
+// each time, which grows with the square of the level's width. The sweep below reproduces the
+// same insertions (same places, same pushes, same order of objects) on a level structure with
+// logarithmic steps. It applies only where no insertion can fail or be redirected: undo
+// recording off, every node free to shift right and not tied, levels well formed, and every
+// relation between two strata of different levels, without a route yet.
+bool Alg_Sugiyama::BulkRoutingApplies() const
+{
+    const CHarrisMatrixDoc* doc = m_pDoc;
+    if (doc->m_bRecordUndo)
+        return false;
+    const HMCObject* prev = nullptr;
+    for (const HMCObject* n : doc->m_nodeList) {
+        if (n->m_nLevel < 0 || n->m_nLevel >= doc->m_nLevels)
+            return false;
+        if (!(n->m_nFlags & HMC_FLAG_SHIFT_RIGHT) || (n->m_nFlags & HMC_FLAG_TIED))
+            return false;
+        if (prev && (n->m_nLevel < prev->m_nLevel ||
+                     (n->m_nLevel == prev->m_nLevel && n->m_nPosition < prev->m_nPosition + prev->GetWidth() + 1)))
+            return false;
+        prev = n;
+    }
+    for (const HMCStratum* s : m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations) {
+            if (!r->m_pLater || !r->m_pEarlier || !r->m_pLater->m_listPos || !r->m_pEarlier->m_listPos)
+                return false;
+            if (r->m_pLater->m_nLevel == r->m_pEarlier->m_nLevel)
+                return false;
+            if (!r->m_dummies.empty() || !r->m_segments.empty())
+                return false;
+        }
+    return true;
+}
+
+bool Alg_Sugiyama::DeferredRoutingApplies() const
+{
+    const CHarrisMatrixDoc* doc = m_pDoc;
+    if (doc->m_properties.m_bMergeRelations || !doc->m_segmentList.IsEmpty())
+        return false;
+    for (const HMCObject* n : doc->m_nodeList)
+        if (n->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
+            return false;
+    return BulkRoutingApplies();
+}
+
+// Relation j's dummy k (from the top) lies on level upper + 1 + k. Every level is swept on its
+// own, from the bottom up: the requests a level receives, in relation order, are the insertions
+// of the relations passing through it, at the x their lower stratum had when their turn came,
+// and the readings of that x for the relations ending on it. Readings only depend on
+// insertions into the same level by earlier relations, and insertions only on readings from
+// lower levels, so this is the order of filling the routes one by one.
+void Alg_Sugiyama::RouteIntoGraph()
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    const int32_t levels = std::max(doc->m_nLevels, 0);
+
+    // Nodes already placed, in node-list order (level by level).
+    std::vector<HMCObject*> base;
+    base.reserve(doc->m_nodeList.GetCount());
+    for (HMCObject* n : doc->m_nodeList)
+        base.push_back(n);
+    const auto baseCount = static_cast<int32_t>(base.size());
+    std::vector<int32_t> baseWidth(base.size());
+    std::vector<uint32_t> levelBase(static_cast<std::size_t>(levels) + 1, 0);
+    std::unordered_map<const HMCObject*, int32_t> baseId;
+    baseId.reserve(m_strata.size() * 2);
+    for (int32_t i = 0; i < baseCount; ++i) {
+        baseWidth[i] = base[i]->GetWidth();
+        ++levelBase[static_cast<std::size_t>(base[i]->m_nLevel) + 1];
+        if (dynamic_cast<HMCStratum*>(base[i]))
+            baseId.emplace(base[i], i);
+    }
+    for (int32_t lv = 0; lv < levels; ++lv)
+        levelBase[lv + 1] += levelBase[lv];
+
+    // Relations in routing order, each with its span of dummies.
+    m_rel.clear();
+    m_relUpper.clear();
+    m_relLower.clear();
+    m_relDummy.assign(1, 0);
+    for (HMCStratum* s : m_strata)
+        for (HMCRelation* r : s->m_earlierRelations) {
+            HMCStratum* upper = r->m_pLater->m_nLevel < r->m_pEarlier->m_nLevel ? r->m_pLater : r->m_pEarlier;
+            HMCStratum* lower = upper == r->m_pLater ? r->m_pEarlier : r->m_pLater;
+            m_rel.push_back(r);
+            m_relUpper.push_back(baseId.at(upper));
+            m_relLower.push_back(baseId.at(lower));
+            m_relDummy.push_back(m_relDummy.back() +
+                                 static_cast<uint32_t>(lower->m_nLevel - upper->m_nLevel - 1));
+        }
+    const std::size_t rels = m_rel.size();
+    const std::size_t dummies = m_relDummy.back();
+    auto levelOfBase = [&](int32_t id) { return base[static_cast<std::size_t>(id)]->m_nLevel; };
+
+    // Requests by level, in relation order: a reading (high bit) or an insertion.
+    constexpr uint32_t kRead = 0x80000000u;
+    std::vector<uint32_t> reqBegin(static_cast<std::size_t>(levels) + 1, 0);
+    for (std::size_t j = 0; j < rels; ++j) {
+        const int32_t top = levelOfBase(m_relUpper[j]);
+        const int32_t bottom = levelOfBase(m_relLower[j]);
+        ++reqBegin[static_cast<std::size_t>(bottom) + 1];
+        for (int32_t lv = top + 1; lv < bottom; ++lv)
+            ++reqBegin[static_cast<std::size_t>(lv) + 1];
+    }
+    for (int32_t lv = 0; lv < levels; ++lv)
+        reqBegin[lv + 1] += reqBegin[lv];
+    std::vector<uint32_t> requests(reqBegin.back());
+    {
+        std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
+        for (std::size_t j = 0; j < rels; ++j) {
+            const int32_t top = levelOfBase(m_relUpper[j]);
+            const int32_t bottom = levelOfBase(m_relLower[j]);
+            for (int32_t lv = top + 1; lv < bottom; ++lv)
+                requests[fill[lv]++] = static_cast<uint32_t>(j);
+            requests[fill[bottom]++] = static_cast<uint32_t>(j) | kRead;
+        }
+    }
+
+    Step("route-prep");
+    // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
+    // Per relation, side by side for the sweep: the x its route aims at, and the temporary
+    // number of its dummy on a level, less the level.
+    struct Aim {
+        int64_t x;
+        int64_t firstTemp;
+    };
+    std::vector<Aim> aim(rels);
+    for (std::size_t j = 0; j < rels; ++j)
+        aim[j].firstTemp = static_cast<int64_t>(base.size() + m_relDummy[j]) - levelOfBase(m_relUpper[j]) - 1;
+    // Each level's nodes in order, with their places, all levels in one array (level lv from
+    // orderAt[lv]): a level holds its placed nodes and one dummy per insertion.
+    std::vector<std::size_t> orderAt(static_cast<std::size_t>(levels) + 1, 0);
+    for (int32_t lv = 0; lv < levels; ++lv) {
+        std::size_t n = levelBase[lv + 1] - levelBase[lv];
+        for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q)
+            n += (requests[q] & kRead) ? 0 : 1;
+        orderAt[lv + 1] = orderAt[lv] + n;
+    }
+    PrepareObjectMemory(base.size(), orderAt);
+    std::vector<std::pair<int32_t, int32_t>> order(orderAt.back());
+    // A large sweep runs on two threads, each taking every other level from the bottom: an
+    // insertion needs only the x its route read at its lower end, so it waits, if at all, for
+    // that one reading on the level below, which the other thread is doing at the same time.
+    const bool twoThreads = base.size() + dummies >= s_nLargeFrom && levels > 2 && BackgroundTask::Available();
+    std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
+    std::atomic<bool> failed{false};
+    const uint32_t* request = requests.data();
+    const int32_t* relLower = m_relLower.data();
+    auto sweep = [&](int32_t first, int32_t stride, int64_t& widestOut) {
+        LevelRow row;
+        // Kept here, not in the caller's variable beside the other thread's.
+        int64_t widest = 0;
+        try {
+            for (int32_t lv = first; lv >= 0; lv -= stride) {
+                row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
+                for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
+                    row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
+                for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
+                    const uint32_t j = request[q] & ~kRead;
+                    Aim& a = aim[j];
+                    if (request[q] & kRead) {
+                        const int32_t lower = relLower[j];
+                        a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+                        ready[j].store(1, std::memory_order_release);
+                        continue;
+                    }
+                    if (!ready[j].load(std::memory_order_acquire))
+                        WaitUntilSet(ready[j], failed);
+                    widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
+                }
+                std::size_t at = orderAt[lv];
+                row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
+            }
+            widestOut = widest;
+        } catch (...) {
+            // The other thread may be waiting for a reading of ours.
+            failed.store(true);
+            throw;
+        }
+    };
+    int64_t widest = 0;
+    if (twoThreads) {
+        int64_t widestAbove = 0;
+        BackgroundTask other([&]() { sweep(levels - 2, 2, widestAbove); });
+        std::exception_ptr mine;
+        try {
+            sweep(levels - 1, 2, widest);
+        } catch (const SweepAbandoned&) {
+            // The other thread failed: its own exception follows from Join.
+        } catch (...) {
+            mine = std::current_exception();
+        }
+        try {
+            other.Join();
+        } catch (const SweepAbandoned&) {
+            // It was waiting for us.
+        }
+        if (mine)
+            std::rethrow_exception(mine);
+        widest = std::max(widest, widestAbove);
+    } else {
+        sweep(levels - 1, 1, widest);
+    }
+    if (rels > 0 && doc->m_nPositions < widest + 50)
+        doc->m_nPositions = static_cast<int32_t>(widest + 50);
+
+    Step("route-sweep");
+    // The working copy, numbered level by level in order as a copy of the document would be:
+    // a node's number is its place in `order`. Its arrays are filled on this thread while the
+    // other numbers the routes; then each thread makes the neighbour lists of one direction.
+    Graph& g = m_g;
+    const std::size_t count = base.size() + dummies;
+    std::vector<int32_t> idOf(count, -1);
+    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+    auto numberRoutes = [&]() {
+        for (int32_t lv = 0; lv < levels; ++lv) {
+            Graph::Line& line = g.levels[lv];
+            for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
+                idOf[static_cast<std::size_t>(order[at].first)] = static_cast<int32_t>(at);
+                line.push_back(static_cast<int32_t>(at));
+            }
+        }
+        for (int32_t& id : m_relUpper)
+            id = idOf[static_cast<std::size_t>(id)];
+        for (int32_t& id : m_relLower)
+            id = idOf[static_cast<std::size_t>(id)];
+        m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
+        m_relOfDummy.resize(dummies);
+        for (std::size_t j = 0; j < rels; ++j)
+            for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
+                m_relOfDummy[d] = static_cast<uint32_t>(j);
+        m_dummyOf.assign(count, -1);
+        for (std::size_t d = 0; d < dummies; ++d)
+            m_dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
+        relIndex.reserve(rels * 2);
+        for (std::size_t j = 0; j < rels; ++j)
+            relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
+    };
+    BackgroundTask helper;
+    if (twoThreads)
+        helper.Start(numberRoutes);
+    for (int32_t lv = 0; lv < levels; ++lv)
+        for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
+            const auto [temp, position] = order[at];
+            const bool placed = temp < baseCount;
+            HMCObject* node = placed ? base[static_cast<std::size_t>(temp)] : nullptr;
+            g.obj.push_back(node);
+            g.level.push_back(lv);
+            g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
+            g.pos.push_back(position);
+            g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
+            g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
+        }
+    if (twoThreads)
+        helper.Join();
+    else
+        numberRoutes();
+
+    // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level
+    // up (`upward`) or down.
+    auto stratumId = [&](const HMCObject* o) -> int32_t {
+        auto it = baseId.find(o);
+        return it == baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
+    };
+    auto neighbours = [&](bool upward) {
+        // Filled apart from the graph, whose lists of the two directions lie side by side,
+        // and moved in at the end.
+        std::vector<uint32_t> begin = std::move(upward ? g.upBegin : g.downBegin);
+        std::vector<int32_t> list = std::move(upward ? g.up : g.down);
+        const int32_t apart = upward ? -1 : 1;
+        begin.assign(count + 1, 0);
+        std::vector<int32_t> nb;
+        for (std::size_t id = 0; id < count; ++id) {
+            nb.clear();
+            if (g.kind[id] == 2) {
+                // A dummy lies between the node before it on its route, one level up, and the
+                // one after it, one level down.
+                const int32_t d = m_dummyOf[id];
+                const uint32_t j = m_relOfDummy[static_cast<std::size_t>(d)];
+                const int32_t other =
+                    upward ? (static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j]
+                                                                       : m_dummyId[static_cast<std::size_t>(d) - 1])
+                           : (static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1]
+                                  ? m_relLower[j]
+                                  : m_dummyId[static_cast<std::size_t>(d) + 1]);
+                list.push_back(other);
+                begin[id + 1] = static_cast<uint32_t>(list.size());
+                continue;
+            }
+            if (g.kind[id] == 1) {
+                // The route's dummies run from its upper end: the first one for the relations
+                // to earlier strata, the last for those to later ones, the other stratum when
+                // there is none. The level filter below drops what is not next to this stratum.
+                auto* s = static_cast<HMCStratum*>(g.obj[id]);
+                auto neighbour = [&](const HMCRelation* r, bool towardsEarlier) {
+                    auto it = relIndex.find(r);
+                    const HMCStratum* other = towardsEarlier ? r->m_pEarlier : r->m_pLater;
+                    if (it == relIndex.end()) {
+                        // Not routed here, so without dummies of the working copy.
+                        if (r->m_dummies.empty() && other)
+                            nb.push_back(stratumId(other));
+                        return;
+                    }
+                    const std::size_t j = it->second;
+                    if (m_relDummy[j] == m_relDummy[j + 1])
+                        nb.push_back(stratumId(other));
+                    else
+                        nb.push_back(m_dummyId[towardsEarlier ? m_relDummy[j] : m_relDummy[j + 1] - 1]);
+                };
+                for (const HMCRelation* r : s->m_earlierRelations)
+                    neighbour(r, true);
+                for (const HMCRelation* r : s->m_laterRelations)
+                    neighbour(r, false);
+            }
+            for (int32_t other : nb)
+                if (other >= 0 && g.level[other] == g.level[id] + apart)
+                    list.push_back(other);
+            begin[id + 1] = static_cast<uint32_t>(list.size());
+        }
+        (upward ? g.upBegin : g.downBegin) = std::move(begin);
+        (upward ? g.up : g.down) = std::move(list);
+    };
+    if (twoThreads) {
+        helper.Start([&]() { neighbours(false); });
+        neighbours(true);
+        helper.Join();
+    } else {
+        neighbours(true);
+        neighbours(false);
+    }
+}

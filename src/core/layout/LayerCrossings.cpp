@@ -1,0 +1,33 @@
+#include "layout/LayerCrossings.h"
+
+#include <algorithm>
+
+#include "layout/LayoutGraph.h"
+
+uint64_t CLayerCrossings::Count(const CLayoutGraph& g, std::span<const int32_t> upper, const std::vector<int32_t>& slot,
+                                std::size_t lowerCount)
+{
+    m_seq.clear();
+    for (int32_t u : upper) {
+        const std::size_t from = m_seq.size();
+        for (int32_t w : g.Down(u))
+            m_seq.push_back(static_cast<uint32_t>(slot[static_cast<std::size_t>(w)]) + 1);
+        std::sort(m_seq.begin() + static_cast<std::ptrdiff_t>(from), m_seq.end());
+    }
+    if (m_seq.size() < 2)
+        return 0;
+    m_tree.assign(lowerCount + 1, 0);
+    uint64_t crossings = 0;
+    uint64_t inserted = 0;
+    for (uint32_t b : m_seq) {
+        // Segments already seen whose lower end lies right of b cross this one.
+        uint64_t notGreater = 0;
+        for (uint32_t i = b; i > 0; i -= i & (~i + 1))
+            notGreater += m_tree[i];
+        crossings += inserted - notGreater;
+        for (uint32_t i = b; i <= lowerCount; i += i & (~i + 1))
+            ++m_tree[i];
+        ++inserted;
+    }
+    return crossings;
+}

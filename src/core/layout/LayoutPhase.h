@@ -1,0 +1,51 @@
+#pragma once
+// One step of a layout pipeline behind a small interface: it works on the shared working copy,
+// reports its progress and stops early when the user cancels. Each phase also states what its
+// result guarantees, so a pipeline (or a test) can check it after the phase ran.
+#include <chrono>
+#include <string>
+
+struct CLayoutGraph;
+
+// Progress of a layout in the status bar, with the user's cancel request. Polling the request
+// costs an event round trip, so it is asked at most every few milliseconds.
+class HM_LayoutProgress
+{
+public:
+    HM_LayoutProgress() = default;
+    HM_LayoutProgress(const HM_LayoutProgress&) = delete;
+    HM_LayoutProgress& operator=(const HM_LayoutProgress&) = delete;
+    ~HM_LayoutProgress();
+    // Shows the progress display with `text`; `phases` is how many phases will report.
+    void Begin(const std::string& text, int phases);
+    // Marks the start of phase `index` (0-based) of the pipeline.
+    void StartPhase(int index);
+    // Within the current phase: `done` of `total` finished. Returns false when the user asked
+    // to cancel.
+    bool Step(double done, double total);
+    // True once a cancel was seen (also without a new poll).
+    bool Cancelled();
+    void End();
+    // Least time between two polls (tests set 0 to poll at every step).
+    static std::chrono::milliseconds s_pollInterval;
+
+private:
+    bool Poll();
+    bool m_bShown = false;
+    bool m_bCancelled = false;
+    int m_nPhases = 1;
+    int m_nPhase = 0;
+    int m_nShownPos = -1;
+    std::chrono::steady_clock::time_point m_lastPoll{};
+};
+
+class ILayoutPhase
+{
+public:
+    virtual ~ILayoutPhase() = default;
+    virtual const char* GetName() const = 0;
+    // Runs the phase on `g`; false when it stopped on a cancel (g is then not usable).
+    virtual bool Run(CLayoutGraph& g, HM_LayoutProgress& progress) = 0;
+    // What the phase guarantees of its result: empty when it holds, otherwise the first fault.
+    virtual std::string CheckResult(const CLayoutGraph& g) const = 0;
+};
