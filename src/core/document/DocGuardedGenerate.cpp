@@ -2,39 +2,51 @@
 #include <new>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_GuardedLayout.h"
 #include "layout/LayoutMemory.h"
 #include "platform/UserServices.h"
 
-bool CHarrisMatrixDoc::GenerateDrawingOrRestore(std::string* reason)
+bool HM_RunLayoutOrRestore(CHarrisMatrixDoc& doc, const std::function<bool()>& compute,
+                           const std::function<void()>& apply, std::string* reason)
 {
-    const int32_t recordUndo = m_bRecordUndo;
-    const int32_t autoRoute = m_bAutoRoute;
-    const bool modified = IsModified();
+    const int32_t recordUndo = doc.m_bRecordUndo;
+    const int32_t autoRoute = doc.m_bAutoRoute;
+    const bool modified = doc.IsModified();
     std::string why;
     std::vector<uint8_t> before;
     try {
+        if (compute && !compute()) {
+            if (reason)
+                reason->clear();
+            return false;
+        }
         // The diagram in its compact stored form: far less than the layout itself needs.
-        before = SaveToMemory();
-        GenerateDrawing();
+        before = doc.SaveToMemory();
+        apply();
         return true;
     } catch (const HM_LayoutTooLarge& e) {
         why = e.what();
     } catch (const std::bad_alloc&) {
         why = "not enough memory for this layout";
     }
-    m_bRecordUndo = recordUndo;
-    m_bAutoRoute = autoRoute;
+    doc.m_bRecordUndo = recordUndo;
+    doc.m_bAutoRoute = autoRoute;
     if (!before.empty()) {
         try {
-            LoadFromMemory(before.data(), before.size());
+            doc.LoadFromMemory(before.data(), before.size());
         } catch (const std::exception&) {
             // What the layout left is still a consistent diagram; it is kept.
         }
-        SetModifiedFlag(modified);
+        doc.SetModifiedFlag(modified);
     }
     if (reason)
         *reason = why;
     else
         HM_GetUserServices().MessageBox(why, MB_OK | MB_ICONWARNING, 0);
     return false;
+}
+
+bool CHarrisMatrixDoc::GenerateDrawingOrRestore(std::string* reason)
+{
+    return HM_RunLayoutOrRestore(*this, nullptr, [this] { GenerateDrawing(); }, reason);
 }
