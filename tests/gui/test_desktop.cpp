@@ -17,6 +17,7 @@
 #include "app/HarrisMatrixApp.h"
 #include "app/MdiPlacement.h"
 #include "platform/StringTable.h"
+#include "view/CHarrisMatrixView.h"
 
 namespace {
 class DesktopTest : public ::testing::Test {
@@ -102,6 +103,46 @@ TEST_F(DesktopTest, TitleNamesTheDocumentOnceAndClosingClearsTheStatusBar)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Area()->subWindowList().isEmpty());
     EXPECT_EQ(levelPos->text(), "");
+}
+
+// The view knows neither the main frame nor the application: what it reports reaches them through
+// its diagram window, and a view on its own answers its commands alone.
+TEST_F(DesktopTest, ViewReportsThroughItsWindow)
+{
+    CHarrisMatrixView* view = Frame()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CMainStatusBar* bar = Frame()->GetStatusBar();
+    QLabel* levelPos = bar->GetPane(ID_INDICATOR_LEVELPOS);
+    bar->ShowLevelPosition(4, 7);
+    const QString expected = levelPos->text();
+    bar->ShowLevelPosition(0, 0);
+    ASSERT_NE(levelPos->text(), expected);
+    emit view->levelPositionChanged(4, 7);
+    EXPECT_EQ(levelPos->text(), expected);
+
+    // Save belongs to the document's target, not the view: only the frame's route knows it.
+    CCmdUI setup(ID_FILE_SAVE);
+    CCmdRouteAnswer answer;
+    emit view->commandStateRequested(&setup, &answer);
+    EXPECT_TRUE(answer.routed);
+    EXPECT_TRUE(answer.result);
+    EXPECT_TRUE(setup.m_bEnabled);
+    CCmdUI alone(ID_FILE_SAVE);
+    EXPECT_FALSE(view->OnUpdateCommand(ID_FILE_SAVE, alone));
+
+    const bool grid = view->Core().m_bShowGrid;
+    answer = CCmdRouteAnswer();
+    emit view->commandRequested(ID_VIEW_GRID, &answer);
+    EXPECT_TRUE(answer.routed);
+    EXPECT_TRUE(answer.result);
+    EXPECT_NE(view->Core().m_bShowGrid, grid);
+
+    CHarrisMatrixDoc* doc = Frame()->GetActiveDocument();
+    CHarrisMatrixView lone(nullptr, doc);
+    CCmdUI loneUi(ID_FILE_SAVE);
+    CCmdRouteAnswer unrouted;
+    emit lone.commandStateRequested(&loneUi, &unrouted);
+    EXPECT_FALSE(unrouted.routed);
 }
 
 // After the What's This mode took a click on a toolbar button, its hover frame and its prompt go

@@ -116,7 +116,7 @@ int CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
         NodePos last = pos;
         while (last->next && NodeAt(last->next)->m_nLevel == level && (NodeAt(last->next)->m_nFlags & HMC_FLAG_TIED))
             last = last->next;
-        SetError(HM_ERR_PLACEMENT, 40024, {NodeLabel(NodeAt(before)), NodeLabel(at)});
+        SetError(HM_ERR_PLACEMENT, HM_MSG_CHAINED_STRATA, {NodeLabel(NodeAt(before)), NodeLabel(at)});
         m_pError->m_nErrLevel = level;
         m_pError->m_nErrPosition = NodeAt(last)->m_nPosition + NodeAt(last)->GetWidth();
         return 1;

@@ -16,6 +16,10 @@ enum : int32_t {
     HM_ERR_PROBLEMS = 6,
 };
 
+// The message that refuses a placement between two strata joined by a relation; its error carries
+// the first position after that chain, where the insertion may be tried again.
+constexpr unsigned HM_MSG_CHAINED_STRATA = 40024;
+
 // Why an operation failed: code, formatted text and, for cycles and imports, the details.
 class HM_Error : public CObject {
     DECLARE_DYNAMIC(HM_Error)

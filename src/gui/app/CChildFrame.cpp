@@ -109,6 +109,11 @@ void CChildFrame::SyncPanes()
             if (rowOpen && colOpen && !view) {
                 view = new CHarrisMatrixView(m_cells[r][c], m_pDoc);
                 m_cells[r][c]->layout()->addWidget(view);
+                connect(view, &CHarrisMatrixView::levelPositionChanged, this, &CChildFrame::levelPositionChanged);
+                connect(view, &CHarrisMatrixView::commandRequested, this, &CChildFrame::commandRequested);
+                connect(view, &CHarrisMatrixView::commandStateRequested, this, &CChildFrame::commandStateRequested);
+                // A new pane has nothing under the mouse yet.
+                emit levelPositionChanged(0, 0);
             } else if (!(rowOpen && colOpen) && view) {
                 if (m_activeView == view)
                     m_activeView = nullptr;

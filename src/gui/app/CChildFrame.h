@@ -35,6 +35,10 @@ public:
 
 signals:
     void activeViewChanged(CChildFrame* frame);
+    // What the panes report, passed on for the main frame.
+    void levelPositionChanged(unsigned long level, unsigned long position);
+    void commandRequested(int id, CCmdRouteAnswer* answer);
+    void commandStateRequested(CCmdUI* ui, CCmdRouteAnswer* answer);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,18 +3,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QProgressBar>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -211,266 +207,12 @@ void CMainFrame::CreateAccelerators()
     }
 }
 
-void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuDef>& items)
-{
-    for (const MenuDef& item : items) {
-        if (item.id == 0) {
-            menu->addSeparator();
-        } else if (item.id < 0) {
-            QMenu* sub = menu->addMenu(QString::fromLatin1(item.text));
-            AddMenuItems(sub, item.items);
-            connect(sub, &QMenu::aboutToShow, this, [this, sub] { UpdateMenu(sub); });
-        } else if (item.id == kRecentFilesSlot) {
-            m_pRecentMarker = menu->addSeparator();
-            m_pRecentMarker->setVisible(false);
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentFiles(menu); });
-        } else {
-            QAction* action = m_actions[item.id];
-            m_defaultTexts[action] = QString::fromLatin1(item.text);
-            action->setText(m_defaultTexts[action]);
-            menu->addAction(action);
-        }
-    }
-}
-
-void CMainFrame::BuildMenus(int menuId)
-{
-    if (menuId == m_nMenuId)
-        return;
-    m_nMenuId = menuId;
-    m_recentActions.clear();
-    m_pRecentMarker = nullptr;
-    QMenuBar* bar = menuBar();
-    for (QAction* a : bar->actions())
-        if (QMenu* m = a->menu())
-            m->deleteLater();
-    bar->clear();
-    const std::vector<MenuDef>& def = menuId == IDR_HARRISTYPE ? HM_DiagramMenu() : HM_MainMenu();
-    for (const MenuDef& top : def) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(top.text));
-        menu->setObjectName(QString::fromLatin1(top.text).remove('&'));
-        AddMenuItems(menu, top.items);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            // A diagram's tooltip would cover the menu.
-            QToolTip::hideText();
-            UpdateMenu(menu);
-        });
-        if (QString::fromLatin1(top.text) == "&Window") {
-            // The open diagram windows follow the four commands.
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-                for (QAction* a : menu->actions())
-                    if (a->property("windowEntry").toBool())
-                        delete a;
-                QList<QMdiSubWindow*> subs = m_pMdiArea->subWindowList();
-                if (subs.isEmpty())
-                    return;
-                menu->addSeparator()->setProperty("windowEntry", true);
-                for (int i = 0; i < subs.size(); ++i) {
-                    QMdiSubWindow* sub = subs[i];
-                    QAction* a = menu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle().remove("[*]")));
-                    a->setProperty("windowEntry", true);
-                    a->setCheckable(true);
-                    a->setChecked(sub == m_pMdiArea->currentSubWindow());
-                    connect(a, &QAction::triggered, m_pMdiArea, [this, sub] { m_pMdiArea->setActiveSubWindow(sub); });
-                }
-            });
-        }
-    }
-}
-
-void CMainFrame::FillRecentFiles(QMenu* menu)
-{
-    if (!m_pRecentMarker || m_pRecentMarker->parent() != menu)
-        return;
-    for (QAction* a : m_recentActions)
-        delete a;
-    m_recentActions.clear();
-    const QStringList& files = CHarrisMatrixApp::Instance()->RecentFiles();
-    QList<QAction*> all = menu->actions();
-    int at = static_cast<int>(all.indexOf(m_pRecentMarker));
-    QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
-    if (files.isEmpty()) {
-        auto* a = new QAction(QStringLiteral("Recent File"), menu);
-        a->setEnabled(false);
-        menu->insertAction(before, a);
-        m_recentActions.push_back(a);
-        return;
-    }
-    for (int i = 0; i < files.size(); ++i) {
-        QString shown = files[i];
-        if (shown.size() > 40)
-            shown = QStringLiteral("...") + QDir::separator() + QFileInfo(shown).fileName();
-        auto* a = new QAction(QString("&%1 %2").arg(i + 1).arg(shown), menu);
-        a->setObjectName(QString::number(ID_FILE_MRU_FILE1 + i));
-        a->setStatusTip(S(ID_FILE_MRU_FILE1));
-        int id = ID_FILE_MRU_FILE1 + i;
-        connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-        menu->insertAction(before, a);
-        m_recentActions.push_back(a);
-    }
-}
-
-// ---- command routing ----
-
-std::vector<CCmdTarget*> CMainFrame::CommandRoute() const
-{
-    std::vector<CCmdTarget*> route;
-    CHarrisMatrixApp* app = CHarrisMatrixApp::Instance();
-    if (CChildFrame* frame = GetActiveChildFrame()) {
-        if (CHarrisMatrixView* view = frame->GetActiveView())
-            route.push_back(view);
-        if (app)
-            if (CCmdTarget* doc = app->DocumentTarget(frame->GetDocument()))
-                route.push_back(doc);
-        route.push_back(frame);
-    }
-    route.push_back(const_cast<CMainFrame*>(this));
-    if (app)
-        route.push_back(app);
-    return route;
-}
-
-bool CMainFrame::UpdateCommandUI(CCmdUI& ui) const
-{
-    for (CCmdTarget* target : CommandRoute())
-        if (target->OnUpdateCommand(ui.m_nID, ui))
-            return true;
-    ui.Enable(false);
-    return false;
-}
-
-bool CMainFrame::ExecuteCommand(int id)
-{
-    CCmdUI ui(id);
-    if (!UpdateCommandUI(ui) || !ui.m_bEnabled) {
-        UpdateToolBar();
-        return false;
-    }
-    bool handled = false;
-    for (CCmdTarget* target : CommandRoute())
-        if (target->OnCommand(id)) {
-            handled = true;
-            break;
-        }
-    // The window may be closing after Exit; only refresh while it is still shown.
-    if (isVisible())
-        UpdateToolBar();
-    return handled;
-}
-
-void CMainFrame::ApplyUI(QAction* action, const CCmdUI& ui)
-{
-    action->setEnabled(ui.m_bEnabled);
-    if (ui.m_bCheckSet || action->isCheckable()) {
-        action->setCheckable(true);
-        action->setChecked(ui.m_nCheck != 0);
-    }
-    auto it = m_defaultTexts.find(action);
-    if (ui.m_bTextSet)
-        action->setText(QtFromCp1252(ui.m_strText));
-    else if (it != m_defaultTexts.end())
-        action->setText(it->second);
-}
-
-void CMainFrame::UpdateMenu(QMenu* menu)
-{
-    for (QAction* action : menu->actions()) {
-        bool isId = false;
-        int id = action->objectName().toInt(&isId);
-        if (!isId || action->menu() || action->isSeparator())
-            continue;
-        CCmdUI ui(id);
-        UpdateCommandUI(ui);
-        ApplyUI(action, ui);
-    }
-}
-
-void CMainFrame::UpdateToolBar()
-{
-    if (!m_pToolBar)
-        return;
-    for (QAction* action : m_pToolBar->actions()) {
-        if (action->isSeparator())
-            continue;
-        CCmdUI ui(action->data().toInt());
-        UpdateCommandUI(ui);
-        ApplyUI(action, ui);
-    }
-}
-
 void CMainFrame::OnIdle()
 {
     UpdateTitles();
     ClearStaleHover();
     if (m_pToolBar && m_pToolBar->isVisible())
         UpdateToolBar();
-}
-
-bool CMainFrame::OnCommand(int id)
-{
-    switch (id) {
-    case ID_APP_EXIT:
-        close();
-        return true;
-    case ID_VIEW_TOOLBAR:
-        m_pToolBar->setVisible(!m_pToolBar->isVisible());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
-        return true;
-    case ID_VIEW_SET_FONT:
-        OnSetFont();
-        return true;
-    case ID_LAYOUT_FIND:
-        OnFind();
-        return true;
-    case ID_VIEW_SET_COLORS:
-        OnSetColors();
-        return true;
-    case ID_WINDOW_NEW:
-        if (CHarrisMatrixDoc* doc = GetActiveDocument())
-            CreateChildFrame(doc);
-        return true;
-    case ID_WINDOW_CASCADE:
-        HM_CascadeSubWindows(m_pMdiArea);
-        return true;
-    case ID_WINDOW_TILE_HORZ:
-        m_pMdiArea->tileSubWindows();
-        return true;
-    case ID_WINDOW_ARRANGE:
-        ArrangeIcons();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CMainFrame::OnUpdateCommand(int id, CCmdUI& ui)
-{
-    switch (id) {
-    case ID_APP_EXIT:
-    case ID_VIEW_SET_FONT:
-    case ID_VIEW_SET_COLORS:
-        ui.Enable();
-        return true;
-    case ID_LAYOUT_FIND:
-        ui.Enable(!m_pFindFrame || !m_pFindFrame->isVisible());
-        return true;
-    case ID_VIEW_TOOLBAR:
-        ui.SetCheck(m_pToolBar->isVisible() ? 1 : 0);
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        ui.SetCheck(m_pStatusBar->isVisible() ? 1 : 0);
-        return true;
-    case ID_WINDOW_NEW:
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_ARRANGE:
-        ui.Enable(GetActiveChildFrame() != nullptr);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void CMainFrame::OnSetFont()
@@ -481,7 +223,7 @@ void CMainFrame::OnSetFont()
         return;
     app.m_diagramFont = dialog.GetLogFont();
     HM_Hint hint;
-    hint.m_nHintFlags = 0x80;
+    hint.m_nHintFlags = HINT_FONT_CHANGED;
     CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
 }
 
@@ -493,7 +235,7 @@ void CMainFrame::OnSetColors()
     if (dialog.exec() != QDialog::Accepted)
         return;
     CWaitCursor wait;
-    std::copy(dialog.GetColors(), dialog.GetColors() + HM_DIAGRAM_COLOR_COUNT, app.m_diagramColors);
+    std::copy(dialog.GetColors(), dialog.GetColors() + HMCLR_COUNT, app.m_diagramColors);
     HM_Hint hint(HINT_COLORS_CHANGED | HINT_REDRAW, 0, 0);
     CHarrisMatrixApp::Instance()->UpdateAllDiagrams(&hint);
 }
@@ -527,6 +269,21 @@ CChildFrame* CMainFrame::CreateChildFrame(CHarrisMatrixDoc* doc)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setMinimumSize(120, 90);
     connect(frame, &CChildFrame::activeViewChanged, this, [this] { UpdateToolBar(); });
+    connect(frame, &CChildFrame::levelPositionChanged, this, [this](unsigned long level, unsigned long position) {
+        if (m_pStatusBar)
+            m_pStatusBar->ShowLevelPosition(level, position);
+    });
+    connect(frame, &CChildFrame::commandRequested, this, [this](int id, CCmdRouteAnswer* answer) {
+        answer->routed = true;
+        answer->result = ExecuteCommand(id);
+    });
+    connect(frame, &CChildFrame::commandStateRequested, this, [this](CCmdUI* ui, CCmdRouteAnswer* answer) {
+        answer->routed = true;
+        answer->result = UpdateCommandUI(*ui);
+    });
+    // The new window's first pane was made before anyone listened.
+    if (m_pStatusBar)
+        m_pStatusBar->ShowLevelPosition(0, 0);
     connect(sub, &QObject::destroyed, this, [this, doc] {
         if (CHarrisMatrixApp* app = CHarrisMatrixApp::Instance())
             app->OnFrameDestroyed(doc);
@@ -709,14 +466,9 @@ void CMainFrame::SavePlacement()
     p.top = r.top();
     p.right = r.left() + r.width();
     p.bottom = r.top() + r.height();
-    Qt::WindowStates state = windowState();
-    if (state & Qt::WindowMinimized) {
-        p.bIconic = true;
-        p.bMaximized = (state & Qt::WindowMaximized) != 0;
-    } else {
-        p.bIconic = false;
-        p.bMaximized = (state & Qt::WindowMaximized) != 0;
-    }
+    const Qt::WindowStates state = windowState();
+    p.bIconic = (state & Qt::WindowMinimized) != 0;
+    p.bMaximized = (state & Qt::WindowMaximized) != 0;
     HM_SaveFramePlacement(p);
     CQtSettingsStore& store = CHarrisMatrixApp::Instance()->Settings();
     const std::string layout = HM_LoadString(IDS_SECTION_LAYOUT);

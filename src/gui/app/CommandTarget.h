@@ -34,6 +34,13 @@ public:
     std::string m_strText;
 };
 
+// The answer of whoever routes a command that a window asks about (the main frame): `routed` tells
+// that somebody did, `result` what the route returned.
+struct CCmdRouteAnswer {
+    bool routed = false;
+    bool result = false;
+};
+
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;

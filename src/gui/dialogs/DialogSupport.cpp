@@ -14,18 +14,6 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/UserServices.h"
 
-int32_t HM_MulDiv(int32_t a, int32_t b, int32_t c)
-{
-    if (c == 0)
-        return -1;
-    const int64_t product = static_cast<int64_t>(a) * b;
-    const int64_t half = (c < 0 ? -c : c) / 2;
-    // Half away from zero, as the platform rounds.
-    const bool negative = (product < 0) != (c < 0);
-    const int64_t magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
-
 QListWidgetItem* AddStratumItem(QListWidget* list, HMCStratum* stratum, bool icon)
 {
     auto* item = new QListWidgetItem(QtFromCp1252(stratum->GetLabel(-1)));
@@ -74,7 +62,7 @@ QListWidget* NewStratumList(QWidget* parent, int id, bool multiSelect)
     return list;
 }
 
-void SendEditHint(CHarrisMatrixDoc* doc, HM_Hint& hint)
+void FitGridToDiagram(CHarrisMatrixDoc* doc, HM_Hint& hint)
 {
     auto [positions, levels] = doc->GetContentExtent();
     if (positions != doc->m_nPositions || levels != doc->m_nLevels) {
@@ -83,6 +71,11 @@ void SendEditHint(CHarrisMatrixDoc* doc, HM_Hint& hint)
         hint.m_nNewPositions = doc->m_nPositions;
         hint.m_nNewLevels = doc->m_nLevels;
     }
+}
+
+void SendEditHint(CHarrisMatrixDoc* doc, HM_Hint& hint)
+{
+    FitGridToDiagram(doc, hint);
     hint.m_nHintFlags |= HINT_REDRAW;
     doc->UpdateAllViews(nullptr, 0, &hint);
 }

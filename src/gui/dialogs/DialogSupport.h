@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DrawingContext.h"  // HM_MulDiv, which the dialogs' previews scale with
+
 class CHarrisMatrixDoc;
 class HM_Hint;
 class HMCStratum;
@@ -13,8 +15,6 @@ class QListWidgetItem;
 class QDialog;
 class QWidget;
 
-// a × b / c rounded half away from zero, computed in 64 bits; -1 for c == 0.
-int32_t HM_MulDiv(int32_t a, int32_t b, int32_t c);
 
 // A list item naming a stratum, with the stratum as its data (and the list icon when asked).
 QListWidgetItem* AddStratumItem(QListWidget* list, HMCStratum* stratum, bool icon = false);
@@ -27,8 +27,10 @@ void FillRelationLists(HMCStratum* stratum, QListWidget* earlierThan, QListWidge
 // A read-only list of strata as the info dialogs show them: small icons, sorted.
 QListWidget* NewStratumList(QWidget* parent, int id, bool multiSelect);
 
-// Fits the grid to the content (adding the grid-size flag when it changed), adds the redraw flag
-// and tells every view of the document.
+// Fits the grid to the content, adding the grid-size flag and the new size to the hint when it
+// changed.
+void FitGridToDiagram(CHarrisMatrixDoc* doc, HM_Hint& hint);
+// FitGridToDiagram, then adds the redraw flag and tells every view of the document.
 void SendEditHint(CHarrisMatrixDoc* doc, HM_Hint& hint);
 // Shows the document's pending error and clears it; false when none was pending.
 bool ReportPendingError(CHarrisMatrixDoc* doc);

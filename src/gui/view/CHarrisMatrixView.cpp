@@ -2,43 +2,21 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
-#include <QThread>
 #include <QToolTip>
 #include <algorithm>
 
-#include "app/CMainFrame.h"
-#include "app/CMainStatusBar.h"
 #include "app/CommandIds.h"
-#include "app/HarrisMatrixApp.h"
 #include "app/QtText.h"
+#include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
 #include "document/HM_Hint.h"
-#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/ViewCursors.h"
 
-namespace {
-CMainFrame* MainFrame()
-{
-    CHarrisMatrixApp* app = CHarrisMatrixApp::Instance();
-    return app ? app->GetMainFrame() : nullptr;
-}
-
-// The start of message 40024, by which the chained-strata refusal is told from other placement
-// errors.
-bool IsChainError(const HM_Error* error)
-{
-    const std::string pattern = HM_LoadString(40024);
-    const std::string prefix = pattern.substr(0, pattern.find("%1"));
-    return error && !prefix.empty() && error->m_strText.compare(0, prefix.size(), prefix) == 0;
-}
-}  // namespace
 
 CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc)
     : CAdvancedView(parent), m_core(doc)
@@ -59,7 +37,6 @@ CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc)
     m_toolTipTimer.setInterval(200);
     connect(&m_toolTipTimer, &QTimer::timeout, this, [this] { ShowToolTip(); });
     UpdateScrollSizes();
-    m_bSmoothScroll = false;
 }
 
 CHarrisMatrixView::~CHarrisMatrixView()
@@ -143,7 +120,7 @@ void CHarrisMatrixView::paintEvent(QPaintEvent* event)
         PrepareDC(dc);
         dc.OffsetViewportOrg(-area.left(), -area.top());
         m_core.OnDraw(dc);
-        if (m_nDragState)
+        if (m_drag != Drag::None)
             DrawRubberBand(dc);
     }
     target.drawImage(area.topLeft(), image);
@@ -156,7 +133,7 @@ QImage CHarrisMatrixView::RenderViewport()
     CQtDrawingContext dc(&painter, image.size(), m_nDpi, m_nDpi);
     PrepareDC(dc);
     m_core.OnDraw(dc);
-    if (m_nDragState)
+    if (m_drag != Drag::None)
         DrawRubberBand(dc);
     return image;
 }
@@ -170,11 +147,11 @@ void CHarrisMatrixView::DrawRubberBand(CDrawingContext& dc)
     dc.SelectPen({HM_PS_DOT, 1, HM_RGB(255, 255, 255)});
     dc.SelectBrush({true, 0});
     dc.SetBkMode(HM_TRANSPARENT);
-    if (m_nDragState == 1 && m_pDraggedStratum) {
+    if (m_drag == Drag::Stratum && m_pDraggedStratum) {
         int32_t cw = HM_MulDiv(m_rcDrag.Width(), m_pDraggedStratum->m_nRoundX, 100);
         int32_t ch = HM_MulDiv(std::abs(m_rcDrag.Height()), m_pDraggedStratum->m_nRoundY, 100);
         dc.RoundRect(m_rcDrag, cw, ch);
-    } else if (m_nDragState == 2) {
+    } else if (m_drag == Drag::Dummy) {
         for (const auto& line : m_core.DummyRubberLines(m_rcDrag, m_upperEnds, m_lowerEnds))
             dc.Polyline(line);
     }
@@ -228,109 +205,6 @@ void CHarrisMatrixView::SelectObjectNow(CObject* object)
         UpdateRect(ObjectExtent(now));
 }
 
-bool CHarrisMatrixView::PlainScroll(bool horizontal, int request, int amount)
-{
-    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
-    const int before = bar->value();
-    switch (request) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-        bar->setValue(before - amount);
-        break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-        bar->setValue(before + amount);
-        break;
-    case SB_TOP:
-        bar->setValue(bar->minimum());
-        break;
-    case SB_BOTTOM:
-        bar->setValue(bar->maximum());
-        break;
-    default:
-        break;
-    }
-    return bar->value() != before;
-}
-
-bool CHarrisMatrixView::OnScroll(unsigned code, bool doScroll)
-{
-    const unsigned low = code & 0xFF, high = (code >> 8) & 0xFF;
-    auto amountOf = [this](bool horizontal, unsigned request) {
-        QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
-        return request <= SB_LINEDOWN ? bar->singleStep() : bar->pageStep();
-    };
-    if (!m_bSmoothScroll || (low > 3 && high > 3)) {
-        if (!doScroll)
-            return false;
-        bool moved = false;
-        if (low != 0xFF)
-            moved |= PlainScroll(true, static_cast<int>(low), amountOf(true, low));
-        if (high != 0xFF)
-            moved |= PlainScroll(false, static_cast<int>(high), amountOf(false, high));
-        return moved;
-    }
-    const bool horizontal = low <= 3;
-    const unsigned request = horizontal ? low : high;
-    const int distance = amountOf(horizontal, request);
-    const int steps = request <= SB_LINEDOWN ? m_nLineSteps : m_nPageSteps;
-    const int step = steps > 0 ? distance / steps : distance;
-    const int rest = steps > 0 ? distance % steps : 0;
-    const int direction = (request == SB_LINEUP || request == SB_PAGEUP) ? SB_LINEUP : SB_LINEDOWN;
-    bool any = false;
-    QElapsedTimer clock;
-    for (int i = 0; i < steps; ++i) {
-        if (clock.isValid() && clock.elapsed() < m_nStepDelay)
-            QThread::msleep(static_cast<unsigned long>(m_nStepDelay - clock.elapsed()));
-        clock.start();
-        if (!PlainScroll(horizontal, direction, step))
-            break;
-        any = true;
-        viewport()->repaint();
-    }
-    if (rest != 0)
-        any |= PlainScroll(horizontal, direction, rest);
-    return any;
-}
-
-void CHarrisMatrixView::keyPressEvent(QKeyEvent* event)
-{
-    auto v = [](unsigned request) { return 0xFFu | (request << 8); };
-    auto h = [](unsigned request) { return 0xFF00u | request; };
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        OnScroll(v(SB_PAGEUP));
-        break;
-    case Qt::Key_PageDown:
-        OnScroll(v(SB_PAGEDOWN));
-        break;
-    case Qt::Key_Home:
-        OnScroll(v(SB_TOP));
-        OnScroll(h(SB_TOP));
-        break;
-    case Qt::Key_End:
-        OnScroll(v(SB_BOTTOM));
-        OnScroll(h(SB_BOTTOM));
-        break;
-    case Qt::Key_Left:
-        OnScroll(h(SB_LINEUP));
-        break;
-    case Qt::Key_Right:
-        OnScroll(h(SB_LINEDOWN));
-        break;
-    case Qt::Key_Up:
-        OnScroll(v(SB_LINEUP));
-        break;
-    case Qt::Key_Down:
-        OnScroll(v(SB_LINEDOWN));
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Document hints
 
@@ -365,13 +239,7 @@ void CHarrisMatrixView::SendHintToOthers(HM_Hint& hint)
 void CHarrisMatrixView::FitGridToContent(HM_Hint& hint)
 {
     CHarrisMatrixDoc* doc = GetDocument();
-    auto [positions, levels] = doc->GetContentExtent();
-    if (positions != doc->m_nPositions || levels != doc->m_nLevels) {
-        doc->SetGridSize(positions, levels);
-        hint.m_nHintFlags |= HINT_GRID_RESIZED;
-        hint.m_nNewPositions = doc->m_nPositions;
-        hint.m_nNewLevels = doc->m_nLevels;
-    }
+    FitGridToDiagram(doc, hint);
     if (doc->m_nLevels != m_core.LevelCount() || doc->m_nPositions * m_core.m_nPositionWidth != m_core.TotalSize().cx)
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
 }
@@ -395,9 +263,8 @@ void CHarrisMatrixView::SetViewCursor(int id)
 
 void CHarrisMatrixView::ShowLevelPosition(HM_Cell cell) const
 {
-    if (CMainFrame* frame = MainFrame())
-        if (CMainStatusBar* bar = frame->GetStatusBar())
-            bar->ShowLevelPosition(static_cast<unsigned long>(cell.level), static_cast<unsigned long>(cell.position));
+    emit const_cast<CHarrisMatrixView*>(this)->levelPositionChanged(static_cast<unsigned long>(cell.level),
+                                                                   static_cast<unsigned long>(cell.position));
 }
 
 void CHarrisMatrixView::mousePressEvent(QMouseEvent* event)
@@ -417,14 +284,14 @@ void CHarrisMatrixView::mousePressEvent(QMouseEvent* event)
             m_rcDragStart = m_rcDrag = m_core.NodeRect(s);
             m_pDraggedStratum = s;
             m_ptLast = pt;
-            m_nDragState = 1;
+            m_drag = Drag::Stratum;
             SetViewCursor(IDC_MOVE_STRATUM);
         } else if (auto* d = dynamic_cast<HMCDummy*>(hit)) {
             m_rcDragStart = m_rcDrag = m_core.DummyBand(d);
             m_pDraggedDummy = d;
             m_core.DummyEnds(d, m_upperEnds, m_lowerEnds);
             m_ptLast = pt;
-            m_nDragState = 2;
+            m_drag = Drag::Dummy;
             SetViewCursor(IDC_MOVE_DUMMY);
         }
         break;
@@ -458,13 +325,13 @@ void CHarrisMatrixView::InsertStratum(HM_Point point)
         HM_Error* error = doc->FetchError().first;
         if (!error)
             return;
-        if (!IsChainError(error)) {
+        if (error->m_nHelpId != HM_MSG_CHAINED_STRATA) {
             doc->ReportError(true);
             return;
         }
         const std::string question = error->m_strText + "\n" + "Insert a new stratum after chained strata?";
         const int32_t proposed = error->m_nErrPosition;
-        const int answer = HM_GetUserServices().MessageBox(question, MB_YESNO | MB_ICONWARNING, 40024);
+        const int answer = HM_GetUserServices().MessageBox(question, MB_YESNO | MB_ICONWARNING, HM_MSG_CHAINED_STRATA);
         doc->SetError(nullptr);
         if (answer != IDYES || proposed <= request.nPosition)
             return;
@@ -518,17 +385,17 @@ void CHarrisMatrixView::PickStratum(HM_Point point)
 void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint client = event->position().toPoint();
-    if (!viewport()->rect().contains(client) && !m_nDragState)
+    if (!viewport()->rect().contains(client) && m_drag == Drag::None)
         return;
     const HM_Point pt = ClientToLogical(client);
     ShowLevelPosition(m_core.CellAt(pt));
 
-    if (m_nDragState) {
+    if (m_drag != Drag::None) {
         m_toolTipTimer.stop();
         QToolTip::hideText();
         HM_Rect band = m_rcDrag;
         band.OffsetRect(pt.x - m_ptLast.x, pt.y - m_ptLast.y);
-        if (m_nDragState == 2)
+        if (m_drag == Drag::Dummy)
             SetViewCursor(m_core.DummyBandInLevel(m_rcDragStart, band) ? IDC_MOVE_DUMMY : IDC_NO_DROP);
         m_ptLast = pt;
         m_rcDrag = band;
@@ -581,13 +448,13 @@ void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    if (!m_nDragState)
+    if (m_drag == Drag::None)
         return;
-    const int state = m_nDragState;
+    const Drag drag = m_drag;
     const HM_Rect band = m_rcDrag;
     HMCStratum* stratum = m_pDraggedStratum;
     HMCDummy* dummy = m_pDraggedDummy;
-    m_nDragState = 0;
+    m_drag = Drag::None;
     m_pDraggedStratum = nullptr;
     m_pDraggedDummy = nullptr;
     m_upperEnds.clear();
@@ -598,12 +465,12 @@ void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
         return;
     CWaitCursor wait;
     CHarrisMatrixDoc* doc = GetDocument();
-    if (state == 1 && stratum) {
+    if (drag == Drag::Stratum && stratum) {
         const HM_Cell cell = m_core.StratumDropCell(band);
         // A refused move leaves the diagram as it was; nothing to tell.
         if (!doc->MoveStratum(stratum, cell.level, cell.position, true))
             doc->SetError(nullptr);
-    } else if (state == 2 && dummy) {
+    } else if (drag == Drag::Dummy && dummy) {
         const HM_Cell cell = m_core.DummyDropCell(band);
         if (cell.level == dummy->m_nLevel && !doc->MoveDummy(dummy, cell.position, true))
             doc->SetError(nullptr);
@@ -624,82 +491,4 @@ void CHarrisMatrixView::mouseDoubleClickEvent(QMouseEvent* event)
         ShowContemporaryDialog(stratum->m_pConRelation);
     else
         ShowPropertiesDialog(stratum);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Context menus
-
-bool CHarrisMatrixView::RunCommand(int id)
-{
-    if (CMainFrame* frame = MainFrame())
-        return frame->ExecuteCommand(id);
-    return OnCommand(id);
-}
-
-void CHarrisMatrixView::AddMenuCommand(QMenu* menu, int id, const char* text)
-{
-    QAction* action = menu->addAction(QtFromCp1252(text));
-    action->setObjectName(QString::number(id));
-    CCmdUI ui(id);
-    bool answered = false;
-    if (CMainFrame* frame = MainFrame())
-        answered = frame->UpdateCommandUI(ui);
-    else
-        answered = OnUpdateCommand(id, ui);
-    action->setEnabled(answered && ui.m_bEnabled);
-    if (ui.m_bTextSet)
-        action->setText(QtFromCp1252(ui.m_strText));
-    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-}
-
-void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The tooltip would stay above the menu and hide its first commands.
-    HideToolTip();
-    window()->activateWindow();
-    const bool fromMouse = event->reason() == QContextMenuEvent::Mouse;
-    QPoint pos = event->globalPos();
-    CObject* object = nullptr;
-    if (fromMouse) {
-        if (m_nMode == MODE_SELECT) {
-            object = m_core.HitTest(ClientToLogical(event->pos()), true);
-            if (object)
-                SelectObjectNow(object);
-        }
-    } else {
-        pos = viewport()->mapToGlobal(QPoint(viewport()->width() / 10, viewport()->height() / 10));
-        if (QScreen* screen = this->screen()) {
-            const QRect s = screen->geometry();
-            pos.setX(std::clamp(pos.x(), 0, s.width() - 10));
-            pos.setY(std::clamp(pos.y(), 0, s.height() - 10));
-        }
-        object = m_core.m_pSelectedStratum ? static_cast<CObject*>(m_core.m_pSelectedStratum)
-                                           : static_cast<CObject*>(m_core.m_pSelectedRelation);
-    }
-    m_pContextStratum = dynamic_cast<HMCStratum*>(object);
-
-    QMenu menu(this);
-    AddMenuCommand(&menu, ID_CONTEXT_DELETE, "&Delete");
-    AddMenuCommand(&menu, ID_RELATION_ADD, "&Add relation...");
-    if (m_pContextStratum) {
-        QMenu* merge = menu.addMenu("&Merge");
-        AddMenuCommand(merge, ID_MERGE_LATER, "&later relations");
-        AddMenuCommand(merge, ID_MERGE_EARLIER, "&earlier relations");
-        QMenu* split = menu.addMenu("&Split");
-        AddMenuCommand(split, ID_SPLIT_LATER, "&later relations");
-        AddMenuCommand(split, ID_SPLIT_EARLIER, "&earlier relations");
-    }
-    menu.addSeparator();
-    AddMenuCommand(&menu, ID_LAYOUT_UNDO, "&Undo");
-    AddMenuCommand(&menu, ID_LAYOUT_REDO, "&Redo");
-    menu.addSeparator();
-    AddMenuCommand(&menu, ID_FILE_PRINT, "&Print ...");
-    AddMenuCommand(&menu, ID_FILE_PAGE_SETUP, "Page &Setup ...");
-    menu.addSeparator();
-    AddMenuCommand(&menu, ID_LAYOUT_GENERATE, "&Generate");
-    if (m_pContextStratum) {
-        menu.addSeparator();
-        AddMenuCommand(&menu, ID_CONTEXT_PROPERTIES, "Pr&operties");
-    }
-    menu.exec(pos);
 }

@@ -40,11 +40,7 @@ public:
     // Scroll request codes: the horizontal request in the low byte, the vertical one in the high
     // byte, 0xFF for none.
     enum : unsigned { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_TOP = 6, SB_BOTTOM = 7 };
-    bool OnScroll(unsigned code, bool doScroll = true);
-    bool m_bSmoothScroll = true;
-    int m_nLineSteps = 4;
-    int m_nPageSteps = 12;
-    int m_nStepDelay = 10;
+    bool OnScroll(unsigned code);
 
     // Conversion between viewport pixels and logical units at the current scroll position.
     HM_Point ClientToLogical(QPoint p) const;
@@ -77,6 +73,14 @@ public:
     void OnFilePrint(int id);
     CViewPrinting& Printing() { return m_printing; }
 
+signals:
+    // The level and position under the mouse, for the status bar.
+    void levelPositionChanged(unsigned long level, unsigned long position);
+    // A context-menu command goes the main frame's whole way (view, document, frames,
+    // application); with nobody routing it the view answers alone.
+    void commandRequested(int id, CCmdRouteAnswer* answer);
+    void commandStateRequested(CCmdUI* ui, CCmdRouteAnswer* answer);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +94,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    struct Command;
+    // What a pressed left button drags: nothing, a stratum's box or a dummy's band.
+    enum class Drag { None, Stratum, Dummy };
+
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
     void ScrollToMiddle(const HM_Rect& target);
     void UpdateScrollSizes();
@@ -120,7 +128,7 @@ private:
     HMCStratum* m_pSecondStratum = nullptr;
     HMCStratum* m_pContextStratum = nullptr;
 
-    int m_nDragState = 0;
+    Drag m_drag = Drag::None;
     HM_Point m_ptLast;
     HM_Rect m_rcDrag;
     HM_Rect m_rcDragStart;

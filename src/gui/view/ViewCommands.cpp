@@ -1,4 +1,9 @@
-// The view commands of the Layout and View menus, the context menus and the Delete key.
+// The view commands of the Layout and View menus, the context menus and the Delete key: one table
+// entry per command, so that a rule for when a command may run is written once and serves both the
+// menu state and the command itself.
+#include <algorithm>
+#include <iterator>
+
 #include "app/CommandIds.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
@@ -6,41 +11,224 @@
 #include "undo/Cmd_Composite.h"
 #include "view/CHarrisMatrixView.h"
 
-namespace {
-// Merging and splitting one stratum's relations comes with the layout's merge step; until the
-// document offers it, the four commands stay disabled.
-template <class Doc>
-constexpr bool HasStratumMerge = requires(Doc* d, HMCStratum* s) { d->MergeLaterRelations(s); };
+struct CHarrisMatrixView::Command {
+    using Rule = bool (*)(const CHarrisMatrixView&);
+    using Text = std::string (*)(const CHarrisMatrixView&);
+    using Run = void (*)(CHarrisMatrixView&, int id);
 
-template <class Doc>
-void MergeOrSplit(Doc* doc, int id, HMCStratum* s)
-{
-    if constexpr (HasStratumMerge<Doc>) {
-        if (id == ID_MERGE_LATER)
-            doc->MergeLaterRelations(s);
-        else if (id == ID_MERGE_EARLIER)
-            doc->MergeEarlierRelations(s);
-        else if (id == ID_SPLIT_LATER)
-            doc->SplitLaterRelations(s);
+    int id;
+    Rule enabled;  // null: always
+    Rule checked;  // null: no check mark
+    Text text;     // null, or an empty answer: the menu's own text
+    Run run;
+
+    static const Command* Find(int id);
+
+    // ---- preconditions ----
+    static bool Always(const CHarrisMatrixView&) { return true; }
+    static bool Selecting(const CHarrisMatrixView& v) { return v.m_nMode == MODE_SELECT; }
+    static std::size_t Nodes(const CHarrisMatrixView& v) { return v.GetDocument()->m_nodeList.GetCount(); }
+    static std::size_t Relations(const CHarrisMatrixView& v) { return v.GetDocument()->m_relationList.GetCount(); }
+    template <int Kind>
+    static bool SelectedOfKind(const CHarrisMatrixView& v)
+    {
+        const HMCStratum* s = v.m_core.m_pSelectedStratum;
+        return Selecting(v) && s && s->m_nKind == Kind;
+    }
+    static bool RelationSelected(const CHarrisMatrixView& v) { return Selecting(v) && v.m_core.m_pSelectedRelation; }
+    static bool AnythingSelected(const CHarrisMatrixView& v)
+    {
+        return Selecting(v) && (v.m_core.m_pSelectedStratum || v.m_core.m_pSelectedRelation);
+    }
+    static bool CanRelate(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 2; }
+    static bool CanGenerate(const CHarrisMatrixView& v) { return CanRelate(v) && Relations(v) >= 1; }
+    static bool CanMergeAll(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 3 && Relations(v) >= 2; }
+    static bool CanUndo(const CHarrisMatrixView& v) { return !v.GetDocument()->m_undoList.IsEmpty(); }
+    static bool CanRedo(const CHarrisMatrixView& v) { return !v.GetDocument()->m_redoList.IsEmpty(); }
+    // The stratum a context menu was opened on, while it is still in the document.
+    static HMCStratum* Context(const CHarrisMatrixView& v)
+    {
+        HMCStratum* s = v.m_pContextStratum;
+        return s && v.m_core.IsInDocument(s) ? s : nullptr;
+    }
+    // A stratum's later relations lead to earlier strata: those it is the later end of.
+    static bool CanMergeLater(const CHarrisMatrixView& v) { return Context(v) && Context(v)->m_earlierRelations.size() >= 2; }
+    static bool CanMergeEarlier(const CHarrisMatrixView& v) { return Context(v) && Context(v)->m_laterRelations.size() >= 2; }
+    static bool CanSplitLater(const CHarrisMatrixView& v) { return Context(v) && !Context(v)->m_earlierRelations.empty(); }
+    static bool CanSplitEarlier(const CHarrisMatrixView& v) { return Context(v) && !Context(v)->m_laterRelations.empty(); }
+
+    // ---- menu texts ----
+    static std::string HistoryText(const PtrList<Cmd_Composite>& list, const char* verb, const char* none)
+    {
+        return list.IsEmpty() ? std::string(none) : std::string(verb) + "\t" + list.GetHead()->m_strName;
+    }
+    static std::string UndoText(const CHarrisMatrixView& v)
+    {
+        return HistoryText(v.GetDocument()->m_undoList, "&Undo", "Cannot Undo");
+    }
+    static std::string RedoText(const CHarrisMatrixView& v)
+    {
+        return HistoryText(v.GetDocument()->m_redoList, "&Redo", "Cannot Redo");
+    }
+    static std::string DeleteText(const CHarrisMatrixView& v)
+    {
+        if (!Selecting(v))
+            return {};
+        if (v.m_core.m_pSelectedStratum)
+            return "Delete stratum";
+        return v.m_core.m_pSelectedRelation ? "Delete relation" : std::string();
+    }
+
+    // ---- actions ----
+    template <int Mode>
+    static void EnterMode(CHarrisMatrixView& v, int) { v.SetMode(Mode); }
+    template <int Kind>
+    static void StartRelation(CHarrisMatrixView& v, int)
+    {
+        v.m_nRelationKind = Kind;
+        v.m_pFirstStratum = nullptr;
+        v.SetMode(MODE_FIRST_STRATUM);
+    }
+    template <bool CHarrisMatrixViewCore::*Flag>
+    static bool Shown(const CHarrisMatrixView& v) { return v.m_core.*Flag; }
+    template <bool CHarrisMatrixViewCore::*Flag>
+    static void Toggle(CHarrisMatrixView& v, int)
+    {
+        CWaitCursor wait;
+        v.m_core.*Flag = !(v.m_core.*Flag);
+        v.UpdateNavigator();
+        v.InvalidateAll();
+    }
+    static void Print(CHarrisMatrixView& v, int id) { v.OnFilePrint(id); }
+    static void UndoRedo(CHarrisMatrixView& v, int id)
+    {
+        CWaitCursor wait;
+        CHarrisMatrixDoc* doc = v.GetDocument();
+        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo()) {
+            v.UpdateNavigator();
+            v.InvalidateAll();
+        }
+    }
+    static void DeleteSelected(CHarrisMatrixView& v, int) { v.DeleteSelection(); }
+    static void DeleteRelation(CHarrisMatrixView& v, int)
+    {
+        v.m_core.m_pSelectedStratum = nullptr;
+        v.DeleteSelection();
+    }
+    static void Generate(CHarrisMatrixView& v, int id)
+    {
+        CWaitCursor wait;
+        CHarrisMatrixDoc* doc = v.GetDocument();
+        if (id == ID_LAYOUT_GENERATE_COMPACT) {
+            if (!doc->GenerateCompactDrawing())
+                return;  // cancelled or refused: the diagram is as it was
+        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
+            doc->ReportError(true);
+        }
+        v.RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
+        HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
+        v.SendHintToOthers(hint);
+        v.m_core.ValidateSelection();
+        v.UpdateNavigator();
+        v.InvalidateAll();
+    }
+    // Merging rewrites relations the other windows show as well.
+    static void AfterMerge(CHarrisMatrixView& v)
+    {
+        HM_Hint hint(HINT_REDRAW, 0, 0);
+        v.SendHintToOthers(hint);
+        v.m_core.ValidateSelection();
+        v.UpdateNavigator();
+        v.InvalidateAll();
+    }
+    static void MergeAll(CHarrisMatrixView& v, int)
+    {
+        CWaitCursor wait;
+        v.GetDocument()->MergeAllRelations();
+        AfterMerge(v);
+    }
+    template <void (CHarrisMatrixDoc::*Edit)(HMCStratum*)>
+    static void EditContext(CHarrisMatrixView& v, int)
+    {
+        CWaitCursor wait;
+        (v.GetDocument()->*Edit)(Context(v));
+        AfterMerge(v);
+    }
+    static void Zoom(CHarrisMatrixView& v, int id)
+    {
+        CWaitCursor wait;
+        CHarrisMatrixViewCore& core = v.m_core;
+        if (!(id == ID_VIEW_ZOOM_IN ? core.ZoomIn(*v.m_measure) : core.ZoomOut(*v.m_measure)))
+            return;
+        v.UpdateScrollSizes();
+        v.UpdateNavigator();
+        if (v.viewport()->underMouse())
+            v.ShowLevelPosition(core.CellAt(v.ClientToLogical(v.viewport()->mapFromGlobal(QCursor::pos()))));
+        v.InvalidateAll();
+    }
+    static bool CanZoomIn(const CHarrisMatrixView& v) { return v.m_core.CanZoomIn(); }
+    static bool CanZoomOut(const CHarrisMatrixView& v) { return v.m_core.CanZoomOut(); }
+    static void Properties(CHarrisMatrixView& v, int) { v.ShowPropertiesDialog(v.m_core.m_pSelectedStratum); }
+    static void ContextProperties(CHarrisMatrixView& v, int) { v.ShowPropertiesDialog(Context(v)); }
+    static void AddRelation(CHarrisMatrixView& v, int) { v.ShowCreateRelationDialog(); }
+    static bool NavigatorShown(const CHarrisMatrixView& v) { return v.IsNavigatorVisible(); }
+    static void ToggleNavigator(CHarrisMatrixView& v, int)
+    {
+        if (v.IsNavigatorVisible())
+            v.HideNavigator();
         else
-            doc->SplitEarlierRelations(s);
+            v.ShowNavigator();
     }
-}
+};
 
-int RelationKindOf(int id)
+const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
 {
-    switch (id) {
-    case ID_RELATION_LATER:
-        return REL_LATER;
-    case ID_RELATION_EARLIER:
-        return REL_EARLIER;
-    case ID_RELATION_CONTEMPORARY:
-        return REL_CONTEMPORARY;
-    default:
-        return REL_EQUAL;
-    }
+    using C = Command;
+    using Core = CHarrisMatrixViewCore;
+    static const Command table[] = {
+        {ID_FILE_PRINT, Always, nullptr, nullptr, Print},
+        {ID_FILE_PRINT_DIRECT, Always, nullptr, nullptr, Print},
+        {ID_FILE_PRINT_PREVIEW, Always, nullptr, nullptr, Print},
+        {ID_LAYOUT_UNDO, CanUndo, nullptr, UndoText, UndoRedo},
+        {ID_LAYOUT_REDO, CanRedo, nullptr, RedoText, UndoRedo},
+        {ID_LAYOUT_SELECT, nullptr, [](const CHarrisMatrixView& v) { return v.m_nMode == MODE_SELECT; }, nullptr,
+         EnterMode<MODE_SELECT>},
+        {ID_STRATUM_ADD, nullptr, [](const CHarrisMatrixView& v) { return v.m_nMode == MODE_ADD_STRATUM; }, nullptr,
+         EnterMode<MODE_ADD_STRATUM>},
+        {ID_SURFACE_ADD, nullptr, [](const CHarrisMatrixView& v) { return v.m_nMode == MODE_ADD_SURFACE; }, nullptr,
+         EnterMode<MODE_ADD_SURFACE>},
+        {ID_STRATUM_DELETE, SelectedOfKind<0>, nullptr, nullptr, DeleteSelected},
+        {ID_SURFACE_DELETE, SelectedOfKind<1>, nullptr, nullptr, DeleteSelected},
+        {ID_RELATION_DELETE, RelationSelected, nullptr, nullptr, DeleteRelation},
+        {ID_CONTEXT_DELETE, AnythingSelected, nullptr, DeleteText, DeleteSelected},
+        {ID_DELETE_KEY, AnythingSelected, nullptr, nullptr, DeleteSelected},
+        {ID_RELATION_LATER, CanRelate, nullptr, nullptr, StartRelation<REL_LATER>},
+        {ID_RELATION_EARLIER, CanRelate, nullptr, nullptr, StartRelation<REL_EARLIER>},
+        {ID_RELATION_CONTEMPORARY, CanRelate, nullptr, nullptr, StartRelation<REL_CONTEMPORARY>},
+        {ID_RELATION_EQUAL, CanRelate, nullptr, nullptr, StartRelation<REL_EQUAL>},
+        {ID_LAYOUT_GENERATE, CanGenerate, nullptr, nullptr, Generate},
+        {ID_LAYOUT_GENERATE_COMPACT, CanGenerate, nullptr, nullptr, Generate},
+        {ID_LAYOUT_MERGE, CanMergeAll, nullptr, nullptr, MergeAll},
+        {ID_MERGE_LATER, CanMergeLater, nullptr, nullptr, EditContext<&CHarrisMatrixDoc::MergeLaterRelations>},
+        {ID_MERGE_EARLIER, CanMergeEarlier, nullptr, nullptr, EditContext<&CHarrisMatrixDoc::MergeEarlierRelations>},
+        {ID_SPLIT_LATER, CanSplitLater, nullptr, nullptr, EditContext<&CHarrisMatrixDoc::SplitLaterRelations>},
+        {ID_SPLIT_EARLIER, CanSplitEarlier, nullptr, nullptr, EditContext<&CHarrisMatrixDoc::SplitEarlierRelations>},
+        {ID_VIEW_GRID, nullptr, Shown<&Core::m_bShowGrid>, nullptr, Toggle<&Core::m_bShowGrid>},
+        {ID_VIEW_DIRECTION, nullptr, Shown<&Core::m_bShowDirection>, nullptr, Toggle<&Core::m_bShowDirection>},
+        {ID_VIEW_RELATION_NUMBER, nullptr, Shown<&Core::m_bShowRelationNumbers>, nullptr,
+         Toggle<&Core::m_bShowRelationNumbers>},
+        {ID_VIEW_ORTHOGONAL, nullptr, Shown<&Core::m_bOrthogonal>, nullptr, Toggle<&Core::m_bOrthogonal>},
+        {ID_VIEW_ZOOM_IN, CanZoomIn, nullptr, nullptr, Zoom},
+        {ID_VIEW_ZOOM_OUT, CanZoomOut, nullptr, nullptr, Zoom},
+        {ID_STRATUM_PROPERTIES, SelectedOfKind<0>, nullptr, nullptr, Properties},
+        {ID_SURFACE_PROPERTIES, SelectedOfKind<1>, nullptr, nullptr, Properties},
+        {ID_RELATION_ADD, CanRelate, nullptr, nullptr, AddRelation},
+        {ID_CONTEXT_PROPERTIES, Always, nullptr, nullptr, ContextProperties},
+        {ID_VIEW_NAVIGATE, nullptr, NavigatorShown, nullptr, ToggleNavigator},
+    };
+    const auto it = std::find_if(std::begin(table), std::end(table), [id](const C& c) { return c.id == id; });
+    return it == std::end(table) ? nullptr : it;
 }
-}  // namespace
 
 void CHarrisMatrixView::DeleteSelection()
 {
@@ -65,280 +253,25 @@ void CHarrisMatrixView::DeleteSelection()
 
 bool CHarrisMatrixView::OnCommand(int id)
 {
-    CHarrisMatrixDoc* doc = GetDocument();
-    if (!doc)
+    const Command* command = GetDocument() ? Command::Find(id) : nullptr;
+    if (!command)
         return false;
-    const std::size_t nodes = doc->m_nodeList.GetCount();
-    const std::size_t relations = doc->m_relationList.GetCount();
-    HMCStratum* sel = m_core.m_pSelectedStratum;
-    HMCStratum* ctx = m_pContextStratum && m_core.IsInDocument(m_pContextStratum) ? m_pContextStratum : nullptr;
-
-    auto toggle = [this](bool& flag) {
-        CWaitCursor wait;
-        flag = !flag;
-        UpdateNavigator();
-        InvalidateAll();
-        return true;
-    };
-    auto afterMerge = [this] {
-        HM_Hint hint(HINT_REDRAW, 0, 0);
-        SendHintToOthers(hint);
-        m_core.ValidateSelection();
-        UpdateNavigator();
-        InvalidateAll();
-        return true;
-    };
-
-    switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-        OnFilePrint(id);
-        return true;
-    case ID_LAYOUT_UNDO:
-    case ID_LAYOUT_REDO: {
-        CWaitCursor wait;
-        if (id == ID_LAYOUT_UNDO ? doc->Undo() : doc->Redo()) {
-            UpdateNavigator();
-            InvalidateAll();
-        }
-        return true;
-    }
-    case ID_LAYOUT_SELECT:
-        SetMode(MODE_SELECT);
-        return true;
-    case ID_STRATUM_ADD:
-        SetMode(MODE_ADD_STRATUM);
-        return true;
-    case ID_SURFACE_ADD:
-        SetMode(MODE_ADD_SURFACE);
-        return true;
-    case ID_STRATUM_DELETE:
-    case ID_SURFACE_DELETE:
-        if (sel && m_nMode == MODE_SELECT && sel->m_nKind == (id == ID_STRATUM_DELETE ? 0 : 1))
-            DeleteSelection();
-        return true;
-    case ID_RELATION_DELETE:
-        if (m_core.m_pSelectedRelation && m_nMode == MODE_SELECT) {
-            m_core.m_pSelectedStratum = nullptr;
-            DeleteSelection();
-        }
-        return true;
-    case ID_CONTEXT_DELETE:
-    case ID_DELETE_KEY:
-        DeleteSelection();
-        return true;
-    case ID_RELATION_LATER:
-    case ID_RELATION_EARLIER:
-    case ID_RELATION_CONTEMPORARY:
-    case ID_RELATION_EQUAL:
-        if (m_nMode == MODE_SELECT && nodes >= 2) {
-            m_nRelationKind = RelationKindOf(id);
-            m_pFirstStratum = nullptr;
-            SetMode(MODE_FIRST_STRATUM);
-        }
-        return true;
-    case ID_LAYOUT_GENERATE:
-    case ID_LAYOUT_GENERATE_COMPACT: {
-        if (m_nMode != MODE_SELECT || nodes < 2 || relations < 1)
-            return true;
-        CWaitCursor wait;
-        if (id == ID_LAYOUT_GENERATE_COMPACT) {
-            if (!doc->GenerateCompactDrawing())
-                return true;  // cancelled or refused: the diagram is as it was
-        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
-            doc->ReportError(true);
-        }
-        RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
-        HM_Hint hint(HINT_REDRAW | HINT_GRID_RESIZED, doc->m_nPositions, doc->m_nLevels);
-        SendHintToOthers(hint);
-        m_core.ValidateSelection();
-        UpdateNavigator();
-        InvalidateAll();
-        return true;
-    }
-    case ID_LAYOUT_MERGE: {
-        if (m_nMode != MODE_SELECT || nodes < 3 || relations < 2)
-            return true;
-        CWaitCursor wait;
-        doc->MergeAllRelations();
-        return afterMerge();
-    }
-    case ID_MERGE_LATER:
-    case ID_MERGE_EARLIER:
-    case ID_SPLIT_LATER:
-    case ID_SPLIT_EARLIER: {
-        if (!ctx || !HasStratumMerge<CHarrisMatrixDoc>)
-            return true;
-        CWaitCursor wait;
-        MergeOrSplit(doc, id, ctx);
-        return afterMerge();
-    }
-    case ID_VIEW_GRID:
-        return toggle(m_core.m_bShowGrid);
-    case ID_VIEW_DIRECTION:
-        return toggle(m_core.m_bShowDirection);
-    case ID_VIEW_RELATION_NUMBER:
-        return toggle(m_core.m_bShowRelationNumbers);
-    case ID_VIEW_ORTHOGONAL:
-        return toggle(m_core.m_bOrthogonal);
-    case ID_VIEW_ZOOM_IN:
-    case ID_VIEW_ZOOM_OUT: {
-        CWaitCursor wait;
-        if (id == ID_VIEW_ZOOM_IN ? m_core.ZoomIn(*m_measure) : m_core.ZoomOut(*m_measure)) {
-            UpdateScrollSizes();
-            UpdateNavigator();
-            if (viewport()->underMouse())
-                ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
-            InvalidateAll();
-        }
-        return true;
-    }
-    case ID_STRATUM_PROPERTIES:
-    case ID_SURFACE_PROPERTIES:
-        if (sel && m_nMode == MODE_SELECT && sel->m_nKind == (id == ID_STRATUM_PROPERTIES ? 0 : 1))
-            ShowPropertiesDialog(sel);
-        return true;
-    case ID_RELATION_ADD:
-        if (m_nMode == MODE_SELECT && nodes >= 2)
-            ShowCreateRelationDialog();
-        return true;
-    case ID_CONTEXT_PROPERTIES:
-        ShowPropertiesDialog(ctx);
-        return true;
-    case ID_VIEW_NAVIGATE:
-        if (IsNavigatorVisible())
-            HideNavigator();
-        else
-            ShowNavigator();
-        return true;
-    default:
-        return false;
-    }
+    // A disabled command is answered but does nothing, as its menu item would.
+    if (!command->enabled || command->enabled(*this))
+        command->run(*this, id);
+    return true;
 }
 
 bool CHarrisMatrixView::OnUpdateCommand(int id, CCmdUI& ui)
 {
-    CHarrisMatrixDoc* doc = GetDocument();
-    if (!doc)
+    const Command* command = GetDocument() ? Command::Find(id) : nullptr;
+    if (!command)
         return false;
-    const std::size_t nodes = doc->m_nodeList.GetCount();
-    const std::size_t relations = doc->m_relationList.GetCount();
-    const bool select = m_nMode == MODE_SELECT;
-    HMCStratum* sel = m_core.m_pSelectedStratum;
-    HMCStratum* ctx = HasStratumMerge<CHarrisMatrixDoc> && m_pContextStratum && m_core.IsInDocument(m_pContextStratum)
-                          ? m_pContextStratum
-                          : nullptr;
-
-    switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-        ui.Enable(true);
-        return true;
-    case ID_LAYOUT_UNDO:
-    case ID_LAYOUT_REDO: {
-        const bool undo = id == ID_LAYOUT_UNDO;
-        const PtrList<Cmd_Composite>& list = undo ? doc->m_undoList : doc->m_redoList;
-        ui.Enable(!list.IsEmpty());
-        if (list.IsEmpty())
-            ui.SetText(undo ? "Cannot Undo" : "Cannot Redo");
-        else
-            ui.SetText(std::string(undo ? "&Undo" : "&Redo") + "\t" + list.GetHead()->m_strName);
-        return true;
-    }
-    case ID_LAYOUT_SELECT:
-        ui.SetCheck(m_nMode == MODE_SELECT);
-        return true;
-    case ID_STRATUM_ADD:
-        ui.SetCheck(m_nMode == MODE_ADD_STRATUM);
-        return true;
-    case ID_SURFACE_ADD:
-        ui.SetCheck(m_nMode == MODE_ADD_SURFACE);
-        return true;
-    case ID_STRATUM_DELETE:
-        ui.Enable(select && sel && sel->m_nKind == 0);
-        return true;
-    case ID_SURFACE_DELETE:
-        ui.Enable(select && sel && sel->m_nKind == 1);
-        return true;
-    case ID_RELATION_DELETE:
-        ui.Enable(select && m_core.m_pSelectedRelation);
-        return true;
-    case ID_CONTEXT_DELETE:
-        if (sel && select) {
-            ui.SetText("Delete stratum");
-            ui.Enable(true);
-        } else if (m_core.m_pSelectedRelation && select) {
-            ui.SetText("Delete relation");
-            ui.Enable(true);
-        } else {
-            ui.Enable(false);
-        }
-        return true;
-    case ID_DELETE_KEY:
-        ui.Enable(select && (sel || m_core.m_pSelectedRelation));
-        return true;
-    case ID_RELATION_LATER:
-    case ID_RELATION_EARLIER:
-    case ID_RELATION_CONTEMPORARY:
-    case ID_RELATION_EQUAL:
-        ui.Enable(select && nodes >= 2);
-        return true;
-    case ID_LAYOUT_GENERATE:
-    case ID_LAYOUT_GENERATE_COMPACT:
-        ui.Enable(select && nodes >= 2 && relations >= 1);
-        return true;
-    case ID_LAYOUT_MERGE:
-        ui.Enable(select && nodes >= 3 && relations >= 2);
-        return true;
-    // A stratum's later relations lead to earlier strata: those it is the later end of.
-    case ID_MERGE_LATER:
-        ui.Enable(ctx && ctx->m_earlierRelations.size() >= 2);
-        return true;
-    case ID_MERGE_EARLIER:
-        ui.Enable(ctx && ctx->m_laterRelations.size() >= 2);
-        return true;
-    case ID_SPLIT_LATER:
-        ui.Enable(ctx && !ctx->m_earlierRelations.empty());
-        return true;
-    case ID_SPLIT_EARLIER:
-        ui.Enable(ctx && !ctx->m_laterRelations.empty());
-        return true;
-    case ID_VIEW_GRID:
-        ui.SetCheck(m_core.m_bShowGrid);
-        return true;
-    case ID_VIEW_DIRECTION:
-        ui.SetCheck(m_core.m_bShowDirection);
-        return true;
-    case ID_VIEW_RELATION_NUMBER:
-        ui.SetCheck(m_core.m_bShowRelationNumbers);
-        return true;
-    case ID_VIEW_ORTHOGONAL:
-        ui.SetCheck(m_core.m_bOrthogonal);
-        return true;
-    case ID_VIEW_ZOOM_IN:
-        ui.Enable(m_core.CanZoomIn());
-        return true;
-    case ID_VIEW_ZOOM_OUT:
-        ui.Enable(m_core.CanZoomOut());
-        return true;
-    case ID_STRATUM_PROPERTIES:
-        ui.Enable(select && sel && sel->m_nKind == 0);
-        return true;
-    case ID_SURFACE_PROPERTIES:
-        ui.Enable(select && sel && sel->m_nKind == 1);
-        return true;
-    case ID_RELATION_ADD:
-        ui.Enable(select && nodes >= 2);
-        return true;
-    case ID_CONTEXT_PROPERTIES:
-        ui.Enable(true);
-        return true;
-    case ID_VIEW_NAVIGATE:
-        ui.SetCheck(IsNavigatorVisible() ? 1 : 0);
-        return true;
-    default:
-        return false;
-    }
+    ui.Enable(!command->enabled || command->enabled(*this));
+    if (command->checked)
+        ui.SetCheck(command->checked(*this) ? 1 : 0);
+    if (command->text)
+        if (std::string text = command->text(*this); !text.empty())
+            ui.SetText(text);
+    return true;
 }
