@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchServices.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/UserServices.h"
@@ -92,15 +93,6 @@ std::string MakeChainOrGroup(int strata, unsigned seed, bool group)
     return out.str();
 }
 
-class QuietServices : public IUserServices {
-public:
-    int MessageBox(const std::string& text, unsigned, unsigned) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return IDOK;
-    }
-    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
-};
 }  // namespace
 
 int main(int argc, char** argv)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchServices.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
@@ -59,15 +60,6 @@ std::string MakeTable(int units, int relations, unsigned seed, bool shuffled)
     return text;
 }
 
-class QuietServices : public IUserServices {
-public:
-    int MessageBox(const std::string& text, unsigned, unsigned) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return IDOK;
-    }
-    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
-};
 }  // namespace
 
 int main(int argc, char** argv)

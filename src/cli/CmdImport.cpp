@@ -27,13 +27,11 @@ int RunImport(const std::vector<std::string>& args)
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
     // A new document in import mode reads the list file, shows its problems and lays it out.
-    app.m_importPath = args[0];
-    app.m_bImporting = true;
-    app.m_bCompactImport = options.compact;
-    bool created = doc.OnNewDocument();
-    app.m_bImporting = false;
-    app.m_bCompactImport = false;
-    app.m_importPath.clear();
+    bool created;
+    {
+        HM_ImportMode importing(app, args[0], options.compact);
+        created = doc.OnNewDocument();
+    }
     if (!created) {
         // A failed read has been reported; a failed layout says nothing by itself.
         if (services.m_nMessages == 0)

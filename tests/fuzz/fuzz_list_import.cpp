@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
 #include "document/HM_AppContext.h"
 #include "platform/DeepStack.h"
 #include "platform/UserServices.h"
@@ -25,15 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HM_AppContext& app = HM_GetApp();
     CHarrisMatrixDoc doc;
     doc.OnNewDocument();
-    // As the import command reads: no undo, no routing after each edit.
-    doc.m_bRecordUndo = 0;
-    doc.m_bAutoRoute = 0;
-    app.m_bImporting = true;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    doc.ReadListFile(in);
-    app.m_bImporting = false;
-    doc.m_bAutoRoute = 1;
-    doc.m_bRecordUndo = 1;
+    {
+        // As the import command reads: no undo, no routing after each edit.
+        HM_UndoRecordingOff noUndo(&doc);
+        HM_AutoRouteOff autoRoute(&doc);
+        HM_Restore<bool> importing(app.m_bImporting, true);
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        doc.ReadListFile(in);
+    }
     doc.SetError(nullptr);
     // Layouts of a few hundred nodes keep each run short; larger inputs are read only.
     if (doc.m_nodeList.GetCount() <= 300 && !doc.GenerateDrawingOrRestore(nullptr))

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Hostile variants of examples/excavation.hm, written with the independent writer of
-hmformat.py: each file is legal in its bytes but holds values a careless reader or layout trips
+hmarchive.py: each file is legal in its bytes but holds values a careless reader or layout trips
 over. velmor-cli must load each one and lay it out, or refuse it with one clear line.
 
   hostile.py EXAMPLE.hm OUT_DIR

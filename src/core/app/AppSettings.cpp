@@ -9,7 +9,7 @@
 
 namespace {
 // The value names are the colours' display names, except the background's.
-const unsigned kColorNameIds[HM_DIAGRAM_COLOR_COUNT] = {
+const unsigned kColorNameIds[HMCLR_COUNT] = {
     35003, 35004, 35005, 35020, 35006, 35007, 35024, 35025, 35008,
     35009, 35010, 35011, 35012, 35000, 35014, 35015, 35021, 35022,
 };
@@ -40,7 +40,7 @@ std::string S(unsigned id) { return HM_LoadString(id); }
 
 unsigned HM_ColorValueNameId(int index)
 {
-    return index >= 0 && index < HM_DIAGRAM_COLOR_COUNT ? kColorNameIds[index] : 0;
+    return index >= 0 && index < HMCLR_COUNT ? kColorNameIds[index] : 0;
 }
 
 HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def)
@@ -72,11 +72,11 @@ void WriteProfileColor(const std::string& section, const std::string& name, HM_C
         HM_Format("RGB(%d,%d,%d)", HM_GetRValue(color), HM_GetGValue(color), HM_GetBValue(color)));
 }
 
-void HM_LoadDiagramColors(HM_COLORREF colors[HM_DIAGRAM_COLOR_COUNT], HM_COLORREF windowColor)
+void HM_LoadDiagramColors(HM_COLORREF colors[HMCLR_COUNT], HM_COLORREF windowColor)
 {
     const std::string section = S(IDS_SECTION_COLORS);
-    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i) {
-        HM_COLORREF def = i == HM_COLOR_BACKGROUND ? windowColor : kDefaultDiagramColors[i];
+    for (int i = 0; i < HMCLR_COUNT; ++i) {
+        HM_COLORREF def = i == HMCLR_BACKGROUND ? windowColor : kDefaultDiagramColors[i];
         colors[i] = GetProfileColor(section, S(kColorNameIds[i]), def);
     }
 }
@@ -107,7 +107,7 @@ void HM_SaveAppSettings(const HM_AppContext& app)
 {
     ISettingsStore& store = HM_GetSettingsStore();
     const std::string colors = S(IDS_SECTION_COLORS);
-    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+    for (int i = 0; i < HMCLR_COUNT; ++i)
         WriteProfileColor(colors, S(kColorNameIds[i]), app.m_diagramColors[i]);
     const std::string layout = S(IDS_SECTION_LAYOUT);
     store.WriteProfileInt(layout, S(IDS_VALUE_POSITIONS), app.m_nPositions);

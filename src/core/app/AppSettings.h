@@ -33,7 +33,7 @@ void WriteProfileColor(const std::string& section, const std::string& name, HM_C
 HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def);
 
 // The 18 diagram colours as stored, or their defaults where none is stored.
-void HM_LoadDiagramColors(HM_COLORREF colors[HM_DIAGRAM_COLOR_COUNT], HM_COLORREF windowColor);
+void HM_LoadDiagramColors(HM_COLORREF colors[HMCLR_COUNT], HM_COLORREF windowColor);
 
 // Colours, grid size (raised to at least 10 positions and 2 levels), view switches and the font.
 // `windowColor` is the default of the background colour.

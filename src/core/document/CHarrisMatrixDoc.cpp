@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "document/DocAutoRoute.h"
 #include "document/HM_AppContext.h"
 #include "platform/UserServices.h"
 #include "undo/Cmd_Composite.h"
@@ -62,14 +63,10 @@ bool CHarrisMatrixDoc::OnNewDocument()
     bool ok;
     {
         CWaitCursor wait;
-        int32_t autoRoute = m_bAutoRoute;
-        m_bAutoRoute = 0;
+        HM_AutoRouteOff autoRoute(this);
         // Nothing of an import can be undone: the recorder is detached while it runs.
-        int32_t recordUndo = m_bRecordUndo;
-        m_bRecordUndo = 0;
+        HM_UndoRecordingOff noUndo(this);
         ok = !app.m_importPath.empty() && ImportDiagram(app.m_importPath);
-        m_bRecordUndo = recordUndo;
-        m_bAutoRoute = autoRoute;
     }
     if (!ok)
         return false;

@@ -98,7 +98,7 @@ public:
     std::pair<std::string, std::string> DescribeDummy(const HMCDummy* dummy) const;
 
     // ---- relation rules ----
-    bool CheckRelation(int type, HMCStratum* later, HMCStratum* earlier, bool importing = false);
+    bool CheckRelation(int type, HMCStratum* later, HMCStratum* earlier);
     bool DetectCycle(HMCStratum* later, HMCStratum* earlier);
     // Makes a cycle error (code 5, 40016) pending with the closed chain of strata and one
     // relation letter ('l', 'c', 'e', '?') per consecutive pair.
@@ -251,9 +251,6 @@ private:
     int32_t m_nTxPositions = 0;
     int32_t m_nTxLevels = 0;
 
-    // Ends an operation's transaction: commits it (marking the document modified) when the
-    // steps succeeded, rolls it back otherwise. Returns `ok`.
-    bool EndTransaction(bool ok);
     // ClearRoute or FillRoute of every relation of a stratum, under the given transaction name.
     bool ForAllRoutes(HMCStratum* stratum, unsigned name, bool (CHarrisMatrixDoc::*route)(HMCRelation*));
     // True while commands are kept in their transaction, so that an abort rolls back fully.

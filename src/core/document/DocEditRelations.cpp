@@ -3,6 +3,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
+#include "undo/HM_Transaction.h"
 #include "undo/Cmd_ConRelation.h"
 #include "undo/Cmd_ModifyConRelation.h"
 #include "undo/Cmd_Relation.h"
@@ -20,7 +21,7 @@ CObject* CHarrisMatrixDoc::CreateRelation(int type, HMCStratum* a, HMCStratum* b
     HMCStratum* earlier = type == REL_EARLIER ? a : b;
     if (!CheckRelation(type, later, earlier))
         return nullptr;
-    BeginTransaction(2207);
+    HM_Transaction tx(this, 2207);
     CObject* result = nullptr;
     if (type == REL_CONTEMPORARY)
         result = CreateContemporary(a, b);
@@ -29,11 +30,10 @@ CObject* CHarrisMatrixDoc::CreateRelation(int type, HMCStratum* a, HMCStratum* b
     else
         result = CreateOrderRelation(later, earlier);
     if (!result) {
-        AbortTransaction();
+        tx.Abort();
         return nullptr;
     }
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     return result;
 }
 
@@ -90,26 +90,23 @@ HMCConRelation* CHarrisMatrixDoc::CreateContemporary(HMCStratum* a, HMCStratum* 
 
 bool CHarrisMatrixDoc::DeleteRelation(HMCRelation* relation)
 {
-    BeginTransaction(2208);
+    HM_Transaction tx(this, 2208);
     HM_AutoRouteOff autoRoute(this);
     int32_t lo = std::min(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
     int32_t hi = std::max(relation->m_pLater->m_nLevel, relation->m_pEarlier->m_nLevel);
     if (!ClearRoute(relation) || !ApplyCommand(new Cmd_Relation(relation, Cmd_Relation::DELETED))) {
         autoRoute.Restore();
-        AbortTransaction();
-        return false;
+        return tx.Abort();
     }
     // With recording off the relation is deleted by now.
     autoRoute.Restore();
     UpdateLevels(lo, hi);
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return tx.Commit();
 }
 
 bool CHarrisMatrixDoc::DeleteAllRelations(HMCStratum* stratum)
 {
-    BeginTransaction(2209);
+    HM_Transaction tx(this, 2209);
     HM_AutoRouteOff autoRoute(this);
     int32_t level = stratum->m_nLevel;
     int32_t lo = level > 0 ? level - 1 : 0;
@@ -130,24 +127,20 @@ bool CHarrisMatrixDoc::DeleteAllRelations(HMCStratum* stratum)
     if (ok && stratum->m_pConRelation)
         ok = RemoveFromGroup(stratum);
     autoRoute.Restore();
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
+    if (!ok)
+        return tx.Abort();
     UpdateLevels(lo, hi + 1);
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return tx.Commit();
 }
 
 bool CHarrisMatrixDoc::DeleteGroup(HMCConRelation* group)
 {
-    BeginTransaction(2219);
+    HM_Transaction tx(this, 2219);
     bool ok = true;
     while (ok && !group->m_members.IsEmpty())
         ok = ApplyCommand(
             new Cmd_ModifyConRelation(group, Cmd_ModifyConRelation::MEMBER_REMOVED, group->m_members.GetHead()));
-    return EndTransaction(ok && ApplyCommand(new Cmd_ConRelation(group, Cmd_ConRelation::DELETED)));
+    return tx.End(ok && ApplyCommand(new Cmd_ConRelation(group, Cmd_ConRelation::DELETED)));
 }
 
 bool CHarrisMatrixDoc::RemoveFromGroup(HMCStratum* stratum)
@@ -155,10 +148,10 @@ bool CHarrisMatrixDoc::RemoveFromGroup(HMCStratum* stratum)
     HMCConRelation* group = stratum->m_pConRelation;
     if (!group)
         return true;
-    BeginTransaction(2220);
+    HM_Transaction tx(this, 2220);
     bool ok = ApplyCommand(new Cmd_ModifyConRelation(group, Cmd_ModifyConRelation::MEMBER_REMOVED, stratum));
     // A group of one is no group: dissolve it.
     if (ok && group->m_members.GetCount() <= 1)
         ok = DeleteGroup(group);
-    return EndTransaction(ok);
+    return tx.End(ok);
 }

@@ -3,6 +3,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
+#include "undo/HM_Transaction.h"
 #include "undo/Cmd_ModifyComposite.h"
 #include "undo/Cmd_ModifyDummy.h"
 #include "undo/Cmd_ModifyStratum.h"
@@ -15,22 +16,11 @@ void CHarrisMatrixDoc::UpdateLevels(int32_t lo, int32_t hi)
         UpdateRoutingRange(lo, hi - 1);
 }
 
-bool CHarrisMatrixDoc::EndTransaction(bool ok)
-{
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
-}
-
 void CHarrisMatrixDoc::UpdateAround(int32_t level) { UpdateLevels(level > 0 ? level - 1 : level, level + 1); }
 
 HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
 {
-    BeginTransaction(2201);
+    HM_Transaction tx(this, 2201);
     auto* s = new HMCStratum(request.nLevel, request.nPosition);
     // Expanded even when both texts are given: the numbering counter advances either way.
     std::string label, comment;
@@ -41,14 +31,13 @@ HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
     bool kept = KeepsCommands();
     RecordCommand(new Cmd_Object(s, Cmd_Object::CREATED));
     if (!InsertIntoLevel(s)) {
-        AbortTransaction();
+        tx.Abort();
         if (!kept)
             delete s;  // its command was released already and cannot delete it
         return nullptr;
     }
     UpdateAround(s->m_nLevel);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     if (request.bNotify)
         UpdateStep();
     return s;
@@ -56,24 +45,21 @@ HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
 
 bool CHarrisMatrixDoc::DeleteStratum(HMCStratum* stratum, bool notify)
 {
-    BeginTransaction(2202);
+    HM_Transaction tx(this, 2202);
     int32_t level = stratum->m_nLevel;
-    if (!DeleteAllRelations(stratum) || !RemoveFromLevel(stratum)) {
-        AbortTransaction();
-        return false;
-    }
+    if (!DeleteAllRelations(stratum) || !RemoveFromLevel(stratum))
+        return tx.Abort();
     RecordCommand(new Cmd_Object(stratum, Cmd_Object::DELETED));  // with recording off, gone now
     UpdateAround(level);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     if (notify)
         UpdateStep();
     return true;
 }
 
 namespace {
-// Makes room right of a node that grows by `growth` positions; false when the right
-// neighbours cannot move far enough.
+// Makes the node's right neighbour start at position `needed` or later, shifting the rest of the
+// level right as far as it must; false when the neighbours cannot move far enough.
 bool MakeRoomRight(CHarrisMatrixDoc* doc, HMCObject* node, int32_t needed)
 {
     auto next = PtrList<HMCObject>::Next(node->m_listPos);
@@ -106,13 +92,11 @@ bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& lab
     if ((parts & Cmd_ModifyStratum::LABEL) && dynamic_cast<HMCComposite*>(stratum))
         return false;
 
-    BeginTransaction(2204);
+    HM_Transaction tx(this, 2204);
     int32_t newWidth = static_cast<int32_t>(label.size()) + 4;
     if ((parts & Cmd_ModifyStratum::LABEL) && newWidth > stratum->GetWidth() &&
-        !MakeRoomRight(this, stratum, stratum->m_nPosition + newWidth + 1)) {
-        AbortTransaction();
-        return false;
-    }
+        !MakeRoomRight(this, stratum, stratum->m_nPosition + newWidth + 1))
+        return tx.Abort();
     auto* cmd = new Cmd_ModifyStratum(stratum, parts);
     if (parts & Cmd_ModifyStratum::LABEL)
         stratum->SetLabel(label, 0);
@@ -121,8 +105,7 @@ bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& lab
     stratum->m_nRoundX = roundX;
     stratum->m_nRoundY = roundY;
     RecordCommand(cmd);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     if (parts & Cmd_ModifyStratum::LABEL) {
         UpdateAround(stratum->m_nLevel);
         UpdateStep();
@@ -139,24 +122,21 @@ bool CHarrisMatrixDoc::ModifyMemberLabel(HMCComposite* set, int index, const std
     const std::string& old = set->m_memberLabels[static_cast<std::size_t>(index)];
     if (old == label)
         return true;
-    BeginTransaction(2204);
+    HM_Transaction tx(this, 2204);
     int32_t growth = static_cast<int32_t>(label.size()) - static_cast<int32_t>(old.size());
-    if (growth > 0 && !MakeRoomRight(this, set, set->m_nPosition + set->GetWidth() + growth + 1)) {
-        AbortTransaction();
-        return false;
-    }
+    if (growth > 0 && !MakeRoomRight(this, set, set->m_nPosition + set->GetWidth() + growth + 1))
+        return tx.Abort();
     // The command holds the new label; applying it swaps it in and keeps the old one.
     ApplyCommand(new Cmd_ModifyComposite(set, Cmd_ModifyComposite::LABEL_REPLACED, label, std::string(), index, -1));
     UpdateAround(set->m_nLevel);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     UpdateStep();
     return true;
 }
 
 bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t position, bool notify)
 {
-    BeginTransaction(2203);
+    HM_Transaction tx(this, 2203);
     HM_AutoRouteOff autoRoute(this);
     int32_t oldLevel = stratum->m_nLevel;
     auto bottomCap = [&](int32_t l) { return l >= m_nLevels - 2 ? l : l + 1; };
@@ -167,8 +147,7 @@ bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t p
     } else {
         if (!ClearAllRoutes(stratum)) {
             autoRoute.Restore();
-            AbortTransaction();
-            return false;
+            return tx.Abort();
         }
         if (autoRoute.WasOn()) {
             for (HMCRelation* r : stratum->m_laterRelations)
@@ -190,13 +169,10 @@ bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t p
         ok = InsertIntoLevel(stratum) && (level == oldLevel || FillAllRoutes(stratum));
     }
     autoRoute.Restore();
-    if (!ok) {
-        AbortTransaction();
-        return false;
-    }
+    if (!ok)
+        return tx.Abort();
     UpdateLevels(lo, hi);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     if (notify)
         UpdateStep();
     return true;
@@ -204,7 +180,7 @@ bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t p
 
 HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
 {
-    BeginTransaction(2221);
+    HM_Transaction tx(this, 2221);
     auto* dummy = new HMCDummy(level, position);
     bool kept = KeepsCommands();
     RecordCommand(new Cmd_Object(dummy, Cmd_Object::CREATED));
@@ -217,45 +193,39 @@ HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
         rc = InsertIntoLevelEx(dummy);
     }
     if (rc != 0) {
-        AbortTransaction();
+        tx.Abort();
         if (!kept)
             delete dummy;
         return nullptr;
     }
     if (m_nPositions < dummy->m_nPosition + 50)
         m_nPositions = dummy->m_nPosition + 50;
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     return dummy;
 }
 
 bool CHarrisMatrixDoc::DeleteDummy(HMCDummy* dummy)
 {
-    BeginTransaction(2222);
+    HM_Transaction tx(this, 2222);
     bool ok = dummy->m_segments.empty() && RemoveFromLevel(dummy);
     if (ok)
         RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
-    return EndTransaction(ok);
+    return tx.End(ok);
 }
 
 bool CHarrisMatrixDoc::MoveDummy(HMCDummy* dummy, int32_t position, bool notify)
 {
-    BeginTransaction(2223);
+    HM_Transaction tx(this, 2223);
     int32_t level = dummy->m_nLevel;
-    if (!RemoveFromLevel(dummy)) {
-        AbortTransaction();
-        return false;
-    }
+    if (!RemoveFromLevel(dummy))
+        return tx.Abort();
     auto* cmd = new Cmd_ModifyDummy(dummy, Cmd_ModifyDummy::LEVEL_POSITION);
     dummy->m_nPosition = position;
     RecordCommand(cmd);
-    if (!InsertIntoLevel(dummy)) {
-        AbortTransaction();
-        return false;
-    }
+    if (!InsertIntoLevel(dummy))
+        return tx.Abort();
     UpdateAround(level);
-    SetModifiedFlag(true);
-    CommitTransaction();
+    tx.Commit();
     if (notify)
         UpdateStep();
     return true;

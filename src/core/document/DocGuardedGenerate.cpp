@@ -3,34 +3,37 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_GuardedLayout.h"
+#include "document/HM_Restore.h"
 #include "layout/LayoutMemory.h"
 #include "platform/UserServices.h"
 
 bool HM_RunLayoutOrRestore(CHarrisMatrixDoc& doc, const std::function<bool()>& compute,
                            const std::function<void()>& apply, std::string* reason)
 {
-    const int32_t recordUndo = doc.m_bRecordUndo;
-    const int32_t autoRoute = doc.m_bAutoRoute;
     const bool modified = doc.IsModified();
     std::string why;
     std::vector<uint8_t> before;
-    try {
-        if (compute && !compute()) {
-            if (reason)
-                reason->clear();
-            return false;
+    {
+        // A layout that throws half-way leaves these switched off; they come back before the
+        // diagram is restored.
+        HM_Restore<int32_t> recordUndo(doc.m_bRecordUndo);
+        HM_Restore<int32_t> autoRoute(doc.m_bAutoRoute);
+        try {
+            if (compute && !compute()) {
+                if (reason)
+                    reason->clear();
+                return false;
+            }
+            // The diagram in its compact stored form: far less than the layout itself needs.
+            before = doc.SaveToMemory();
+            apply();
+            return true;
+        } catch (const HM_LayoutTooLarge& e) {
+            why = e.what();
+        } catch (const std::bad_alloc&) {
+            why = "not enough memory for this layout";
         }
-        // The diagram in its compact stored form: far less than the layout itself needs.
-        before = doc.SaveToMemory();
-        apply();
-        return true;
-    } catch (const HM_LayoutTooLarge& e) {
-        why = e.what();
-    } catch (const std::bad_alloc&) {
-        why = "not enough memory for this layout";
     }
-    doc.m_bRecordUndo = recordUndo;
-    doc.m_bAutoRoute = autoRoute;
     if (!before.empty()) {
         try {
             doc.LoadFromMemory(before.data(), before.size());

@@ -11,10 +11,11 @@
 #include "undo/Cmd_ModifySubRelation.h"
 #include "undo/Cmd_Object.h"
 #include "undo/Cmd_SubRelation.h"
+#include "undo/HM_Transaction.h"
 
 bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
 {
-    BeginTransaction(2210);
+    HM_Transaction tx(this, 2210);
     // The gaps the route crossed lose its segments; callers that clear many routes switch
     // per-edit routing off and update once.
     bool routed = !relation->m_segments.empty();
@@ -52,7 +53,7 @@ bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
     }
     if (ok && routed)
         UpdateLevels(upper, lower);
-    return EndTransaction(ok);
+    return tx.End(ok);
 }
 
 void CHarrisMatrixDoc::AddRouteSegment(HMCRelation* relation, HMCObject* from, HMCObject* to, HMCDummy* dummy)
@@ -70,14 +71,13 @@ void CHarrisMatrixDoc::AddRouteSegment(HMCRelation* relation, HMCObject* from, H
 
 bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
 {
-    BeginTransaction(2212);
+    HM_Transaction tx(this, 2212);
     HM_AutoRouteOff autoRoute(this);
     HMCStratum* later = relation->m_pLater;
     HMCStratum* earlier = relation->m_pEarlier;
     auto fail = [&] {
         autoRoute.Restore();
-        AbortTransaction();
-        return false;
+        return tx.Abort();
     };
     // A second route would leave the first one dangling.
     if (relation->m_segments.empty() && relation->m_dummies.empty()) {
@@ -128,15 +128,13 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
         }
     }
     autoRoute.Restore();
-    SetModifiedFlag(true);
-    CommitTransaction();
-    return true;
+    return tx.Commit();
 }
 
 bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
                                     bool (CHarrisMatrixDoc::*route)(HMCRelation*))
 {
-    BeginTransaction(name);
+    HM_Transaction tx(this, name);
     // Tracks are not recorded: computing them after each route would leave them changed when a
     // later route fails and the others are rolled back. They are computed once at the end.
     HM_AutoRouteOff autoRoute(this);
@@ -162,7 +160,7 @@ bool CHarrisMatrixDoc::ForAllRoutes(HMCStratum* stratum, unsigned name,
         widen();
         UpdateLevels(lo, hi);
     }
-    return EndTransaction(ok);
+    return tx.End(ok);
 }
 
 bool CHarrisMatrixDoc::ClearAllRoutes(HMCStratum* stratum)

@@ -14,7 +14,7 @@ bool Contains(const std::vector<HMCRelation*>& v, HMCStratum* end, bool laterEnd
 }
 }  // namespace
 
-bool CHarrisMatrixDoc::CheckRelation(int type, HMCStratum* later, HMCStratum* earlier, bool)
+bool CHarrisMatrixDoc::CheckRelation(int type, HMCStratum* later, HMCStratum* earlier)
 {
     if (type == REL_LATER || type == REL_EARLIER) {
         std::string l = later->GetLabel(-1);

@@ -6,16 +6,36 @@
 #include <filesystem>
 #include <string>
 
+#include "document/HM_Restore.h"
 #include "platform/Color.h"
 #include "platform/LogFont.h"
 #include "settings/CDiagramProperties.h"
 
-constexpr int HM_DIAGRAM_COLOR_COUNT = 18;
-// Index of the background colour; its default is the system's window colour.
-constexpr int HM_COLOR_BACKGROUND = 13;
+// Indexes into the 18 diagram colours.
+enum : int {
+    HMCLR_STRATUM = 0,
+    HMCLR_STRATUM_SEL = 1,
+    HMCLR_SURFACE = 2,
+    HMCLR_SURFACE_SEL = 3,
+    HMCLR_LABEL = 4,
+    HMCLR_LABEL_SEL = 5,
+    HMCLR_SURFACE_LABEL = 6,
+    HMCLR_SURFACE_LABEL_SEL = 7,
+    HMCLR_RELATION = 8,
+    HMCLR_RELATION_SEL = 9,
+    HMCLR_GROUP = 10,
+    HMCLR_GROUP_SEL = 11,
+    HMCLR_GRID = 12,
+    HMCLR_BACKGROUND = 13,  // its default is the system's window colour
+    HMCLR_STRATUM_BK = 14,
+    HMCLR_STRATUM_BK_SEL = 15,
+    HMCLR_SURFACE_BK = 16,
+    HMCLR_SURFACE_BK_SEL = 17,
+    HMCLR_COUNT = 18,
+};
 
 // The colour defaults, with white standing in for the window colour where there is no desktop.
-inline constexpr HM_COLORREF kDefaultDiagramColors[HM_DIAGRAM_COLOR_COUNT] = {
+inline constexpr HM_COLORREF kDefaultDiagramColors[HMCLR_COUNT] = {
     HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),       HM_RGB(0, 0, 0),
     HM_RGB(0, 0, 0),       HM_RGB(0, 255, 255),   HM_RGB(0, 0, 0),       HM_RGB(0, 255, 255),
     HM_RGB(0, 0, 0),       HM_RGB(255, 0, 0),     HM_RGB(0, 0, 255),     HM_RGB(0, 0, 255),
@@ -39,7 +59,7 @@ struct HM_AppContext {
     CDiagramProperties m_defaultProperties;
     // The diagram colours, in the order of the painting's colour table, and the diagram font;
     // shared by all diagrams.
-    HM_COLORREF m_diagramColors[HM_DIAGRAM_COLOR_COUNT] = {
+    HM_COLORREF m_diagramColors[HMCLR_COUNT] = {
         kDefaultDiagramColors[0],  kDefaultDiagramColors[1],  kDefaultDiagramColors[2],
         kDefaultDiagramColors[3],  kDefaultDiagramColors[4],  kDefaultDiagramColors[5],
         kDefaultDiagramColors[6],  kDefaultDiagramColors[7],  kDefaultDiagramColors[8],
@@ -62,3 +82,19 @@ struct HM_AppContext {
 };
 
 HM_AppContext& HM_GetApp();
+
+// Import mode for the documents created in its scope: a new document reads `path` and lays it out
+// (with the compact layout when asked).
+class HM_ImportMode {
+public:
+    HM_ImportMode(HM_AppContext& app, std::filesystem::path path, bool compact = false)
+        : m_importing(app.m_bImporting, true), m_compact(app.m_bCompactImport, compact),
+          m_path(app.m_importPath, std::move(path))
+    {
+    }
+
+private:
+    HM_Restore<bool> m_importing;
+    HM_Restore<bool> m_compact;
+    HM_Restore<std::filesystem::path> m_path;
+};

@@ -4,6 +4,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "undo/Cmd_ModifyComposite.h"
+#include "undo/HM_Transaction.h"
 
 void HM_SetRelationTargets(const HMCComposite* set, std::vector<HMCStratum*>& earlierThan,
                            std::vector<HMCStratum*>& laterThan)
@@ -25,7 +26,7 @@ HMCStratum* HM_SplitMember(CHarrisMatrixDoc& doc, const HM_SplitRequest& rq)
     const std::string label = set->m_memberLabels[index];
     const std::string comment = index < set->m_memberComments.size() ? set->m_memberComments[index] : std::string();
 
-    doc.BeginTransaction(2206);
+    HM_Transaction tx(&doc, 2206);
     CreateStratumRequest create;
     create.nLevel = set->m_nLevel;
     create.nPosition = set->m_nPosition;
@@ -38,7 +39,7 @@ HMCStratum* HM_SplitMember(CHarrisMatrixDoc& doc, const HM_SplitRequest& rq)
     HMCStratum* stratum = doc.CreateStratum(create);
     doc.m_properties.m_nNumberValue = number;
     if (!stratum) {
-        doc.AbortTransaction();
+        tx.Abort();
         return nullptr;
     }
     // A stratum made in this transaction: its roundness goes with it on undo.
@@ -57,10 +58,9 @@ HMCStratum* HM_SplitMember(CHarrisMatrixDoc& doc, const HM_SplitRequest& rq)
     if (ok && rq.bDissolve)
         ok = doc.DeleteStratum(set, false);
     if (!ok) {
-        doc.AbortTransaction();
+        tx.Abort();
         return nullptr;
     }
-    doc.SetModifiedFlag(true);
-    doc.CommitTransaction();
+    tx.Commit();
     return stratum;
 }

@@ -13,29 +13,6 @@
 #include "platform/PtrList.h"
 #include "document/HM_AppContext.h"
 
-// Indexes into the 18 diagram colours.
-enum : int {
-    HMCLR_STRATUM = 0,
-    HMCLR_STRATUM_SEL = 1,
-    HMCLR_SURFACE = 2,
-    HMCLR_SURFACE_SEL = 3,
-    HMCLR_LABEL = 4,
-    HMCLR_LABEL_SEL = 5,
-    HMCLR_SURFACE_LABEL = 6,
-    HMCLR_SURFACE_LABEL_SEL = 7,
-    HMCLR_RELATION = 8,
-    HMCLR_RELATION_SEL = 9,
-    HMCLR_GROUP = 10,
-    HMCLR_GROUP_SEL = 11,
-    HMCLR_GRID = 12,
-    HMCLR_BACKGROUND = 13,
-    HMCLR_STRATUM_BK = 14,
-    HMCLR_STRATUM_BK_SEL = 15,
-    HMCLR_SURFACE_BK = 16,
-    HMCLR_SURFACE_BK_SEL = 17,
-    HMCLR_COUNT = 18,
-};
-
 class CHarrisMatrixDoc;
 class CObject;
 class HMCObject;
@@ -183,7 +160,6 @@ public:
     std::vector<int32_t> m_bandHeights;
     std::vector<int32_t> m_bandTops;
     HM_COLORREF m_colors[HMCLR_COUNT] = {};
-    static_assert(HMCLR_COUNT == HM_DIAGRAM_COLOR_COUNT);
     bool m_bShowGrid = true;
     bool m_bShowDirection = true;
     bool m_bShowRelationNumbers = true;

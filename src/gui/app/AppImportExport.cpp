@@ -48,11 +48,11 @@ bool CHarrisMatrixApp::OnImport()
     // The new document reads the list file while it is created; a failure or an empty result
     // leaves no window behind.
     HM_AppContext& app = HM_GetApp();
-    app.m_importPath = std::filesystem::path(chosen.toStdString());
-    app.m_bImporting = true;
-    CHarrisMatrixDoc* doc = OnFileNew();
-    app.m_bImporting = false;
-    app.m_importPath.clear();
+    CHarrisMatrixDoc* doc;
+    {
+        HM_ImportMode importing(app, std::filesystem::path(chosen.toStdString()));
+        doc = OnFileNew();
+    }
     if (doc && m_pMainFrame)
         m_pMainFrame->UpdateTitles();
     return doc != nullptr;

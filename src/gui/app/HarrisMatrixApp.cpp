@@ -243,6 +243,31 @@ void CHarrisMatrixApp::ReportFailure(const std::filesystem::path& path, unsigned
                                     MB_OK | MB_ICONWARNING, messageId);
 }
 
+// Opens or saves under the wait cursor; a failure, returned or thrown, is reported once.
+bool CHarrisMatrixApp::RunFileCommand(const std::filesystem::path& path, bool saving, unsigned failedId,
+                                      const std::function<bool()>& command)
+{
+    CWaitCursor wait;
+    try {
+        if (command())
+            return true;
+        ReportFailure(path, failedId);
+    } catch (const std::exception& e) {
+        ReportFileError(path, e, saving, failedId);
+    }
+    return false;
+}
+
+namespace {
+// A document just read from or written to a file takes its name and is unmodified.
+void TakeFileName(CHarrisMatrixDoc& doc, const std::filesystem::path& path)
+{
+    doc.SetPathName(path);
+    doc.SetTitle(Cp1252FromUtf8(path.filename().string()));
+    doc.SetModifiedFlag(false);
+}
+}  // namespace
+
 CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
 {
     QFileInfo info(qpath);
@@ -257,22 +282,9 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
     auto d = std::make_unique<OpenDoc>();
     d->doc = std::make_unique<CHarrisMatrixDoc>();
     d->target = std::make_unique<CDocTarget>(d->doc.get());
-    bool ok = false;
-    {
-        CWaitCursor wait;
-        try {
-            ok = d->doc->OnOpenDocument(path);
-            if (!ok)
-                ReportFailure(path, IDS_OPEN_FAILED);
-        } catch (const std::exception& e) {
-            ReportFileError(path, e, false, IDS_OPEN_FAILED);
-        }
-    }
-    if (!ok)
+    if (!RunFileCommand(path, false, IDS_OPEN_FAILED, [&] { return d->doc->OnOpenDocument(path); }))
         return nullptr;
-    d->doc->SetPathName(path);
-    d->doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
-    d->doc->SetModifiedFlag(false);
+    TakeFileName(*d->doc, path);
     CHarrisMatrixDoc* doc = d->doc.get();
     m_docs.push_back(std::move(d));
     AddToRecentFileList(info.absoluteFilePath());
@@ -301,22 +313,9 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             target += ".hm";
     }
     std::filesystem::path path(QFileInfo(target).absoluteFilePath().toStdString());
-    bool ok = false;
-    {
-        CWaitCursor wait;
-        try {
-            ok = doc->OnSaveDocument(path);
-            if (!ok)
-                ReportFailure(path, IDS_SAVE_FAILED);
-        } catch (const std::exception& e) {
-            ReportFileError(path, e, true, IDS_SAVE_FAILED);
-        }
-    }
-    if (!ok)
+    if (!RunFileCommand(path, true, IDS_SAVE_FAILED, [&] { return doc->OnSaveDocument(path); }))
         return false;
-    doc->SetPathName(path);
-    doc->SetTitle(Cp1252FromUtf8(path.filename().string()));
-    doc->SetModifiedFlag(false);
+    TakeFileName(*doc, path);
     AddToRecentFileList(QFileInfo(target).absoluteFilePath());
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitles();

@@ -97,6 +97,8 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
     void ReportFailure(const std::filesystem::path& path, unsigned messageId);
+    bool RunFileCommand(const std::filesystem::path& path, bool saving, unsigned failedId,
+                        const std::function<bool()>& command);
 
     std::unique_ptr<CQtSettingsStore> m_settings;
     std::unique_ptr<CQtUserServices> m_services;

@@ -57,7 +57,7 @@ CColorsDialog::CColorsDialog(QWidget* parent) : CExDialog(28430, parent)
 
 void CColorsDialog::SetColors(const HM_COLORREF* colors)
 {
-    std::copy(colors, colors + HM_DIAGRAM_COLOR_COUNT, m_colors);
+    std::copy(colors, colors + HMCLR_COUNT, m_colors);
 }
 
 bool CColorsDialog::OnInitDialog()

@@ -34,7 +34,7 @@ private:
     // Colour index of the selected item; -1 when none.
     int SelectedColorIndex() const;
 
-    HM_COLORREF m_colors[HM_DIAGRAM_COLOR_COUNT] = {};
+    HM_COLORREF m_colors[HMCLR_COUNT] = {};
     QListWidget* m_pCategories;
     QListWidget* m_pItems;
     CColorPalette* m_pPalette;

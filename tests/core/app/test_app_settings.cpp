@@ -47,7 +47,7 @@ TEST_F(AppSettingsTest, FirstStartGivesTheDefaults)
     EXPECT_EQ(app.m_b3dLook, 1);
     EXPECT_EQ(app.m_diagramColors[5], HM_RGB(0, 255, 255));
     EXPECT_EQ(app.m_diagramColors[12], HM_RGB(128, 128, 128));
-    EXPECT_EQ(app.m_diagramColors[HM_COLOR_BACKGROUND], kWindow);
+    EXPECT_EQ(app.m_diagramColors[HMCLR_BACKGROUND], kWindow);
     EXPECT_STREQ(app.m_diagramFont.lfFaceName, "Arial");
     EXPECT_EQ(app.m_diagramFont.lfHeight, -10);
     EXPECT_EQ(app.m_diagramFont.lfWeight, 400);
@@ -59,7 +59,7 @@ TEST_F(AppSettingsTest, RoundTripKeepsEveryValueUnderItsName)
 {
     HM_AppContext app;
     HM_LoadAppSettings(app, kWindow);
-    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+    for (int i = 0; i < HMCLR_COUNT; ++i)
         app.m_diagramColors[i] = HM_RGB(i, 2 * i, 255 - i);
     app.m_nPositions = 77;
     app.m_nLevels = 9;
@@ -76,7 +76,7 @@ TEST_F(AppSettingsTest, RoundTripKeepsEveryValueUnderItsName)
 
     HM_AppContext back;
     HM_LoadAppSettings(back, kWindow);
-    for (int i = 0; i < HM_DIAGRAM_COLOR_COUNT; ++i)
+    for (int i = 0; i < HMCLR_COUNT; ++i)
         EXPECT_EQ(back.m_diagramColors[i], app.m_diagramColors[i]) << i;
     EXPECT_EQ(back.m_nPositions, 77);
     EXPECT_EQ(back.m_nLevels, 9);

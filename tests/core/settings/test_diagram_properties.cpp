@@ -17,6 +17,51 @@ protected:
     CMemorySettingsStore m_store;
 };
 
+// Every stored value: its name in the store, what an empty store gives, and a valid value other
+// than that for the round trip. Written out from the settings' documentation, not from the code.
+struct IntSetting {
+    const char* name;
+    int32_t CDiagramProperties::*member;
+    int32_t byDefault;
+    int32_t other;
+};
+using P = CDiagramProperties;
+const IntSetting kIntSettings[] = {
+    {"crossings reduction passes", &P::m_nPasses, 4, 17},
+    {"horizontal placement", &P::m_nHorizontalPlacement, 1, 9},
+    {"level increment value", &P::m_nLevelIncrement, 0, 2},
+    {"min level height", &P::m_nMinLevelHeight, 2, 3},
+    {"max level height", &P::m_nMaxLevelHeight, 4, 8},
+    {"min vertices in level", &P::m_nMinStrataPerLevel, 5, 6},
+    {"max vertices in level", &P::m_nMaxStrataPerLevel, 100, 60},
+    {"concentrate", &P::m_nConcentrate, 1, 2},
+    {"top level cardinality", &P::m_nTopCardinality, 2, 3},
+    {"bottom level cardinality", &P::m_nBottomCardinality, 2, 4},
+    {"concentrate cardinality", &P::m_nConcentrateCardinality, 2, 5},
+    {"new stratum value", &P::m_nNumberValue, 1, -4},
+    {"new stratum value step", &P::m_nNumberStep, 1, 3},
+};
+struct BoolSetting {
+    const char* name;
+    bool CDiagramProperties::*member;
+    bool byDefault;
+};
+const BoolSetting kBoolSettings[] = {
+    {"reduction of relations", &P::m_bReduceRelations, false},
+    {"merge edges", &P::m_bMergeRelations, false},
+    {"insert level", &P::m_bInsertLevel, true},
+};
+struct TextSetting {
+    const char* name;
+    std::string CDiagramProperties::*member;
+    std::string byDefault;
+    std::string other;
+};
+const TextSetting kTextSettings[] = {
+    {"new stratum label text", &P::m_strLabelTemplate, "&n", "S&N"},
+    {"new stratum comment text", &P::m_strCommentTemplate, "", "from &F"},
+};
+
 std::string Today(const char* format)
 {
     std::time_t now = std::time(nullptr);
@@ -34,27 +79,15 @@ TEST_F(DiagramPropertiesStore, EmptyStoreGivesRegistryDefaults)
     p.m_bInsertLevel = false;
     p.m_nHeuristic[7] = 3;
     EXPECT_TRUE(p.LoadFromRegistry(kSection));
-    EXPECT_FALSE(p.m_bReduceRelations);
     for (int h : p.m_nHeuristic)
         EXPECT_EQ(h, 1);
-    EXPECT_EQ(p.m_nPasses, 4);
-    EXPECT_EQ(p.m_nHorizontalPlacement, 1);
-    EXPECT_FALSE(p.m_bMergeRelations);
-    EXPECT_EQ(p.m_nLevelIncrement, 0);
-    EXPECT_EQ(p.m_nMinLevelHeight, 2);
-    EXPECT_EQ(p.m_nMaxLevelHeight, 4);
-    EXPECT_EQ(p.m_nMinStrataPerLevel, 5);
-    EXPECT_EQ(p.m_nMaxStrataPerLevel, 100);
-    EXPECT_EQ(p.m_nConcentrate, 1);
-    EXPECT_TRUE(p.m_bInsertLevel);
-    EXPECT_EQ(p.m_nTopCardinality, 2);
-    EXPECT_EQ(p.m_nBottomCardinality, 2);
-    EXPECT_EQ(p.m_nConcentrateCardinality, 2);
-    // The store's default differs from the constructor's "&id" so that new strata count 1, 2, 3.
-    EXPECT_EQ(p.m_strLabelTemplate, "&n");
-    EXPECT_EQ(p.m_strCommentTemplate, "");
-    EXPECT_EQ(p.m_nNumberValue, 1);
-    EXPECT_EQ(p.m_nNumberStep, 1);
+    for (const IntSetting& v : kIntSettings)
+        EXPECT_EQ(p.*v.member, v.byDefault) << v.name;
+    for (const BoolSetting& v : kBoolSettings)
+        EXPECT_EQ(p.*v.member, v.byDefault) << v.name;
+    // The store's default label differs from the constructor's "&id" so that new strata count 1, 2, 3.
+    for (const TextSetting& v : kTextSettings)
+        EXPECT_EQ(p.*v.member, v.byDefault) << v.name;
 }
 
 TEST_F(DiagramPropertiesStore, RepairsOutOfRangeValuesInOrder)
@@ -127,58 +160,37 @@ TEST_F(DiagramPropertiesStore, HeuristicsAndSwitches)
 TEST_F(DiagramPropertiesStore, SaveWritesEveryValueAndLoadsBack)
 {
     CDiagramProperties p;
-    p.m_bReduceRelations = true;
     for (int i = 0; i < 50; ++i)
         p.m_nHeuristic[i] = 1 + i % 4;
-    p.m_nPasses = 17;
-    p.m_nHorizontalPlacement = 9;
-    p.m_bMergeRelations = true;
-    p.m_nLevelIncrement = 2;
-    p.m_nMinLevelHeight = 3;
-    p.m_nMaxLevelHeight = 8;
-    p.m_nMinStrataPerLevel = 6;
-    p.m_nMaxStrataPerLevel = 60;
-    p.m_nConcentrate = 2;
-    p.m_bInsertLevel = false;
-    p.m_nTopCardinality = 3;
-    p.m_nBottomCardinality = 4;
-    p.m_nConcentrateCardinality = 5;
-    p.m_strLabelTemplate = "S&N";
-    p.m_strCommentTemplate = "from &F";
-    p.m_nNumberValue = -4;
-    p.m_nNumberStep = 3;
+    for (const IntSetting& v : kIntSettings)
+        p.*v.member = v.other;
+    for (const BoolSetting& v : kBoolSettings)
+        p.*v.member = !v.byDefault;
+    for (const TextSetting& v : kTextSettings)
+        p.*v.member = v.other;
     p.SaveToRegistry(kSection);
 
-    EXPECT_EQ(m_store.GetProfileString(kSection, "reduction of relations", ""), "1");
-    EXPECT_EQ(m_store.GetProfileString(kSection, "insert level", ""), "0");
+    // Each value under its own name, switches as 0 or 1.
+    for (const IntSetting& v : kIntSettings)
+        EXPECT_EQ(m_store.GetProfileString(kSection, v.name, ""), std::to_string(v.other)) << v.name;
+    for (const BoolSetting& v : kBoolSettings)
+        EXPECT_EQ(m_store.GetProfileString(kSection, v.name, ""), v.byDefault ? "0" : "1") << v.name;
+    for (const TextSetting& v : kTextSettings)
+        EXPECT_EQ(m_store.GetProfileString(kSection, v.name, "?"), v.other) << v.name;
     EXPECT_EQ(m_store.GetProfileInt(kSection, "crossings reduction_0", 0), 1);
     EXPECT_EQ(m_store.GetProfileInt(kSection, "crossings reduction_49", 0), 2);
     EXPECT_FALSE(m_store.HasValue(kSection, "crossings reduction_50"));
-    EXPECT_EQ(m_store.GetProfileString(kSection, "new stratum label text", ""), "S&N");
-    EXPECT_EQ(m_store.GetProfileInt(kSection, "new stratum value step", 0), 3);
 
     CDiagramProperties q;
     q.LoadFromRegistry(kSection);
-    EXPECT_EQ(q.m_bReduceRelations, p.m_bReduceRelations);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(q.m_nHeuristic[i], p.m_nHeuristic[i]) << i;
-    EXPECT_EQ(q.m_nPasses, 17);
-    EXPECT_EQ(q.m_nHorizontalPlacement, 9);
-    EXPECT_TRUE(q.m_bMergeRelations);
-    EXPECT_EQ(q.m_nLevelIncrement, 2);
-    EXPECT_EQ(q.m_nMinLevelHeight, 3);
-    EXPECT_EQ(q.m_nMaxLevelHeight, 8);
-    EXPECT_EQ(q.m_nMinStrataPerLevel, 6);
-    EXPECT_EQ(q.m_nMaxStrataPerLevel, 60);
-    EXPECT_EQ(q.m_nConcentrate, 2);
-    EXPECT_FALSE(q.m_bInsertLevel);
-    EXPECT_EQ(q.m_nTopCardinality, 3);
-    EXPECT_EQ(q.m_nBottomCardinality, 4);
-    EXPECT_EQ(q.m_nConcentrateCardinality, 5);
-    EXPECT_EQ(q.m_strLabelTemplate, "S&N");
-    EXPECT_EQ(q.m_strCommentTemplate, "from &F");
-    EXPECT_EQ(q.m_nNumberValue, -4);
-    EXPECT_EQ(q.m_nNumberStep, 3);
+    for (const IntSetting& v : kIntSettings)
+        EXPECT_EQ(q.*v.member, v.other) << v.name;
+    for (const BoolSetting& v : kBoolSettings)
+        EXPECT_EQ(q.*v.member, !v.byDefault) << v.name;
+    for (const TextSetting& v : kTextSettings)
+        EXPECT_EQ(q.*v.member, v.other) << v.name;
 }
 
 TEST(DiagramPropertiesTemplates, ExpandsCodesWithoutRegardToCase)
