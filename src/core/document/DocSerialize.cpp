@@ -7,7 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/FileError.h"
-#include "io/SafeOutputFile.h"
+#include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
 #include "platform/DeepStack.h"
 
@@ -261,9 +261,10 @@ void LoadLegacy(CHarrisMatrixDoc& doc, CArchive& ar, int32_t positions, int32_t 
         doc.m_groupList.AddTail(group);
     }
 
-    ar.ReadInt();
-    ar.ReadInt();
-    ar.ReadInt();
+    // Three values that legacy files carry before the group counter and that nothing ever read
+    // back; they are skipped, as every older program skipped them.
+    for (int unused = 0; unused < 3; ++unused)
+        ar.ReadInt();
     doc.m_nNextGroupNumber = ar.ReadInt();
     // Legacy files carry neither block: both keep their constructed defaults.
     doc.m_pageInfo = CPrintPageInfo();

@@ -10,14 +10,6 @@
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-std::string Number(double value)
-{
-    // Independent of the C locale, which a desktop program sets from the user's language.
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
-}
-
 // A DOT string in quotes that stays plain ASCII: every other character as a numeric entity, which
 // Graphviz resolves in all its strings; "&" for the same reason as an entity too. Line breaks
 // become the centred-line escape; other control characters are dropped.
@@ -60,7 +52,7 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
     out << "digraph " << Quote(doc.GetTitle()) << " {\n";
     // Sizes are the drawing's own: labels keep the view's font height, boxes do not grow.
     out << "  node [shape=box, style=rounded, fixedsize=true, fontsize="
-        << Number(view.m_nFontHeight * 72.0 / 1000.0) << "];\n";
+        << HM_GraphNumber(view.m_nFontHeight * 72.0 / 1000.0) << "];\n";
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const HM_GraphNode& n = nodes[i];
         out << "  n" << i << " [label=" << Quote(n.stratum->GetLabel(-1));
@@ -69,8 +61,8 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
         std::string comment = n.stratum->GetComment(-1);
         if (!comment.empty())
             out << ", tooltip=" << Quote(comment);
-        out << ", pos=\"" << Number(n.x) << ',' << Number(n.y) << "\", width=" << Number(n.width / 72.0)
-            << ", height=" << Number(n.height / 72.0) << "];\n";
+        out << ", pos=\"" << HM_GraphNumber(n.x) << ',' << HM_GraphNumber(n.y) << "\", width=" << HM_GraphNumber(n.width / 72.0)
+            << ", height=" << HM_GraphNumber(n.height / 72.0) << "];\n";
     }
     for (const HMCRelation* r : doc.m_relationList) {
         auto later = index.find(r->m_pLater);

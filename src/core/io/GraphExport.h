@@ -30,6 +30,9 @@ struct HM_GraphNode {
     double x, y, width, height;
 };
 std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view);
+// A coordinate with two decimals, independent of the C locale (which a desktop program sets from
+// the user's language).
+std::string HM_GraphNumber(double value);
 
 // The writers of the export entries (filter indexes 10, 11 and 12).
 struct HM_ExportRequest;

@@ -10,13 +10,6 @@
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-std::string Number(double value)
-{
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
-}
-
 // XML character data in UTF-8. Control characters that XML 1.0 does not allow become '?'; a
 // carriage return is written as a reference, since a reader would turn a literal one into a
 // line feed.
@@ -87,8 +80,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
         Data(out, "kind", KindOf(n.stratum));
         Data(out, "level", std::to_string(n.stratum->m_nLevel));
         Data(out, "position", std::to_string(n.stratum->m_nPosition));
-        Data(out, "x", Number(n.x));
-        Data(out, "y", Number(n.y == 0 ? 0 : -n.y));
+        Data(out, "x", HM_GraphNumber(n.x));
+        Data(out, "y", HM_GraphNumber(n.y == 0 ? 0 : -n.y));
         out << "    </node>\n";
     }
     std::size_t edge = 0;

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <typeinfo>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -23,4 +24,11 @@ std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view)
                          (r.right - r.left) * kPointsPerUnit, (r.top - r.bottom) * kPointsPerUnit});
     }
     return nodes;
+}
+
+std::string HM_GraphNumber(double value)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
 }

@@ -1,11 +1,18 @@
 #include "io/HM_ImportEdits.h"
 
+#include <limits>
+
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_ErrorDetails.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "undo/Cmd_Object.h"
 
 namespace {
+// Positions past this would overflow the grid arithmetic of the layout (widths and margins are
+// added to positions); a stratum that would land there is refused like any other.
+constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max() / 2;
+
 // A problem line cannot show the cycle dialog: the chain goes into the line, "A > B = C > A".
 std::string CycleText(const HM_Error& error)
 {
@@ -22,7 +29,14 @@ std::string CycleText(const HM_Error& error)
 }
 }  // namespace
 
-HM_ImportEdits::HM_ImportEdits(CHarrisMatrixDoc& doc) : m_doc(doc) {}
+HM_ImportEdits::HM_ImportEdits(CHarrisMatrixDoc& doc, CycleChain chain) : m_doc(doc), m_chain(chain) {}
+
+HM_ImportEdits::Session::Session(CHarrisMatrixDoc& doc) : m_deferCommands(doc.m_bDeferCommands, 0)
+{
+    HM_GetUserServices().BeginProgress(153);
+}
+
+HM_ImportEdits::Session::~Session() { HM_GetUserServices().EndProgress(); }
 
 HM_ImportEdits::CycleGuardScope::CycleGuardScope(CHarrisMatrixDoc& doc)
     : m_doc(doc), m_guard(doc), m_pPrevious(doc.m_pCycleGuard)
@@ -59,6 +73,18 @@ bool HM_ImportEdits::InsertStratum(HMCStratum* stratum)
     return inserted;
 }
 
+bool HM_ImportEdits::AppendStratum(HMCStratum* stratum, int64_t& next)
+{
+    const int64_t position = next;
+    next += stratum->GetWidth() + 1;
+    if (position + stratum->GetWidth() > kMaxPosition) {
+        delete stratum;
+        return false;
+    }
+    stratum->m_nPosition = static_cast<int32_t>(position);
+    return InsertStratum(stratum);
+}
+
 CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, const std::string& prefix)
 {
     // The document leaves this check to its callers: a stratum related, contemporary or equal to
@@ -74,8 +100,15 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {
-        if (m_doc.m_pError)
-            AddProblem(prefix + m_doc.m_pError->m_strText + CycleText(*m_doc.m_pError));
+        if (const HM_Error* error = m_doc.m_pError; error && m_chain == CycleChain::inLine) {
+            AddProblem(prefix + error->m_strText + CycleText(*error));
+        } else if (error) {
+            AddProblem(prefix + error->m_strText);
+            if (error->m_nCode == HM_ERR_CYCLE)
+                for (const std::string& line : HM_DescribeErrorDetails(*error).lines)
+                    if (!line.empty())
+                        AddProblem("  " + line);
+        }
         m_doc.SetError(nullptr);
     }
     return made;

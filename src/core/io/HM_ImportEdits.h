@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/HM_CycleGuard.h"
+#include "document/HM_Restore.h"
 
 class CHarrisMatrixDoc;
 class CObject;
@@ -14,12 +15,20 @@ class HMCStratum;
 
 class HM_ImportEdits {
 public:
-    explicit HM_ImportEdits(CHarrisMatrixDoc& doc);
+    // How a refused relation that would close a cycle shows the chain: in its own problem line
+    // ("…: A > B = C > A"), or as indented lines below it, as the cycle dialog lists them.
+    enum class CycleChain { inLine, linesBelow };
+
+    explicit HM_ImportEdits(CHarrisMatrixDoc& doc, CycleChain chain = CycleChain::inLine);
     HM_ImportEdits(const HM_ImportEdits&) = delete;
     HM_ImportEdits& operator=(const HM_ImportEdits&) = delete;
 
     // Inserts a new stratum; false (and the stratum deleted) when the document refuses it.
     bool InsertStratum(HMCStratum* stratum);
+    // Puts a new stratum at `next` in the import's row and inserts it there; `next` moves on past
+    // it either way. False (and the stratum deleted) when the row would leave the grid's
+    // arithmetic or the document refuses the stratum.
+    bool AppendStratum(HMCStratum* stratum, int64_t& next);
     // Creates one relation with its commands kept until it has succeeded or rolled back. On
     // failure the document's error text, after `prefix`, becomes a problem. Returns what the
     // document made (for an equal relation the equal set that now holds both).
@@ -38,6 +47,19 @@ public:
     // nobody reads further, and memory must not grow many times beyond the size of the file.
     static constexpr std::size_t kMaxProblems = 10000;
 
+    // A whole import: the progress display, ended however the import ends, and no commands
+    // deferred outside the single edits.
+    class Session {
+    public:
+        explicit Session(CHarrisMatrixDoc& doc);
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+    private:
+        HM_Restore<int32_t> m_deferCommands;
+    };
+
     // Thousands of creations in a row: while one of these lives, most can be shown free of
     // cycles without searching the diagram each time.
     class CycleGuardScope {
@@ -55,6 +77,7 @@ public:
 
 private:
     CHarrisMatrixDoc& m_doc;
+    CycleChain m_chain;
     std::vector<std::string> m_problems;
     std::size_t m_nDroppedProblems = 0;
     uint64_t m_nSteps = 0;

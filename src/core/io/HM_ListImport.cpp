@@ -5,20 +5,14 @@
 #include <string_view>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "document/HM_CycleGuard.h"
-#include "document/HM_ErrorDetails.h"
 #include "io/HM_LineReader.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
-#include "undo/Cmd_Object.h"
 
 namespace {
 constexpr const char kWhite[] = " \t\n\v\f\r";
 constexpr std::size_t kLabelColumns = 12;
 constexpr std::size_t kMoveCommentFrom = 1 << 16;
-// Positions past this would overflow the grid arithmetic of the layout (widths and margins are
-// added to positions); a stratum that would land there is refused like any other.
-constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max() / 2;
 
 std::string_view Trim(std::string_view s)
 {
@@ -54,15 +48,7 @@ uint32_t HM_ListImport::LabelPool::Intern(const std::string& label)
     return it->second;
 }
 
-HM_ListImport::HM_ListImport(CHarrisMatrixDoc& doc) : m_doc(doc) {}
-
-void HM_ListImport::AddProblem(std::string text)
-{
-    if (m_problems.size() < kMaxProblems)
-        m_problems.push_back(std::move(text));
-    else
-        ++m_nDroppedProblems;
-}
+HM_ListImport::HM_ListImport(CHarrisMatrixDoc& doc) : m_doc(doc), m_edits(doc, HM_ImportEdits::CycleChain::linesBelow) {}
 
 void HM_ListImport::ReadLines(HM_LineReader& reader, uint64_t length)
 {
@@ -78,8 +64,8 @@ void HM_ListImport::ReadLines(HM_LineReader& reader, uint64_t length)
         if (line.empty())
             continue;
         std::size_t items;
-        if (std::size_t at = FindKeyword(line, "Stratigraphic Dataset"); at != std::string::npos) {
-            std::string_view title = Trim(std::string_view(line).substr(at + 21));
+        if ((items = After(line, "Stratigraphic Dataset")) != std::string::npos) {
+            std::string_view title = Trim(std::string_view(line).substr(items));
             if (!title.empty())
                 m_doc.SetTitle(std::string(title));
         } else if (FindKeyword(line, "Name") != std::string::npos || FindKeyword(line, "above:") != std::string::npos) {
@@ -115,17 +101,8 @@ void HM_ListImport::ReadStratumLine(std::string& line)
         stratum->m_strComment = std::move(line);
         line = std::string();
     }
-    int64_t position = m_nNextPosition;
-    m_nNextPosition += stratum->GetWidth() + 1;
-    bool inserted = false;
-    if (position + stratum->GetWidth() <= kMaxPosition) {
-        stratum->m_nPosition = static_cast<int32_t>(position);
-        inserted = InsertStratum(stratum);
-    } else {
-        delete stratum;
-    }
-    if (!inserted) {
-        AddProblem(HM_FormatMessage(45005, {label}));
+    if (!m_edits.AppendStratum(stratum, m_nNextPosition)) {
+        m_edits.AddProblem(HM_FormatMessage(45005, {label}));
         m_pCurrent = nullptr;
         return;
     }
@@ -195,86 +172,18 @@ void HM_ListImport::SetStratum(uint32_t label, HMCStratum* stratum)
     m_strata[label] = stratum;
 }
 
-void HM_ListImport::Step()
-{
-    ++m_nSteps;
-    int pos = m_nTotalSteps == 0 ? 50 : static_cast<int>(50 * m_nSteps / m_nTotalSteps);
-    if (pos != m_nLastProgress) {
-        HM_GetUserServices().SetProgressPos(pos);
-        m_nLastProgress = pos;
-    }
-}
-
-bool HM_ListImport::InsertStratum(HMCStratum* stratum)
-{
-    // Kept commands let a refused insertion roll back completely; the creation command then
-    // deletes the stratum.
-    m_doc.m_bDeferCommands = 1;
-    m_doc.BeginTransaction(2201);
-    m_doc.RecordCommand(new Cmd_Object(stratum, Cmd_Object::CREATED));
-    bool inserted = m_doc.InsertIntoLevel(stratum);
-    if (inserted) {
-        m_doc.SetModifiedFlag(true);
-        m_doc.CommitTransaction();
-    } else {
-        m_doc.AbortTransaction();
-    }
-    m_doc.ExecuteDeferredCommands();
-    m_doc.m_bDeferCommands = 0;
-    return inserted;
-}
-
-HMCStratum* HM_ListImport::CreateRelation(int type, HMCStratum* a, HMCStratum* b)
-{
-    // The document leaves this check to its callers: a stratum related, contemporary or equal to
-    // itself would break the model (an equal set would delete the same stratum twice).
-    if (a == b) {
-        AddProblem(HM_LoadString(40001));
-        return nullptr;
-    }
-    // A failure must not leave a stale error behind for the next one to report again.
-    m_doc.SetError(nullptr);
-    m_doc.m_bDeferCommands = 1;
-    CObject* made = m_doc.CreateRelation(type, a, b);
-    m_doc.ExecuteDeferredCommands();
-    m_doc.m_bDeferCommands = 0;
-    if (!made) {
-        if (m_doc.m_pError) {
-            AddProblem(m_doc.m_pError->m_strText);
-            // A cycle names its strata below its heading, so that the reader can find them.
-            if (m_doc.m_pError->m_nCode == HM_ERR_CYCLE)
-                for (const std::string& line : HM_DescribeErrorDetails(*m_doc.m_pError).lines)
-                    if (!line.empty())
-                        AddProblem("  " + line);
-        }
-        m_doc.SetError(nullptr);
-        return nullptr;
-    }
-    return dynamic_cast<HMCStratum*>(made);
-}
-
 void HM_ListImport::CreateRelationsAndGroups()
 {
-    m_nLastProgress = -1;
-    m_nSteps = 0;
-    m_nTotalSteps = m_pending.size() + m_nGroupEntries;
-    // Thousands of creations in a row: most can be shown free of cycles without searching the
-    // diagram each time.
-    HM_CycleGuard guard(m_doc);
-    struct Attach {
-        CHarrisMatrixDoc& doc;
-        HM_CycleGuard* previous;
-        ~Attach() { doc.m_pCycleGuard = previous; }
-    } attach{m_doc, m_doc.m_pCycleGuard};
-    m_doc.m_pCycleGuard = &guard;
+    m_edits.BeginSteps(m_pending.size() + m_nGroupEntries);
+    HM_ImportEdits::CycleGuardScope guard(m_doc);
     for (const auto& [later, earlier] : m_pending) {
         HMCStratum* pLater = Find(later);
         HMCStratum* pEarlier = pLater ? Find(earlier) : nullptr;
         if (pLater && pEarlier)
-            CreateRelation(REL_LATER, pLater, pEarlier);
+            m_edits.CreateRelation(REL_LATER, pLater, pEarlier);
         else
-            AddProblem(HM_FormatMessage(40012, {m_pool.Get(later), m_pool.Get(earlier)}));
-        Step();
+            m_edits.AddProblem(HM_FormatMessage(40012, {m_pool.Get(later), m_pool.Get(earlier)}));
+        m_edits.Step();
     }
     // The pending list can be as large as the file; nothing needs it any more.
     std::vector<std::pair<uint32_t, uint32_t>>().swap(m_pending);
@@ -290,14 +199,14 @@ void HM_ListImport::CreateGroups(const GroupSet& set, int type)
         for (; i < group.size() && !anchor; ++i) {
             anchor = Find(group[i]);
             if (!anchor)
-                AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
+                m_edits.AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
         }
         uint32_t anchorLabel = i > 0 ? group[i - 1] : 0;
         for (; i < group.size(); ++i) {
             HMCStratum* other = Find(group[i]);
             if (!other) {
-                AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
-            } else if (HMCStratum* made = CreateRelation(type, anchor, other); made && type == REL_EQUAL) {
+                m_edits.AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
+            } else if (CObject* made = m_edits.CreateRelation(type, anchor, other); made && type == REL_EQUAL) {
                 // Both strata were merged into the equal set and deleted: their labels now lead
                 // to the set, so that no entry of the map is left pointing at a deleted stratum.
                 if (auto* set = dynamic_cast<HMCComposite*>(made)) {
@@ -306,21 +215,8 @@ void HM_ListImport::CreateGroups(const GroupSet& set, int type)
                     anchor = set;
                 }
             }
-            Step();
+            m_edits.Step();
         }
     }
 }
 
-void HM_ListImport::PublishProblems()
-{
-    if (m_problems.empty() && m_nDroppedProblems == 0) {
-        m_doc.SetError(nullptr);
-        return;
-    }
-    auto* error = new HM_Error(HM_ERR_PROBLEMS, 40013);
-    error->m_pLines = new std::vector<std::string>(std::move(m_problems));
-    if (m_nDroppedProblems)
-        error->m_pLines->push_back(HM_FormatMessage(40014, {std::to_string(m_nDroppedProblems)}));
-    m_problems.clear();
-    m_doc.SetError(error);
-}

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/HM_ImportEdits.h"
+
 class CHarrisMatrixDoc;
 class HMCStratum;
 class HM_LineReader;
@@ -23,13 +25,11 @@ public:
     // Second phase: relations, then contemporary groups, then equal sets.
     void CreateRelationsAndGroups();
     // Replaces the document's pending error by the list of problems, or clears it.
-    void PublishProblems();
+    void PublishProblems() { m_edits.PublishProblems(); }
 
-    const std::vector<std::string>& Problems() const { return m_problems; }
+    const std::vector<std::string>& Problems() const { return m_edits.Problems(); }
 
-    // A list with more problems than this is cut, with one closing line that counts the rest:
-    // nobody reads further, and memory must not grow many times beyond the size of the file.
-    static constexpr std::size_t kMaxProblems = 10000;
+    static constexpr std::size_t kMaxProblems = HM_ImportEdits::kMaxProblems;
 
 private:
     // Labels of list items, stored once however often a file repeats them.
@@ -56,17 +56,11 @@ private:
     void ReadListLine(ListKind kind, const std::string& line, std::size_t itemsFrom);
     void AddToGroup(GroupSet& set, uint32_t item);
     void CreateGroups(const GroupSet& set, int type);
-    // Inserts a new stratum; false (and the stratum deleted) when the document refuses it.
-    bool InsertStratum(HMCStratum* stratum);
-    // Creates one relation with its commands kept until it has succeeded or rolled back; collects
-    // the document's error text on failure.
-    HMCStratum* CreateRelation(int type, HMCStratum* a, HMCStratum* b);
     HMCStratum* Find(uint32_t label) const;
     void SetStratum(uint32_t label, HMCStratum* stratum);
-    void AddProblem(std::string text);
-    void Step();
 
     CHarrisMatrixDoc& m_doc;
+    HM_ImportEdits m_edits;
     // The stratum map, by label id; null where a label has no stratum.
     std::vector<HMCStratum*> m_strata;
     HMCStratum* m_pCurrent = nullptr;
@@ -77,9 +71,6 @@ private:
     GroupSet m_contemporary;
     GroupSet m_equal;
     uint64_t m_nGroupEntries = 0;
-    std::vector<std::string> m_problems;
-    std::size_t m_nDroppedProblems = 0;
-    uint64_t m_nSteps = 0;
-    uint64_t m_nTotalSteps = 0;
+    // Progress of reading, the first phase.
     int m_nLastProgress = -1;
 };

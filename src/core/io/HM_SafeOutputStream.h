@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "io/SafeOutputFile.h"
+#include "io/CSafeOutputFile.h"
 
 class HM_SafeOutputBuf : public std::streambuf {
 public:

@@ -9,8 +9,6 @@
 #include "platform/UserServices.h"
 
 namespace {
-// Positions past this would overflow the grid arithmetic of the layout.
-constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max() / 2;
 // A problem line quotes at most this much of a cell.
 constexpr std::size_t kQuoted = 40;
 
@@ -292,16 +290,7 @@ void HM_TableImport::CreateStrata()
         auto* stratum = new HMCStratum(1, 0);
         stratum->SetLabel(m_labels[u], 0);
         stratum->m_strComment = std::move(m_comments[u]);
-        int64_t position = next;
-        next += stratum->GetWidth() + 1;
-        bool inserted = false;
-        if (position + stratum->GetWidth() <= kMaxPosition) {
-            stratum->m_nPosition = static_cast<int32_t>(position);
-            inserted = m_edits.InsertStratum(stratum);
-        } else {
-            delete stratum;
-        }
-        if (inserted)
+        if (m_edits.AppendStratum(stratum, next))
             m_nodes[u] = stratum;
         else
             m_edits.AddProblem(HM_FormatMessage(45005, {m_labels[u]}));

@@ -47,18 +47,7 @@ void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
         throw CArchiveException(CArchiveException::badClass);
 
     IUserServices& ui = HM_GetUserServices();
-    ui.BeginProgress(153);
-    int32_t deferred = doc.m_bDeferCommands;
-    doc.m_bDeferCommands = 0;
-    struct Restore {
-        CHarrisMatrixDoc* doc;
-        int32_t deferred;
-        ~Restore()
-        {
-            doc->m_bDeferCommands = deferred;
-            HM_GetUserServices().EndProgress();
-        }
-    } restore{&doc, deferred};
+    HM_ImportEdits::Session session(doc);
 
     HM_TableImport import(doc);
     import.ReadRows(reader, text.size());

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "../listfiles/CliRun.h"
+#include "support/CliRun.h"
 #include "MatrixGenerator.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "model/HMCComposite.h"

@@ -12,6 +12,8 @@
 #include "platform/UserServices.h"
 #include "support/DocChecker.h"
 
+#define EXPECT_CONSISTENT(doc) EXPECT_EQ(CheckDocument(doc), "")
+
 class RecordingServices : public IUserServices {
 public:
     int MessageBox(const std::string& text, unsigned type, unsigned helpId) override
@@ -63,6 +65,17 @@ protected:
         rq.bNotify = true;
         return doc.CreateStratum(rq);
     }
+    // Undo then redo the last operation, checking both images.
+    void UndoRedoRoundTrip(const std::string& before)
+    {
+        std::string after = DumpDocument(doc);
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(DumpDocument(doc), before);
+        EXPECT_CONSISTENT(doc);
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_EQ(DumpDocument(doc), after);
+        EXPECT_CONSISTENT(doc);
+    }
     // As the views do it: a relation created, then the grid fitted to the content.
     CObject* Relate(int type, HMCStratum* a, HMCStratum* b)
     {
@@ -89,4 +102,3 @@ protected:
     CHarrisMatrixDoc doc;
 };
 
-#define EXPECT_CONSISTENT(doc) EXPECT_EQ(CheckDocument(doc), "")

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "ListTestUtil.h"
+#include "support/ListTestUtil.h"
 
 using namespace listtest;
 using Lines = std::vector<std::string>;

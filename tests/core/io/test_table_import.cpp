@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "TableTestUtil.h"
-#include "listfiles/CliRun.h"
+#include "support/CliRun.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;

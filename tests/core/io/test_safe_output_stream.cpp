@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CliRun.h"
+#include "support/CliRun.h"
 #include "io/HM_SafeOutputStream.h"
 
 using namespace listtest;

@@ -36,8 +36,10 @@ public:
 // The application's import mode, as the import command sets it.
 class ImportMode {
 public:
-    ImportMode() { HM_GetApp().m_bImporting = true; }
-    ~ImportMode() { HM_GetApp().m_bImporting = false; }
+    ImportMode() : m_importing(HM_GetApp().m_bImporting, true) {}
+
+private:
+    HM_Restore<bool> m_importing;
 };
 
 // A new, empty document that records no undo, as the import command prepares it.

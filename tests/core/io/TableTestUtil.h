@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/TableImport.h"
-#include "listfiles/ListTestUtil.h"
+#include "support/ListTestUtil.h"
 
 namespace tabletest {
 

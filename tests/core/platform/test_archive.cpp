@@ -1,7 +1,7 @@
 // The archive's primitives: string and count forms, object references and their errors.
 #include <gtest/gtest.h>
 
-#include "FormatTestUtil.h"
+#include "support/FormatTestUtil.h"
 #include "model/HMCStratum.h"
 #include "platform/Archive.h"
 

@@ -5,7 +5,7 @@
 
 #include "TableTestUtil.h"
 #include "io/GraphExport.h"
-#include "listfiles/CliRun.h"
+#include "support/CliRun.h"
 #include "platform/RecordingDC.h"
 #include "view/CHarrisMatrixViewCore.h"
 

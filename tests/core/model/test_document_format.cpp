@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "FormatTestUtil.h"
+#include "support/FormatTestUtil.h"
 #include "document/HM_AppContext.h"
 #include "platform/Archive.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "CliRun.h"
-#include "ListTestUtil.h"
+#include "support/CliRun.h"
+#include "support/ListTestUtil.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;

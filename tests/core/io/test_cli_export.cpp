@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "CliRun.h"
-#include "ListTestUtil.h"
+#include "support/CliRun.h"
+#include "support/ListTestUtil.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;

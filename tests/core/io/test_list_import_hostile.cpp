@@ -5,7 +5,7 @@
 #include <set>
 #include <unistd.h>
 
-#include "ListTestUtil.h"
+#include "support/ListTestUtil.h"
 #include "io/HM_ListImport.h"
 #include "platform/StringTable.h"
 

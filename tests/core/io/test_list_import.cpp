@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "ListTestUtil.h"
+#include "support/ListTestUtil.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "listfiles/CliRun.h"
+#include "support/CliRun.h"
 
 using namespace listtest;
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 // document empty.
 #include <gtest/gtest.h>
 
-#include "FormatStreams.h"
-#include "FormatTestUtil.h"
+#include "support/FormatStreams.h"
+#include "support/FormatTestUtil.h"
 #include "platform/Archive.h"
 
 using namespace fmt_test;

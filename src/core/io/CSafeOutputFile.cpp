@@ -1,4 +1,4 @@
-#include "io/SafeOutputFile.h"
+#include "io/CSafeOutputFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -47,14 +47,8 @@ TEST_F(TransactionTest, ARelationWithDummiesIsOneUndoAndOneRedo)
     HMCStratum* b = Stratum(3, 1, "b");
     std::string before = DumpDocument(doc);
     ASSERT_TRUE(Later(a, b));
-    std::string after = DumpDocument(doc);
     EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "Create relation");
-    ASSERT_TRUE(doc.Undo());
-    EXPECT_EQ(DumpDocument(doc), before);
-    EXPECT_CONSISTENT(doc);
-    ASSERT_TRUE(doc.Redo());
-    EXPECT_EQ(DumpDocument(doc), after);
-    EXPECT_CONSISTENT(doc);
+    UndoRedoRoundTrip(before);
 
     // A new edit after an undo empties the redo list.
     ASSERT_TRUE(doc.Undo());

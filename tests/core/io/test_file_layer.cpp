@@ -8,9 +8,9 @@
 
 #include <fstream>
 
-#include "FormatTestUtil.h"
+#include "support/FormatTestUtil.h"
 #include "io/FileError.h"
-#include "io/SafeOutputFile.h"
+#include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"

@@ -1,3 +1,5 @@
+// The document's import commands: a list file or a relations table read into a new diagram,
+// told apart by the file name and content.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -42,18 +44,7 @@ std::string ListExtension()
 void CHarrisMatrixDoc::ReadListFile(std::istream& in)
 {
     IUserServices& ui = HM_GetUserServices();
-    ui.BeginProgress(153);
-    int32_t deferred = m_bDeferCommands;
-    m_bDeferCommands = 0;
-    struct Restore {
-        CHarrisMatrixDoc* doc;
-        int32_t deferred;
-        ~Restore()
-        {
-            doc->m_bDeferCommands = deferred;
-            HM_GetUserServices().EndProgress();
-        }
-    } restore{this, deferred};
+    HM_ImportEdits::Session session(*this);
 
     HM_ListImport import(*this);
     uint64_t length = StreamLength(in);

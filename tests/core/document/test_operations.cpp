@@ -6,17 +6,6 @@
 namespace {
 class OperationTest : public EditTest {
 protected:
-    // Undo then redo the last operation, checking both images.
-    void UndoRedoRoundTrip(const std::string& before)
-    {
-        std::string after = DumpDocument(doc);
-        ASSERT_TRUE(doc.Undo());
-        EXPECT_EQ(DumpDocument(doc), before);
-        EXPECT_CONSISTENT(doc);
-        ASSERT_TRUE(doc.Redo());
-        EXPECT_EQ(DumpDocument(doc), after);
-        EXPECT_CONSISTENT(doc);
-    }
     std::vector<std::string> Labels(const std::vector<HMCRelation*>& v, bool later)
     {
         std::vector<std::string> out;

@@ -1,8 +1,8 @@
 // Streams written by older versions: the legacy layout and older class schemas.
 #include <gtest/gtest.h>
 
-#include "FormatTestUtil.h"
-#include "FormatStreams.h"
+#include "support/FormatTestUtil.h"
+#include "support/FormatStreams.h"
 #include "platform/Archive.h"
 
 using namespace fmt_test;
