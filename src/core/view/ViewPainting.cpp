@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/PaintProgress.h"
 
 namespace {
 // Fewest device pixels from one grid dot to the next.
@@ -99,6 +100,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
             if (a.Touches(NodeRect(s), margin))
                 DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+        if (m_pProgress)
+            m_pProgress->Tick();
         if (pos == runEnd)
             break;
     }
@@ -107,6 +110,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     for (auto pos = runStart; pos; pos = pos->next) {
         if (dynamic_cast<const HMCDummy*>(pos->value) && a.Touches(NodeRect(pos->value), margin))
             DrawDummy(dc, pos->value);
+        if (m_pProgress)
+            m_pProgress->Tick();
         if (pos == runEnd)
             break;
     }
@@ -125,8 +130,11 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
             dc.Polyline(pts, count);
     };
     if (m_bLongSegments) {
-        for (const HMCSubRelation* seg : m_pDoc->m_segmentList)
+        for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
             drawSegment(seg);
+            if (m_pProgress)
+                m_pProgress->Tick();
+        }
     } else {
         // Every segment joins neighbouring levels (or two nodes of one level): those that can
         // reach the area have their upper end on levels first-1 … last, each drawn from there.
@@ -153,6 +161,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                                     isUpperEnd(st, seg))
                                     drawSegment(seg);
                 }
+                if (m_pProgress)
+                    m_pProgress->Tick();
                 if (pos == index[l].last)
                     break;
             }
@@ -170,6 +180,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                     for (const HMCRelation* rel : e->m_laterRelations)
                         if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
                             DrawDirectionBox(dc, rel, false);
+                if (m_pProgress)
+                    m_pProgress->Tick();
                 if (pos == index[l].last)
                     break;
             }
@@ -179,6 +191,14 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         DrawRelation(dc, m_pSelectedRelation, true);
 
     dc.RestoreDC(-1);
+}
+
+uint64_t CHarrisMatrixViewCore::PaintTicks() const
+{
+    // Strata and dummies are passes over the nodes; segments are drawn from their nodes unless
+    // some skip a level; direction boxes are found from the nodes again.
+    const uint64_t nodes = m_pDoc->m_nodeList.GetCount();
+    return 2 * nodes + (m_bLongSegments ? m_pDoc->m_segmentList.GetCount() : nodes) + (m_bShowDirection ? nodes : 0);
 }
 
 CHarrisMatrixViewCore::NodeRun CHarrisMatrixViewCore::NodeRunOf(const HM_Rect& area) const
