@@ -172,6 +172,19 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
     std::printf("%-34s %10s %10s %14s %10s %10s\n", "format", "wall ms", "cpu ms", "bytes", "peak +MB", "peak MB");
     std::fflush(stdout);
+    {
+        // The painting that every picture shares, onto a context that keeps nothing: what is left
+        // of a picture's time is its writer's.
+        CRecordingDC nothing(HM_Size{1 << 30, 1 << 30}, 96, false);
+        nothing.SetMapMode(HM_MM_HIENGLISH);
+        HM_GetApp().m_bExporting = true;
+        const double cpu0 = CpuSeconds();
+        const auto w0 = Clock::now();
+        HM_PaintForExport(view, nothing);
+        std::printf("%-34s %10.1f %10.1f\n", "(painting alone, no output)",
+                    std::chrono::duration<double, std::milli>(Clock::now() - w0).count(), 1000.0 * (CpuSeconds() - cpu0));
+        HM_GetApp().m_bExporting = false;
+    }
     for (const HM_ExportFormat& f : HM_ExportFormats()) {
         if (!f.pWriter || !Wanted(o, HM_ExportExtension(f)))
             continue;

@@ -10,6 +10,8 @@
 namespace {
 // Enough to keep the stream's own buffering busy without holding much of the picture.
 constexpr std::size_t kFlushSize = 1 << 16;
+// Lines in one path element: enough to make the element's own text negligible.
+constexpr int kPathParts = 1000;
 
 // Text content or an attribute value in UTF-8 with XML's special characters escaped. Control
 // characters are not allowed in XML at all: a line break inside a label becomes a blank.
@@ -73,6 +75,7 @@ void CSvgDrawingContext::Finish()
     if (m_bFinished)
         return;
     m_bFinished = true;
+    ClosePath();
     Put("</g>\n</svg>\n");
     m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
     m_buffer.clear();
@@ -114,15 +117,13 @@ double CSvgDrawingContext::Offset() const
     return std::max(DeviceLengthX(pen.width), 1) % 2 == 1 ? 0.5 : 0.0;
 }
 
-void CSvgDrawingContext::Paint(bool fill)
+void CSvgDrawingContext::Paint(const HM_Pen& pen, const HM_Brush* brush)
 {
-    const HM_Brush& brush = GetBrush();
     Put(" fill=\"");
-    if (fill && !brush.null)
-        Color(brush.color);
+    if (brush && !brush->null)
+        Color(brush->color);
     else
         Put("none");
-    const HM_Pen& pen = GetPen();
     Put("\" stroke=\"");
     if (pen.style == HM_PS_NULL) {
         Put("none\"");
@@ -201,6 +202,7 @@ HM_Size CSvgDrawingContext::GetTextExtent(const std::string& text)
 void CSvgDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const HM_Rect* rect,
                                     const std::string& text)
 {
+    ClosePath();
     const HM_LogFont& lf = GetFont();
     const HM_TextMetrics tm = GetTextMetrics();
     const int32_t width = DeviceLengthX(GetTextExtent(text).cx);
@@ -284,23 +286,55 @@ void CSvgDrawingContext::Polyline(const HM_Point* points, int count)
 {
     if (count < 2)
         return;
-    const double o = Offset();
-    Put("<polyline points=\"");
-    for (int i = 0; i < count; ++i) {
-        const HM_Point d = LPtoDP(points[i]);
-        if (i)
-            Put(" ");
-        Num(d.x + o);
-        Put(",");
-        Num(d.y + o);
+    // Lines come by the thousand with one pen: they share one path element, each a subpath of
+    // its own, which keeps the file a fraction of the size of one element per line.
+    if (m_bPathOpen && !(GetPen() == m_pathPen))
+        ClosePath();
+    if (!m_bPathOpen) {
+        Put("<path d=\"");
+        m_bPathOpen = true;
+        m_pathPen = GetPen();
+        m_nPathParts = 0;
     }
+    const double o = Offset();
+    HM_Point last = LPtoDP(points[0]);
+    Put("M");
+    Num(last.x + o);
+    Put(",");
+    Num(last.y + o);
+    for (int i = 1; i < count; ++i) {
+        const HM_Point d = LPtoDP(points[i]);
+        if (d.x == last.x) {
+            Put("V");
+            Num(d.y + o);
+        } else if (d.y == last.y) {
+            Put("H");
+            Num(d.x + o);
+        } else {
+            Put("L");
+            Num(d.x + o);
+            Put(",");
+            Num(d.y + o);
+        }
+        last = d;
+    }
+    if (++m_nPathParts >= kPathParts)
+        ClosePath();
+}
+
+void CSvgDrawingContext::ClosePath()
+{
+    if (!m_bPathOpen)
+        return;
+    m_bPathOpen = false;
     Put("\"");
-    Paint(false);
+    Paint(m_pathPen, nullptr);
     EndElement();
 }
 
 void CSvgDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int32_t cornerHeight)
 {
+    ClosePath();
     const HM_DeviceRoundRect d = DeviceRoundRect(rect, cornerWidth, cornerHeight);
     const double o = Offset();
     const double w = std::max(d.box.Width() - 1, 0), h = std::max(d.box.Height() - 1, 0);
@@ -313,12 +347,13 @@ void CSvgDrawingContext::RoundRect(const HM_Rect& rect, int32_t cornerWidth, int
         Num(ry);
         Put("\"");
     }
-    Paint(true);
+    Paint(GetPen(), &GetBrush());
     EndElement();
 }
 
 void CSvgDrawingContext::Ellipse(const HM_Rect& rect)
 {
+    ClosePath();
     const HM_Rect d = DeviceRect(rect);
     const double o = Offset();
     const double rx = std::max(d.Width() - 1, 0) / 2.0, ry = std::max(d.Height() - 1, 0) / 2.0;
@@ -331,21 +366,23 @@ void CSvgDrawingContext::Ellipse(const HM_Rect& rect)
     Put("\" ry=\"");
     Num(ry);
     Put("\"");
-    Paint(true);
+    Paint(GetPen(), &GetBrush());
     EndElement();
 }
 
 void CSvgDrawingContext::Rectangle(const HM_Rect& rect)
 {
+    ClosePath();
     const HM_Rect d = DeviceRect(rect);
     const double o = Offset();
     Rect(d.left + o, d.top + o, std::max(d.Width() - 1, 0), std::max(d.Height() - 1, 0));
-    Paint(true);
+    Paint(GetPen(), &GetBrush());
     EndElement();
 }
 
 void CSvgDrawingContext::FillSolidRect(const HM_Rect& rect, HM_COLORREF color)
 {
+    ClosePath();
     const HM_Rect d = DeviceRect(rect);
     Rect(d.left, d.top, d.Width(), d.Height());
     Put(" fill=\"");
@@ -364,6 +401,7 @@ void CSvgDrawingContext::SetPixels(const HM_Point* points, int count, HM_COLORRE
 {
     if (count <= 0)
         return;
+    ClosePath();
     // One path of unit squares for the lot.
     Put("<path d=\"");
     for (int i = 0; i < count; ++i) {

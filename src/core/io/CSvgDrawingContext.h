@@ -40,8 +40,10 @@ private:
     void Num(double value);
     void Num(int32_t value);
     void Color(HM_COLORREF color);
-    // fill="…" stroke="…" and the stroke's width and dashes from the selected pen and brush.
-    void Paint(bool fill);
+    // fill="…" stroke="…" and the stroke's width and dashes of a pen and a brush (none: no fill).
+    void Paint(const HM_Pen& pen, const HM_Brush* brush);
+    // Ends the path element the lines so far were gathered in.
+    void ClosePath();
     // Half a pixel for outlines of an odd width, so that they cover whole pixels.
     double Offset() const;
     // Opens a rect element with its place and size; more attributes may follow.
@@ -56,5 +58,8 @@ private:
     int m_nDpiY;
     std::string m_buffer;
     int m_nClips = 0;
+    bool m_bPathOpen = false;
+    HM_Pen m_pathPen;
+    int m_nPathParts = 0;
     bool m_bFinished = false;
 };

@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/DxfNumber.h"
+#include "view/NodeKind.h"
 #include "view/PaintProgress.h"
 
 namespace {
@@ -128,7 +129,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
 
     for (auto pos = runStart; pos; pos = pos->next) {
         Tick();
-        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value)) {
+        if (const HMCStratum* s = HM_AsDummy(pos->value) ? nullptr : dynamic_cast<const HMCStratum*>(pos->value)) {
             const HM_Rect box = NodeRect(s);
             const int32_t xL = box.left, xR = box.right, yU = box.top, yL = box.bottom;
             const int32_t w = xR - xL, h = yU - yL;
@@ -180,7 +181,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
 
     for (auto pos = runStart; pos; pos = pos->next) {
         Tick();
-        if (dynamic_cast<const HMCDummy*>(pos->value)) {
+        if (HM_AsDummy(pos->value)) {
             const int32_t x = W * pos->value->m_nPosition;
             const int32_t yU = BoxUpper(pos->value);
             dxf.Line("Relation", x, yU, x, yU - R);

@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/NodeKind.h"
 #include "view/PaintProgress.h"
 
 namespace {
@@ -97,9 +98,10 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
     // Nodes of the visible levels that lie left or right of the area leave no mark either.
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
-            if (a.Touches(NodeRect(s), margin))
-                DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+        if (!HM_AsDummy(pos->value))
+            if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
+                if (a.Touches(NodeRect(s), margin))
+                    DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
         if (m_pProgress)
             m_pProgress->Tick();
         if (pos == runEnd)
@@ -108,7 +110,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (dynamic_cast<const HMCDummy*>(pos->value) && a.Touches(NodeRect(pos->value), margin))
+        if (HM_AsDummy(pos->value) && a.Touches(NodeRect(pos->value), margin))
             DrawDummy(dc, pos->value);
         if (m_pProgress)
             m_pProgress->Tick();
@@ -148,7 +150,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         for (int32_t l = lo; l <= hi; ++l)
             for (auto pos = index[l].first; pos; pos = pos->next) {
                 const HMCObject* node = pos->value;
-                if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(node)) {
+                if (const HMCDummy* d = HM_AsDummy(node)) {
                     for (const HMCSubRelation* seg : d->m_segments)
                         if (isUpperEnd(d, seg))
                             drawSegment(seg);
@@ -176,7 +178,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         const int32_t hi = std::min(last + 1, static_cast<int32_t>(index.size()) - 1);
         for (int32_t l = lo; l <= hi; ++l)
             for (auto pos = index[l].first; pos; pos = pos->next) {
-                if (const HMCStratum* e = dynamic_cast<const HMCStratum*>(pos->value))
+                const HMCObject* node = pos->value;
+                if (const HMCStratum* e = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node))
                     for (const HMCRelation* rel : e->m_laterRelations)
                         if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
                             DrawDirectionBox(dc, rel, false);
