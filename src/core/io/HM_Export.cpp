@@ -6,6 +6,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
+#include "io/CSvgDrawingContext.h"
 #include "io/FileError.h"
 #include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
@@ -13,9 +14,11 @@
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/PaintProgress.h"
 
 namespace {
 constexpr unsigned kExportFailed = 2003;
+constexpr unsigned IDS_EXPORT_DIAGRAM = 2013;
 
 std::string Lower(std::string s)
 {
@@ -46,12 +49,16 @@ bool WriteDxfFile(const HM_ExportRequest& r)
         if (!q.pView)
             return;
         q.pView->m_bPrinting = true;
+        HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), q.pView->DxfTicks());
+        q.pView->m_pProgress = &progress;
         try {
             q.pView->WriteDxf(out);
         } catch (...) {
+            q.pView->m_pProgress = nullptr;
             q.pView->m_bPrinting = false;
             throw;
         }
+        q.pView->m_pProgress = nullptr;
         q.pView->m_bPrinting = false;
     });
 }
@@ -72,6 +79,46 @@ bool WriteMetafile(const HM_ExportRequest& r)
     }
     return HM_ExportBytes(r.path, bytes.data(), bytes.size());
 }
+// The picture's area in the reference device's pixels.
+HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
+{
+    reference.SaveDC();
+    reference.SetMapMode(HM_MM_HIENGLISH);
+    reference.SetWindowOrg(0, 0);
+    reference.SetViewportOrg(0, 0);
+    HM_Rect d = reference.LPtoDP(logical);
+    reference.RestoreDC(-1);
+    d.NormalizeRect();
+    return d;
+}
+
+bool WriteSvg(const HM_ExportRequest& r)
+{
+    CWaitCursor wait;
+    unsigned code = HM_PictureSourceCode(r);
+    if (!code && !r.pReference)
+        code = HM_EXPORT_NO_METAFILE;
+    if (code) {
+        HM_ReportExportFailure(r.path, code);
+        return false;
+    }
+    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
+    HM_Rect area = r.pView->DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    const HM_Rect device = ReferenceArea(area, *r.pReference);
+    const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) {
+        CSvgDrawingContext svg(out, *r.pReference, device.Width(), device.Height(), title,
+                               HM_GetApp().m_strAppName + " diagram");
+        svg.SetMapMode(HM_MM_HIENGLISH);
+        svg.SetViewportOrg(-device.left, -device.top);
+        svg.FillSolidRect(area, r.pView->m_colors[HMCLR_BACKGROUND]);
+        svg.IntersectClipRect(area);
+        HM_PaintForExport(*r.pView, svg);
+        svg.Finish();
+    });
+}
 }  // namespace
 
 std::vector<HM_ExportFormat>& HM_ExportFormats()
@@ -84,7 +131,7 @@ std::vector<HM_ExportFormat>& HM_ExportFormats()
         {4, 1006, 1007, nullptr},
         {5, 1008, 1009, WriteReport},
         {6, 1010, 1011, WriteDxfFile},
-        {7, 1012, 1013, nullptr},
+        {7, 1012, 1013, WriteSvg},
         {8, 1014, 1015, nullptr},
         {9, 1016, 1017, nullptr},
         {10, 1931, 1932, HM_ExportRelationsTable},
@@ -218,12 +265,16 @@ void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
 {
     const bool printing = view.m_bPrinting;
     view.m_bPrinting = true;
+    HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), view.PaintTicks());
+    view.m_pProgress = &progress;
     try {
         view.OnDraw(dc);
     } catch (...) {
+        view.m_pProgress = nullptr;
         view.m_bPrinting = printing;
         throw;
     }
+    view.m_pProgress = nullptr;
     view.m_bPrinting = printing;
 }
 

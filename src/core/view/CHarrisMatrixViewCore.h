@@ -20,6 +20,7 @@ class HMCDummy;
 class HMCStratum;
 class HMCRelation;
 class HMCSubRelation;
+class HM_PaintProgress;
 
 struct HM_Cell {
     int32_t level = 0;
@@ -108,6 +109,11 @@ public:
     // ---- export ----
     // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
     void WriteDxf(std::ostream& out);
+    // How many times painting the whole diagram, or writing its DXF drawing, ticks the progress.
+    uint64_t PaintTicks() const;
+    uint64_t DxfTicks() const;
+    // Ticked by the painting and the DXF drawing while set (an export shows its progress).
+    HM_PaintProgress* m_pProgress = nullptr;
 
     // ---- hit testing and selection ----
     CObject* HitTest(HM_Point p, bool withSegments) const;

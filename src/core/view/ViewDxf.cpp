@@ -1,12 +1,14 @@
 // The diagram as a DXF drawing: only LINE and TEXT entities in one ENTITIES section, in the view's
 // logical units (thousandths of an inch, y upward), every line ended by a single line feed.
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/DxfNumber.h"
+#include "view/NodeKind.h"
+#include "view/PaintProgress.h"
 
 namespace {
 class DxfWriter {
@@ -22,14 +24,21 @@ public:
         m_buf += '\n';
         FlushIfFull();
     }
-    void Pair(const char* code, const char* value) { Pair(code, std::string(value)); }
+    void Pair(const char* code, const char* value)
+    {
+        m_buf += code;
+        m_buf += '\n';
+        m_buf += value;
+        m_buf += '\n';
+        FlushIfFull();
+    }
     void Number(const char* code, double value)
     {
         char text[64];
-        std::snprintf(text, sizeof text, "%15.8lf", value);
+        const std::size_t n = HM_FormatDxfNumber(value, text);
         m_buf += code;
         m_buf += '\n';
-        m_buf += text;
+        m_buf.append(text, n);
         m_buf += '\n';
     }
 
@@ -105,6 +114,11 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
 
     const int32_t W = m_nPositionWidth;
     const int32_t R = m_nRowHeight;
+    HM_PaintProgress* progress = m_pProgress;
+    auto Tick = [progress] {
+        if (progress)
+            progress->Tick();
+    };
 
     // The run of nodes over the diagram extent, found as the painting finds it.
     HM_Rect area = DiagramExtent();
@@ -114,7 +128,8 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     const PtrList<HMCObject>::POSITION runStart = run.start, runEnd = run.end;
 
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value)) {
+        Tick();
+        if (const HMCStratum* s = HM_AsDummy(pos->value) ? nullptr : dynamic_cast<const HMCStratum*>(pos->value)) {
             const HM_Rect box = NodeRect(s);
             const int32_t xL = box.left, xR = box.right, yU = box.top, yL = box.bottom;
             const int32_t w = xR - xL, h = yU - yL;
@@ -165,7 +180,8 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     }
 
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (dynamic_cast<const HMCDummy*>(pos->value)) {
+        Tick();
+        if (HM_AsDummy(pos->value)) {
             const int32_t x = W * pos->value->m_nPosition;
             const int32_t yU = BoxUpper(pos->value);
             dxf.Line("Relation", x, yU, x, yU - R);
@@ -175,6 +191,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     }
 
     for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
+        Tick();
         const HMCObject* A = seg->m_pFrom;
         const HMCObject* B = seg->m_pTo;
         if (!A || !B)
@@ -212,6 +229,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
 
     if (m_bShowDirection)
         for (const HMCRelation* rel : m_pDoc->m_relationList) {
+            Tick();
             if (!rel->m_pEarlier || !rel->m_pLater)
                 continue;
             const HM_Rect r = DirectionBoxRect(rel);
@@ -225,4 +243,10 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     dxf.Pair("0", "ENDSEC");
     dxf.Pair("0", "EOF");
     dxf.Flush();
+}
+
+uint64_t CHarrisMatrixViewCore::DxfTicks() const
+{
+    const uint64_t nodes = m_pDoc->m_nodeList.GetCount();
+    return 2 * nodes + m_pDoc->m_segmentList.GetCount() + (m_bShowDirection ? m_pDoc->m_relationList.GetCount() : 0);
 }

@@ -7,6 +7,8 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/NodeKind.h"
+#include "view/PaintProgress.h"
 
 namespace {
 // Fewest device pixels from one grid dot to the next.
@@ -96,17 +98,22 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
     // Nodes of the visible levels that lie left or right of the area leave no mark either.
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
-            if (a.Touches(NodeRect(s), margin))
-                DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+        if (!HM_AsDummy(pos->value))
+            if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
+                if (a.Touches(NodeRect(s), margin))
+                    DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+        if (m_pProgress)
+            m_pProgress->Tick();
         if (pos == runEnd)
             break;
     }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
     for (auto pos = runStart; pos; pos = pos->next) {
-        if (dynamic_cast<const HMCDummy*>(pos->value) && a.Touches(NodeRect(pos->value), margin))
+        if (HM_AsDummy(pos->value) && a.Touches(NodeRect(pos->value), margin))
             DrawDummy(dc, pos->value);
+        if (m_pProgress)
+            m_pProgress->Tick();
         if (pos == runEnd)
             break;
     }
@@ -125,8 +132,11 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
             dc.Polyline(pts, count);
     };
     if (m_bLongSegments) {
-        for (const HMCSubRelation* seg : m_pDoc->m_segmentList)
+        for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
             drawSegment(seg);
+            if (m_pProgress)
+                m_pProgress->Tick();
+        }
     } else {
         // Every segment joins neighbouring levels (or two nodes of one level): those that can
         // reach the area have their upper end on levels first-1 … last, each drawn from there.
@@ -140,7 +150,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         for (int32_t l = lo; l <= hi; ++l)
             for (auto pos = index[l].first; pos; pos = pos->next) {
                 const HMCObject* node = pos->value;
-                if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(node)) {
+                if (const HMCDummy* d = HM_AsDummy(node)) {
                     for (const HMCSubRelation* seg : d->m_segments)
                         if (isUpperEnd(d, seg))
                             drawSegment(seg);
@@ -153,6 +163,8 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                                     isUpperEnd(st, seg))
                                     drawSegment(seg);
                 }
+                if (m_pProgress)
+                    m_pProgress->Tick();
                 if (pos == index[l].last)
                     break;
             }
@@ -166,10 +178,13 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         const int32_t hi = std::min(last + 1, static_cast<int32_t>(index.size()) - 1);
         for (int32_t l = lo; l <= hi; ++l)
             for (auto pos = index[l].first; pos; pos = pos->next) {
-                if (const HMCStratum* e = dynamic_cast<const HMCStratum*>(pos->value))
+                const HMCObject* node = pos->value;
+                if (const HMCStratum* e = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node))
                     for (const HMCRelation* rel : e->m_laterRelations)
                         if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
                             DrawDirectionBox(dc, rel, false);
+                if (m_pProgress)
+                    m_pProgress->Tick();
                 if (pos == index[l].last)
                     break;
             }
@@ -179,6 +194,14 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         DrawRelation(dc, m_pSelectedRelation, true);
 
     dc.RestoreDC(-1);
+}
+
+uint64_t CHarrisMatrixViewCore::PaintTicks() const
+{
+    // Strata and dummies are passes over the nodes; segments are drawn from their nodes unless
+    // some skip a level; direction boxes are found from the nodes again.
+    const uint64_t nodes = m_pDoc->m_nodeList.GetCount();
+    return 2 * nodes + (m_bLongSegments ? m_pDoc->m_segmentList.GetCount() : nodes) + (m_bShowDirection ? nodes : 0);
 }
 
 CHarrisMatrixViewCore::NodeRun CHarrisMatrixViewCore::NodeRunOf(const HM_Rect& area) const

@@ -1,4 +1,5 @@
 // The application's Import and Export commands.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -88,6 +89,9 @@ bool CHarrisMatrixApp::OnExport()
         request.path = std::filesystem::path(name);
         request.pReference = screen.get();
         request.device = ScreenDevice(view ? static_cast<QWidget*>(view) : m_pMainFrame);
+        // A long export holds the event loop: the windows under the closed dialog are drawn
+        // again first, so that the progress shows over the diagram and not over the dialog.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ok = HM_RunExport(index, request);
     }
     app.m_bExporting = false;

@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <ostream>
 
 #include "app/QtText.h"
@@ -101,34 +100,6 @@ bool WritePng(const HM_ExportRequest& r)
 
 QString Title(const HM_ExportRequest& r) { return QtFromCp1252(r.pDoc ? r.pDoc->GetTitle() : std::string()); }
 
-bool WriteSvg(const HM_ExportRequest& r)
-{
-    CWaitCursor wait;
-    if (unsigned code = HM_PictureSourceCode(r))
-        return Fail(r, code);
-    const int dpi = ReferenceDpi(r);
-    const HM_Rect device = DeviceArea(PictureArea(*r.pView), dpi);
-    const QSize size(device.Width(), device.Height());
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(dpi);
-        svg.setTitle(Title(r));
-        svg.setDescription(QtFromCp1252(HM_GetApp().m_strAppName + " diagram"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return Fail(r, HM_EXPORT_NO_METAFILE);
-        PaintArea(*r.pView, painter, size, dpi, true);
-        painter.end();
-    }
-    return HM_ExportBytes(r.path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 bool WritePdf(const HM_ExportRequest& r)
 {
     CWaitCursor wait;
@@ -180,7 +151,6 @@ QImage HM_RenderExportImage(CHarrisMatrixViewCore& view, int dpi, unsigned& code
 void HM_InstallQtExportWriters()
 {
     HM_SetExportWriter(4, WriteBitmap);
-    HM_SetExportWriter(7, WriteSvg);
     HM_SetExportWriter(8, WritePdf);
     HM_SetExportWriter(9, WritePng);
 }

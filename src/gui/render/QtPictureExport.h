@@ -1,6 +1,6 @@
 #pragma once
 // The picture writers that draw the view's painting with Qt: the 24-bit bitmap and PNG through a
-// raster image, SVG and PDF as vector drawings with the labels kept as text. They need a
+// raster image, PDF as a vector drawing with the labels kept as text. They need a
 // QGuiApplication (the offscreen platform will do) and no widgets.
 #include <memory>
 
@@ -9,7 +9,7 @@
 class CDrawingContext;
 class QImage;
 
-// Puts the four writers in the export table.
+// Puts the three writers in the export table.
 void HM_InstallQtExportWriters();
 // A context that measures fonts as a screen of `dpi` does (no painting).
 std::unique_ptr<CDrawingContext> HM_MakeQtMeasureContext(int dpi);

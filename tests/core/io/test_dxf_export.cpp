@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "../view/ViewFixture.h"
+#include "view/DxfNumber.h"
 
 namespace {
 struct Entity {
@@ -204,4 +207,22 @@ TEST_F(DxfBytes, EmptyDiagramAndOneBox)
                          line("   300.00000000", "  -100.00000000", "   900.00000000", "  -100.00000000") +
                          "0\nTEXT\n8\nStratum\n10\n   375.00000000\n20\n  -275.00000000\n40\n   150.00000000\n"
                          "41\n0.4\n1\nA\n0\nENDSEC\n0\nEOF\n");
+}
+
+// The quick path for whole numbers must give what "%15.8lf" gives, padding and sign included;
+// the rest must still go through the format.
+TEST(DxfNumber, SameCharactersAsTheCFormat)
+{
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, -300.0, 123456.0, -123456.0, 999999.0, 1000000.0,
+                             -1000000.0, 4514616.0, 2147483648.0, -9007199254740992.0, 1e15, 1e20, 0.5, -0.25,
+                             1.0 / 3.0, 2.000000004, 2.000000006, -1e-9, 1e300, -1e300};
+    for (double v : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%15.8lf", v);
+        char got[64];
+        const std::size_t n = HM_FormatDxfNumber(v, got);
+        if (std::strlen(expected) < 64) {
+            EXPECT_EQ(std::string(got, n), expected) << v;
+        }
+    }
 }

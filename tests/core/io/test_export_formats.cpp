@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 using namespace std::string_literals;
 
+#include "../listfiles/ListTestUtil.h"
 #include "../view/ViewFixture.h"
 #include "io/HM_BitmapFile.h"
 #include "io/HM_Export.h"
@@ -137,7 +139,7 @@ TEST_F(MetafileTest, ExportsLeaveTheDocumentAsItWas)
     r.pDoc = &doc;
     r.pView = view.get();
     r.pReference = &screen;
-    for (int index : {1, 2, 5, 6}) {
+    for (int index : {1, 2, 5, 6, 7}) {
         r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
         EXPECT_TRUE(HM_RunExport(index, r)) << index;
         EXPECT_TRUE(std::filesystem::file_size(r.path) > 0) << index;
@@ -147,5 +149,32 @@ TEST_F(MetafileTest, ExportsLeaveTheDocumentAsItWas)
     EXPECT_EQ(doc.GetTitle(), "site");
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_EQ(doc.SaveToMemory(), before);
+    std::filesystem::remove_all(dir);
+}
+
+// A drawing export shows its progress in the status bar while the diagram is drawn: one text,
+// a bar that moves on steadily to its end, and the display taken down afterwards.
+TEST_F(MetafileTest, DrawingExportsShowTheirProgress)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmor_export_progress_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (int index : {2, 6, 7}) {
+        listtest::RecordingServices ui;
+        HM_ExportRequest r;
+        r.pDoc = &doc;
+        r.pView = view.get();
+        r.pReference = &screen;
+        r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
+        ASSERT_TRUE(HM_RunExport(index, r)) << index;
+        EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Exporting the diagram:"}) << index;
+        EXPECT_EQ(ui.progressEnds, 1) << index;
+        ASSERT_GE(ui.positions.size(), 10u) << index;
+        EXPECT_TRUE(std::is_sorted(ui.positions.begin(), ui.positions.end())) << index;
+        EXPECT_EQ(ui.positions.back(), 50) << index;
+        // The drawing itself brings the bar near its end: the count of steps fits the drawing.
+        EXPECT_GE(ui.positions[ui.positions.size() - 2], 45) << index;
+        EXPECT_EQ(view->m_pProgress, nullptr);
+    }
     std::filesystem::remove_all(dir);
 }

@@ -252,3 +252,34 @@ TEST_F(ExportReaders, CommandLineFailuresKeepTheTarget)
     EXPECT_GT(std::filesystem::file_size(small), smallSize);
     EXPECT_EQ(RunCli("export " + Quote(full.string()) + " " + Quote(small.string()) + " --zoom x", dir.Path()).status, 2);
 }
+
+// A disk that fills up while the file is written (here: a limit on the size of files, whose
+// signal is ignored so that the write fails as on a full disk), and a folder nobody may write
+// into: every format fails with one line, the old file stays as it was, nothing is left beside it.
+TEST_F(ExportReaders, FailedWritesKeepTheTargetAndLeaveNothing)
+{
+    auto doc = Generated(60, 5);
+    const auto hm = Save(*doc, "fill");
+    const std::filesystem::path folder = dir / "out";
+    std::filesystem::create_directories(folder);
+    const char* extensions[] = {".lst", ".txt", ".dxf", ".emf", ".svg", ".pdf", ".bmp", ".png"};
+    auto exportAll = [&](const std::string& prefix, const char* reason) {
+        for (const char* ext : extensions) {
+            const auto target = folder / (std::string("keep") + ext);
+            { std::ofstream(target) << "old"; }
+            const CliResult r =
+                RunCli("export " + Quote(hm.string()) + " " + Quote(target.string()), dir.Path(), prefix);
+            EXPECT_EQ(r.status, 1) << ext;
+            EXPECT_EQ(r.err, "velmor-cli: Failed to export the diagram to " + target.string() + ". " + reason + "\n");
+            EXPECT_EQ(ReadAll(target), "old") << ext;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), std::size(extensions));
+    };
+    exportAll("trap '' XFSZ; ulimit -f 4; ", "Destination disk is full.");
+    // The super-user may write anywhere: a read-only folder stops only others.
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        exportAll("", "Unable to write to the file, it is read-only or opened by someone else.");
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+}
