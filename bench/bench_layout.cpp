@@ -25,6 +25,7 @@
 #include "MatrixGenerator.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_Sugiyama.h"
+#include "layout/Generate.h"
 
 namespace {
 // The steps of Generate one by one, timed, for finding where the time goes.
@@ -44,14 +45,15 @@ void RunPhases(CHarrisMatrixDoc& doc)
     doc.m_bAutoRoute = 0;
     // The steps inside crossing reduction and placement, without building and writing back
     // the working copy.
-    std::vector<Alg_Sugiyama::StepTime> steps;
-    Alg_Sugiyama::s_pStepTimes = &steps;
+    std::vector<HM_LayoutStepTime> steps;
+    Alg_SugiyamaOptions options;
+    options.onStep = [&steps](const HM_LayoutStepTime& step) { steps.push_back(step); };
     auto inner = [&steps]() {
-        for (const Alg_Sugiyama::StepTime& step : steps)
+        for (const HM_LayoutStepTime& step : steps)
             std::printf("    of which %-13s %13s cpu %8.3f s\n", step.name, "", step.seconds);
         steps.clear();
     };
-    Alg_Sugiyama alg(&doc);
+    Alg_Sugiyama alg(&doc, options);
     alg.CollectStrata();
     alg.AssignLevels();
     lap("levels");
@@ -68,7 +70,6 @@ void RunPhases(CHarrisMatrixDoc& doc)
     alg.PlaceHorizontally();
     lap("placement");
     inner();
-    Alg_Sugiyama::s_pStepTimes = nullptr;
     for (int32_t i = 0; i < doc.m_nLevels; ++i)
         doc.MeasureLevelCrowding(i);
     lap("crowding");
@@ -133,13 +134,13 @@ void RunCase(int32_t strata, bool wide)
     long before = PeakKiB();
     const double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    std::vector<Alg_Sugiyama::StepTime> steps;
+    std::vector<HM_LayoutStepTime> steps;
     if (g_phases) {
         RunPhases(doc);
     } else {
-        Alg_Sugiyama::s_pStepTimes = &steps;
-        doc.GenerateDrawing();
-        Alg_Sugiyama::s_pStepTimes = nullptr;
+        Alg_SugiyamaOptions options;
+        options.onStep = [&steps](const HM_LayoutStepTime& step) { steps.push_back(step); };
+        HM_GenerateDrawing(doc, options);
     }
     auto t1 = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds() - c0;

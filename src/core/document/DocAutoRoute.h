@@ -2,6 +2,22 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Restore.h"
 
+// Sets per-edit routing for a scope and puts the former setting back on leaving it.
+class HM_AutoRouteScope {
+public:
+    HM_AutoRouteScope(CHarrisMatrixDoc* doc, int32_t on) : m_pDoc(doc), m_bSaved(doc->m_bAutoRoute)
+    {
+        doc->m_bAutoRoute = on;
+    }
+    ~HM_AutoRouteScope() { m_pDoc->m_bAutoRoute = m_bSaved; }
+    HM_AutoRouteScope(const HM_AutoRouteScope&) = delete;
+    HM_AutoRouteScope& operator=(const HM_AutoRouteScope&) = delete;
+
+private:
+    CHarrisMatrixDoc* m_pDoc;
+    int32_t m_bSaved;
+};
+
 // Switches per-edit routing off for an operation that changes many segments; the operation
 // restores it (explicitly before it updates the levels it spanned, or on leaving the scope).
 class HM_AutoRouteOff : public HM_Restore<int32_t> {

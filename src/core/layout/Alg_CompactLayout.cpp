@@ -23,16 +23,14 @@ constexpr unsigned IDS_COMPACT_PROGRESS = 46190;
 
 Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
 {
-#ifdef NDEBUG
-    m_bCheck = false;
-#else
-    m_bCheck = true;
-#endif
-    m_phases.push_back(std::make_unique<Alg_NetworkSimplexLevels>());
-    m_phases.push_back(std::make_unique<Alg_DummyRouting>());
-    m_phases.push_back(std::make_unique<Alg_MedianOrder>());
-    m_phases.push_back(std::make_unique<Alg_AlignedPlacement>());
-    m_phases.push_back(std::make_unique<Alg_PlacementRefinement>());
+    m_pipeline.Add(std::make_unique<Alg_NetworkSimplexLevels>());
+    m_pipeline.Add(std::make_unique<Alg_DummyRouting>());
+    auto order = std::make_unique<Alg_MedianOrder>();
+    m_pOrder = order.get();
+    m_pipeline.Add(std::move(order));
+    m_pipeline.Add(std::make_unique<Alg_AlignedPlacement>());
+    m_pipeline.Add(std::make_unique<Alg_PlacementRefinement>());
+    m_pipeline.SetTiming([this](const HM_LayoutStepTime& step) { m_times.push_back({step.name, step.wall}); });
 }
 
 Alg_CompactLayout::~Alg_CompactLayout() = default;
@@ -48,7 +46,7 @@ void Alg_CompactLayout::Run()
 bool Alg_CompactLayout::ComputeShowingProgress()
 {
     HM_LayoutProgress progress;
-    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_phases.size()));
+    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_pipeline.GetPhaseCount()));
     return Compute(progress);
 }
 
@@ -117,26 +115,12 @@ bool Alg_CompactLayout::Compute(HM_LayoutProgress& progress)
     auto t = std::chrono::steady_clock::now();
     BuildGraph();
     m_times.push_back({"read", std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
-    for (std::size_t i = 0; i < m_phases.size(); ++i) {
-        ILayoutPhase& phase = *m_phases[i];
-        progress.StartPhase(static_cast<int>(i));
-        t = std::chrono::steady_clock::now();
-        if (!phase.Run(m_g, progress) || progress.Cancelled()) {
-            m_bCancelled = true;
-            return false;
-        }
-        m_times.push_back(
-            {phase.GetName(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
-        if (m_bCheck) {
-            std::string fault = phase.CheckResult(m_g);
-            if (!fault.empty()) {
-                m_strFault = std::string(phase.GetName()) + ": " + fault;
-                return false;
-            }
-        }
-        if (auto* order = dynamic_cast<Alg_MedianOrder*>(&phase))
-            m_nCrossings = order->GetCrossings();
+    if (!m_pipeline.Run(m_g, progress)) {
+        m_bCancelled = m_pipeline.WasCancelled();
+        m_strFault = m_pipeline.GetFault();
+        return false;
     }
+    m_nCrossings = m_pOrder->GetCrossings();
     m_bComputed = true;
     return true;
 }

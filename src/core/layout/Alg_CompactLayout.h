@@ -10,7 +10,9 @@
 
 #include "layout/Alg_Base.h"
 #include "layout/LayoutGraph.h"
-#include "layout/LayoutPhase.h"
+#include "layout/LayoutPipeline.h"
+
+class Alg_MedianOrder;
 
 class Alg_CompactLayout : public Alg_Base
 {
@@ -30,7 +32,7 @@ public:
 
     bool WasCancelled() const { return m_bCancelled; }
     // Checks every phase's guarantee after it ran (tests, and debug builds).
-    void SetCheckPhases(bool on) { m_bCheck = on; }
+    void SetCheckPhases(bool on) { m_pipeline.SetCheckPhases(on); }
     const std::string& GetFault() const { return m_strFault; }
     const CLayoutGraph& GetGraph() const { return m_g; }
     // Crossings of the computed order.
@@ -44,11 +46,11 @@ public:
 private:
     void BuildGraph();
     CLayoutGraph m_g;
-    std::vector<std::unique_ptr<ILayoutPhase>> m_phases;
+    HM_LayoutPipeline<CLayoutGraph> m_pipeline;
+    Alg_MedianOrder* m_pOrder = nullptr;
     std::vector<PhaseTime> m_times;
     std::string m_strFault;
     uint64_t m_nCrossings = 0;
-    bool m_bCheck;
     bool m_bCancelled = false;
     bool m_bComputed = false;
 };

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "layout/Alg_Base.h"
+#include "layout/LayoutTiming.h"
 #include "platform/MemoryWarmer.h"
 #include "platform/PoolAllocator.h"
 
@@ -17,12 +19,39 @@ class HMCRelation;
 class HMCDummy;
 class HMCSubRelation;
 
-// Level assignment, routing, optional merging, crossing reduction and horizontal placement.
+// How a classic layout runs, beside what the diagram's settings say.
+struct Alg_SugiyamaOptions {
+    // Told the processor and elapsed time of each step (for benchmarks).
+    HM_LayoutTimingCallback onStep;
+    // Layouts of at least this many nodes (dummies included) share their steps between two
+    // threads and have the memory of their objects made ready ahead of use; smaller ones are
+    // done faster on one.
+    std::size_t largeFrom = 65536;
+    // Checks each phase's guarantee right after it ran (tests; on in debug builds).
+#ifdef NDEBUG
+    bool checkPhases = false;
+#else
+    bool checkPhases = true;
+#endif
+};
+
+// Level assignment, routing, optional merging, crossing reduction, horizontal placement and
+// routing tracks: Run runs them as the phases of a pipeline (Alg_SugiyamaPhases.h); the steps
+// below run them one by one on the document.
 class Alg_Sugiyama : public Alg_Base {
     DECLARE_DYNAMIC(Alg_Sugiyama)
+    friend class Alg_SugiyamaAssignLevels;
+    friend class Alg_SugiyamaRouteRelations;
+    friend class Alg_SugiyamaReduceCrossings;
+    friend class Alg_SugiyamaPlaceHorizontally;
+    friend class Alg_SugiyamaRoutingTracks;
 public:
-    explicit Alg_Sugiyama(CHarrisMatrixDoc* doc) : Alg_Base(doc) {}
+    explicit Alg_Sugiyama(CHarrisMatrixDoc* doc, Alg_SugiyamaOptions options = {});
+    // Every phase, then the grid fitted to the drawing and, when SetComputeTracks is on, the
+    // document's routing tracks computed. When a checked phase broke its guarantee, GetFault
+    // names it and the diagram is left as that phase left it.
     void Run() override;
+    const std::string& GetFault() const { return m_strFault; }
 
     // Collects the strata in node-list order (used by the routing step).
     void CollectStrata();
@@ -57,20 +86,6 @@ public:
     bool HasWorkingCopy() const { return m_bDeferred; }
     // MeasureLevelCrowding of the document, read from the working copy (HasWorkingCopy).
     float MeasureCrowding(int32_t level);
-
-    // When set, Run appends the processor time (of every thread), the elapsed time and the page
-    // faults of each of its steps there (for benchmarks).
-    struct StepTime {
-        const char* name;
-        double seconds;
-        double wall;
-        long faults;
-    };
-    static std::vector<StepTime>* s_pStepTimes;
-    // Layouts of at least this many nodes (dummies included) share their steps between two
-    // threads and have the memory of their objects made ready ahead of use; smaller ones are
-    // done faster on one.
-    static std::size_t s_nLargeFrom;
 
 private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
@@ -129,8 +144,7 @@ private:
     int32_t MoveObject(const Graph::Line& line, std::size_t index, int32_t delta);
     void PlaceLevel(int32_t lv, bool referenceAbove);
 
-    void Step(const char* name);
-    // Whether the working copy is large enough for two threads (s_nLargeFrom).
+    // Whether the working copy is large enough for two threads (largeFrom).
     bool LargeLayout() const;
     bool BulkRoutingApplies() const;
     // Whether the route objects can wait until the layout is done: bulk routing, no merging,
@@ -147,6 +161,9 @@ private:
     void PrepareObjectMemory(std::size_t placed, const std::vector<std::size_t>& lineAt);
     MemoryWarmer m_warmer;       // the working copy's memory
     MemoryWarmer m_laterWarmer;  // the rest, started once the routing is done
+    // The segments of a deferred layout with their tracks, the dummies linked to them, and
+    // the crowding angles.
+    void MakeRoutes();
     // Makes the dummies and fills the node list in the working copy's order. It reads no place
     // and leaves the working copy as it is, so it can run during placement: the dummies get
     // their places and join the working copy in LinkDummies.
@@ -242,9 +259,13 @@ private:
     bool m_bDeferred = false;
     bool m_bComputeTracks = false;
     bool m_bTracksComputed = false;
-    double m_fStepStart = 0.0;
-    double m_fStepWall = 0.0;
-    long m_nStepFaults = 0;
+    const std::size_t m_nLargeFrom;
+    // Times the steps inside the phases for the options' callback.
+    HM_LayoutStepClock m_clock;
+    bool m_bCheckPhases;
+    std::string m_strFault;
+    // Strata AssignLevels gave a level (all of them unless relations form a cycle).
+    std::size_t m_nLevelled = 0;
     // True while the working copy equals the document, as crossing reduction leaves it.
     bool m_bGraphCurrent = false;
 };

@@ -18,6 +18,49 @@
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
+#include "layout/Alg_SugiyamaPhases.h"
+
+
+bool Alg_SugiyamaAssignLevels::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+{
+    a.CollectStrata();
+    a.AssignLevels();
+    // The dummies the routes will need are known now, before any is made.
+    uint64_t dummies = 0;
+    for (const HMCStratum* s : a.m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations)
+            if (r->m_pLater && r->m_pEarlier) {
+                const int64_t span = std::abs(int64_t{r->m_pEarlier->m_nLevel} - int64_t{r->m_pLater->m_nLevel});
+                dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
+            }
+    HM_CheckLayoutMemory(dummies);
+    a.m_bDeferred = false;
+    a.m_bTracksComputed = false;
+    a.m_segmentTrack.clear();
+    a.m_levelOrdinal.clear();
+    a.m_bCrowdingComputed = false;
+    a.m_bAnglesGiven = false;
+    a.m_clock.Lap("levels");
+    return true;
+}
+
+std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_Sugiyama& a) const
+{
+    // Strata on a cycle keep the level they had; the order of the rest says nothing then.
+    if (a.m_nLevelled != a.m_strata.size())
+        return "";
+    for (const HMCStratum* s : a.m_strata) {
+        if (s->m_nLevel < 0 || s->m_nLevel >= a.m_pDoc->m_nLevels)
+            return "stratum " + s->m_strLabel + " outside the grid";
+        for (const HMCRelation* r : s->m_earlierRelations)
+            if (r->m_pLater == s && r->m_pEarlier && r->m_pEarlier->m_nLevel <= s->m_nLevel)
+                return "the relation from " + s->m_strLabel + " to " + r->m_pEarlier->m_strLabel +
+                       " does not point downwards";
+        if (s->m_pConRelation && s->m_pConRelation->m_members.GetHead()->m_nLevel != s->m_nLevel)
+            return "the contemporary group of " + s->m_strLabel + " lies on two levels";
+    }
+    return "";
+}
 
 uint16_t& Alg_Sugiyama::GroupCounter(HMCConRelation* group)
 {
@@ -136,6 +179,7 @@ void Alg_Sugiyama::AssignLevels()
         q.insert(ReadyEntry{static_cast<uint32_t>(Elem(s, 0)), s->m_laterRelations.size(), seq++, s});
     };
     std::vector<HMCStratum*> singles, groups;
+    m_nLevelled = 0;
     for (HMCStratum* s : m_strata) {
         Elem(s, 1) = static_cast<int32_t>(s->m_laterRelations.size());
         if (s->m_scratch[1] == 0)
@@ -218,6 +262,7 @@ void Alg_Sugiyama::AssignLevels()
                 }
                 Elem(u, 0) = ordinal++;
                 position += u->GetWidth() + 1;
+                ++m_nLevelled;
             }
         }
         for (HMCStratum* e : newSingles)

@@ -31,7 +31,7 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     const std::size_t dummies = m_relDummy.back();
     const std::size_t count = placed + dummies;
     const std::size_t levels = lineAt.size() - 1;
-    const bool warm = count >= s_nLargeFrom;
+    const bool warm = count >= m_nLargeFrom;
     auto classOf = [](std::size_t bytes) {
         std::size_t c = 0;
         while ((std::size_t{16} << c) < bytes)

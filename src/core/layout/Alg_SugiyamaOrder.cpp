@@ -9,6 +9,62 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_SugiyamaSort.h"
 #include "platform/BackgroundTask.h"
+#include "layout/Alg_SugiyamaPhases.h"
+#include <string>
+
+
+bool Alg_SugiyamaReduceCrossings::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+{
+    if (!a.m_bDeferred) {
+        a.ReduceCrossings();
+        return true;
+    }
+    const CDiagramProperties& props = a.m_pDoc->m_properties;
+    if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
+        for (std::size_t id = 0; id < a.m_g.obj.size(); ++id)
+            if (HMCObject* node = a.m_g.obj[id]) {
+                if (node->m_scratch.size() < 3)
+                    node->m_scratch.resize(3);
+                node->m_scratch[2] = static_cast<int32_t>(id);
+            }
+    a.m_passTotals.clear();
+    if (props.m_nPasses > 0)
+        a.ReduceOnGraph();
+    // Crossing reduction's own arrays are not needed any more.
+    for (auto* array : {&a.m_ordinal, &a.m_weight})
+        std::vector<uint32_t>().swap(*array);
+    for (auto* array : {&a.m_savedOrder, &a.m_countedOrder})
+        std::vector<int32_t>().swap(*array);
+    a.m_clock.Lap("cross");
+    return true;
+}
+
+std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_Sugiyama& a) const
+{
+    if (!a.m_bDeferred && !a.m_bGraphCurrent) {
+        // The orders went straight into the document's node list.
+        int32_t previous = -1;
+        for (const HMCObject* node : a.m_pDoc->m_nodeList) {
+            if (node->m_nLevel < previous)
+                return "the node list is out of level order";
+            previous = node->m_nLevel;
+        }
+        return "";
+    }
+    const Alg_Sugiyama::Graph& g = a.m_g;
+    std::vector<uint8_t> seen(g.obj.size(), 0);
+    std::size_t count = 0;
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        for (int32_t id : g.levels[lv]) {
+            if (id < 0 || static_cast<std::size_t>(id) >= g.obj.size() || seen[id])
+                return "level " + std::to_string(lv) + " holds a node twice or a node that is not there";
+            if (g.level[id] != static_cast<int32_t>(lv))
+                return "level " + std::to_string(lv) + " holds a node of another level";
+            seen[id] = 1;
+            ++count;
+        }
+    return count == g.obj.size() ? "" : "a node is in no level's order";
+}
 
 uint32_t Alg_Sugiyama::Weight(std::vector<uint32_t>& v, int32_t heuristic, uint32_t k)
 {
@@ -35,9 +91,9 @@ void Alg_Sugiyama::ReduceCrossings()
     if (passes <= 0)
         return;
     BuildGraph();
-    Step(nullptr);
+    m_clock.Restart();
     ReduceOnGraph();
-    Step("passes");
+    m_clock.Lap("passes");
     WriteBack();
     m_bGraphCurrent = true;
 }

@@ -9,6 +9,75 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_SugiyamaSort.h"
 #include "platform/BackgroundTask.h"
+#include "layout/Alg_SugiyamaPhases.h"
+#include <string>
+
+
+bool Alg_SugiyamaPlaceHorizontally::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+{
+    const CDiagramProperties& props = a.m_pDoc->m_properties;
+    if (!a.m_bDeferred) {
+        // Placement starts from the working copy that crossing reduction has just written
+        // back, instead of building the same copy again.
+        if (a.m_bGraphCurrent && props.m_nHorizontalPlacement > 0)
+            a.Place();
+        else
+            a.PlaceHorizontally();
+        a.m_bGraphCurrent = false;
+        return true;
+    }
+    // The objects of the nodes are made, in their final order, on a second thread while the
+    // places are worked out, and so is what the tracks and the crowding measure need of the
+    // order alone; the objects get their places afterwards. Placement reads no object of a
+    // dummy and the node list not at all.
+    {
+        BackgroundTask nodes(
+            [&a]() {
+                a.MakeNodes();
+                if (a.m_bComputeTracks)
+                    a.PrepareTracks();
+                if (a.m_bMeasureCrowding)
+                    a.PrepareCrowding();
+            },
+            a.LargeLayout());
+        if (props.m_nHorizontalPlacement > 0)
+            a.Place();
+        a.m_clock.Lap("place");
+        nodes.Join();
+        a.m_clock.Lap("nodes-wait");
+    }
+    a.PlaceObjects();
+    a.m_clock.Lap("node-places");
+    return true;
+}
+
+std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_Sugiyama& a) const
+{
+    if (a.m_bDeferred) {
+        // The dummies' objects get their places with their segments: the working copy holds them.
+        const Alg_Sugiyama::Graph& g = a.m_g;
+        for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
+            int32_t free = 1;
+            for (int32_t id : g.levels[lv]) {
+                if (g.pos[id] < free)
+                    return (free == 1 ? "a node left of position 1 on level " : "two boxes overlap on level ") +
+                           std::to_string(lv);
+                free = g.pos[id] + g.width[id] + 1;
+            }
+        }
+        return "";
+    }
+    const HMCObject* previous = nullptr;
+    for (const HMCObject* node : a.m_pDoc->m_nodeList) {
+        if (node->m_nPosition < 1)
+            return "a node left of position 1 on level " + std::to_string(node->m_nLevel);
+        if (previous && previous->m_nLevel == node->m_nLevel &&
+            node->m_nPosition < previous->m_nPosition + previous->GetWidth() + 1)
+            return "two boxes overlap on level " + std::to_string(node->m_nLevel);
+        previous = node;
+    }
+    return "";
+}
 
 // Moves the node at `index` of `line` by `delta`, pushing the neighbours in the way the same
 // way in turn, and returns how far it moved. A neighbour already placed on this level is not
@@ -160,9 +229,9 @@ void Alg_Sugiyama::PlaceHorizontally()
     if (m_pDoc->m_properties.m_nHorizontalPlacement <= 0)
         return;
     BuildGraph();
-    Step(nullptr);
+    m_clock.Restart();
     Place();
-    Step("place");
+    m_clock.Lap("place");
 }
 
 void Alg_Sugiyama::Place()

@@ -18,6 +18,62 @@
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
+#include "layout/Alg_SugiyamaPhases.h"
+
+
+bool Alg_SugiyamaRouteRelations::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+{
+    if (a.DeferredRoutingApplies()) {
+        // The whole layout on the working copy; the route objects are made once, in their
+        // final order and places.
+        a.m_bBulkRouted = true;
+        a.RouteIntoGraph();
+        a.m_laterWarmer.Start();
+        a.m_clock.Lap("route-graph");
+        a.m_bDeferred = true;
+        return true;
+    }
+    a.RouteRelations();
+    if (a.m_pDoc->m_properties.m_bMergeRelations) {
+        Alg_MergeRelations merge(a.m_pDoc);
+        merge.Run();
+    }
+    return true;
+}
+
+std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_Sugiyama& a) const
+{
+    if (a.m_bDeferred) {
+        const Alg_Sugiyama::Graph& g = a.m_g;
+        for (std::size_t j = 0; j < a.m_rel.size(); ++j) {
+            const HMCRelation* r = a.m_rel[j];
+            if (g.obj[a.m_relUpper[j]] != r->m_pLater || g.obj[a.m_relLower[j]] != r->m_pEarlier)
+                return "a route does not join its relation's strata";
+            int32_t from = a.m_relUpper[j];
+            for (uint32_t k = a.m_relDummy[j]; k <= a.m_relDummy[j + 1]; ++k) {
+                const int32_t to = k < a.m_relDummy[j + 1] ? a.m_dummyId[k] : a.m_relLower[j];
+                if (g.level[to] != g.level[from] + 1)
+                    return "the route from " + r->m_pLater->m_strLabel + " skips a level";
+                from = to;
+            }
+        }
+        return "";
+    }
+    for (const HMCStratum* s : a.m_strata)
+        for (const HMCRelation* r : s->m_earlierRelations) {
+            if (r->m_pLater != s || r->m_segments.empty())
+                continue;
+            const HMCObject* from = s;
+            for (const HMCSubRelation* seg : r->m_segments) {
+                if (seg->m_pFrom != from || seg->m_pTo->m_nLevel != from->m_nLevel + 1)
+                    return "the route from " + s->m_strLabel + " is broken";
+                from = seg->m_pTo;
+            }
+            if (from != r->m_pEarlier)
+                return "the route from " + s->m_strLabel + " ends elsewhere";
+        }
+    return "";
+}
 
 namespace {
 struct SweepAbandoned {};
@@ -38,7 +94,7 @@ void Alg_Sugiyama::RouteRelations(bool allowBulk)
     if (m_bBulkRouted) {
         m_bDeferred = false;
         m_segmentTrack.clear();
-        Step(nullptr);
+        m_clock.Restart();
         RouteIntoGraph();
         m_laterWarmer.Start();
         Materialize();
@@ -169,7 +225,7 @@ void Alg_Sugiyama::RouteIntoGraph()
         }
     }
 
-    Step("route-prep");
+    m_clock.Lap("route-prep");
     // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
     // Per relation, side by side for the sweep: the x its route aims at, and the temporary
     // number of its dummy on a level, less the level.
@@ -194,7 +250,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     // A large sweep runs on two threads, each taking every other level from the bottom: an
     // insertion needs only the x its route read at its lower end, so it waits, if at all, for
     // that one reading on the level below, which the other thread is doing at the same time.
-    const bool twoThreads = base.size() + dummies >= s_nLargeFrom && levels > 2 && BackgroundTask::Available();
+    const bool twoThreads = base.size() + dummies >= m_nLargeFrom && levels > 2 && BackgroundTask::Available();
     std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
     std::atomic<bool> failed{false};
     const uint32_t* request = requests.data();
@@ -257,7 +313,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     if (rels > 0 && doc->m_nPositions < widest + 50)
         doc->m_nPositions = static_cast<int32_t>(widest + 50);
 
-    Step("route-sweep");
+    m_clock.Lap("route-sweep");
     // The working copy, numbered level by level in order as a copy of the document would be:
     // a node's number is its place in `order`. Its arrays are filled on this thread while the
     // other numbers the routes; then each thread makes the neighbour lists of one direction.

@@ -18,6 +18,114 @@
 #include "layout/LevelRow.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
+#include "layout/Alg_SugiyamaPhases.h"
+#include "document/DocAutoRoute.h"
+#include "layout/RoutingIndex.h"
+#include <string>
+
+
+bool Alg_SugiyamaRoutingTracks::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+{
+    if (a.m_bDeferred)
+        a.MakeRoutes();
+    CHarrisMatrixDoc* doc = a.m_pDoc;
+    auto [positions, levels] = doc->GetContentExtent();
+    doc->SetGridSize(positions, levels);
+    if (!a.m_bComputeTracks)
+        return true;
+    HM_AutoRouteScope routing(doc, 1);
+    if (a.m_bDeferred && a.m_bTracksComputed)
+        doc->AdoptComputedRouting(a.m_levelTracks);
+    else
+        doc->UpdateRouting(-1);
+    return true;
+}
+
+std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_Sugiyama& a) const
+{
+    const CHarrisMatrixDoc* doc = a.m_pDoc;
+    for (const HMCObject* node : doc->m_nodeList)
+        if (node->m_nLevel < 0 || node->m_nLevel >= doc->m_nLevels ||
+            node->m_nPosition + node->GetWidth() > doc->m_nPositions)
+            return "a node outside the grid on level " + std::to_string(node->m_nLevel);
+    if (!a.m_bComputeTracks)
+        return "";
+    for (const HMCSubRelation* seg : doc->m_segmentList) {
+        const int32_t gap = HM_RoutingIndex::GapOf(seg);
+        if (gap < 0 || gap >= static_cast<int32_t>(doc->m_levelTracks.size()))
+            return "a segment outside the grid";
+        if (seg->GetTrack() < 0 || static_cast<uint32_t>(seg->GetTrack()) > doc->m_levelTracks[gap])
+            return "a segment's track is not one of gap " + std::to_string(gap) + "'s";
+    }
+    return "";
+}
+
+// The route objects of a deferred layout: the segments with their tracks, the dummies linked
+// to them, and the crowding angles. The tracks and the angles read only the working copy and
+// are shared gap by gap and level by level between both threads, while this thread makes the
+// objects (the document is not shared).
+void Alg_Sugiyama::MakeRoutes()
+{
+    const std::size_t levels = m_g.levels.size();
+    SharedLoop gaps(m_bComputeTracks ? levels : 0);
+    SharedLoop downAngles(m_bMeasureCrowding ? levels : 0);
+    SharedLoop angles(m_bMeasureCrowding ? levels : 0);
+    gaps.Open();
+    downAngles.Open();
+    auto trackGaps = [this](std::size_t gap) {
+        thread_local std::vector<int32_t> track;
+        thread_local std::vector<uint32_t> x;
+        AssignGapTracks(gap, track, x);
+    };
+    auto downAngleLevels = [this](std::size_t lv) { MeasureDownAngles(lv); };
+    auto angleLevels = [this](std::size_t lv) {
+        thread_local std::vector<std::pair<int32_t, float>> side;
+        MeasureAngles(lv, side, true);
+    };
+    auto abandon = [&]() {
+        gaps.Abandon();
+        downAngles.Abandon();
+        angles.Abandon();
+    };
+    BackgroundTask side;
+    side.Start([&]() {
+        try {
+            gaps.Work(trackGaps);
+            downAngles.Work(downAngleLevels);
+            if (downAngles.Wait()) {
+                angles.Open();
+                angles.Work(angleLevels);
+            }
+        } catch (...) {
+            abandon();
+            throw;
+        }
+    }, LargeLayout());
+    try {
+        if (gaps.Work(trackGaps) && gaps.Wait())
+            m_bTracksComputed = m_bComputeTracks;
+        m_clock.Lap("tracks-wait");
+        MakeSegments();
+        m_clock.Lap("make-segments");
+        LinkDummies();
+        m_clock.Lap("make-links");
+        if (downAngles.Work(downAngleLevels) && downAngles.Wait() && angles.Work(angleLevels) && angles.Wait())
+            m_bCrowdingComputed = m_bAnglesGiven = m_bMeasureCrowding;
+    } catch (...) {
+        abandon();
+        try {
+            side.Join();
+        } catch (...) {
+            // Ours is the first failure.
+        }
+        throw;
+    }
+    side.Join();
+    m_madeDummies.clear();
+    m_clock.Lap("crowding-wait");
+    m_warmer.Finish();
+    m_laterWarmer.Finish();
+}
 
 // Which segments cross each gap, and their ends: the routes' shape only, known before the
 // places are.

@@ -2,54 +2,54 @@
 #include <cmath>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
+#include "document/DocRecordUndo.h"
+#include "layout/Generate.h"
 #include "layout/Alg_RelReduction.h"
 #include "layout/Alg_Sugiyama.h"
 #include "layout/LayoutLevelHeights.h"
 
 bool CHarrisMatrixDoc::GenerateDrawing()
 {
-    const int32_t recordUndo = m_bRecordUndo;
-    const int32_t autoRoute = m_bAutoRoute;
-    m_bRecordUndo = 0;
-    m_bAutoRoute = 0;
-    ClearUndo();
-    ClearRedo();
+    return HM_GenerateDrawing(*this, Alg_SugiyamaOptions());
+}
+
+bool HM_GenerateDrawing(CHarrisMatrixDoc& doc, const Alg_SugiyamaOptions& options, std::string* fault)
+{
+    HM_RecordUndoOff recording(&doc);
+    HM_AutoRouteOff autoRoute(&doc);
+    doc.ClearUndo();
+    doc.ClearRedo();
 
     // Collected first: clearing a route takes its dummies out of the node list.
     std::vector<HMCStratum*> strata;
-    for (HMCObject* node : m_nodeList)
+    for (HMCObject* node : doc.m_nodeList)
         if (auto* s = dynamic_cast<HMCStratum*>(node))
             strata.push_back(s);
-    if (!ClearEveryRouteAtOnce(strata))
+    if (!doc.ClearEveryRouteAtOnce(strata))
         for (HMCStratum* s : strata)
-            ClearAllRoutes(s);
+            doc.ClearAllRoutes(s);
 
-    if (m_properties.m_bReduceRelations) {
-        Alg_RelReduction reduction(this);
+    if (doc.m_properties.m_bReduceRelations) {
+        Alg_RelReduction reduction(&doc);
         reduction.Run();
     }
-    Alg_Sugiyama sugiyama(this);
+    Alg_Sugiyama sugiyama(&doc, options);
     // The tracks come with the segments when the layout makes them itself.
-    sugiyama.SetComputeTracks(autoRoute != 0);
-    const int32_t minHeight = m_properties.m_nMinLevelHeight;
-    const int32_t maxHeight = m_properties.m_nMaxLevelHeight;
+    sugiyama.SetComputeTracks(autoRoute.WasOn());
+    const int32_t minHeight = doc.m_properties.m_nMinLevelHeight;
+    const int32_t maxHeight = doc.m_properties.m_nMaxLevelHeight;
     sugiyama.SetMeasureCrowding(minHeight != maxHeight);
     sugiyama.Run();
+    if (fault)
+        *fault = sugiyama.GetFault();
+    if (!sugiyama.GetFault().empty())
+        return false;
     const bool workingCopy = sugiyama.HasWorkingCopy();
-
-    auto [positions, levels] = GetContentExtent();
-    SetGridSize(positions, levels);
-
-    HM_SetLevelHeights(*this,
-                       [&](int32_t i) { return workingCopy ? sugiyama.MeasureCrowding(i) : MeasureLevelCrowding(i); });
-
-    m_bAutoRoute = autoRoute;
-    if (workingCopy && sugiyama.TracksComputed())
-        AdoptComputedRouting(sugiyama.GetLevelTracks());
-    else
-        UpdateRouting(-1);
-    m_bRecordUndo = recordUndo;
-    SetModifiedFlag(true);
+    HM_SetLevelHeights(doc,
+                       [&](int32_t i) { return workingCopy ? sugiyama.MeasureCrowding(i) : doc.MeasureLevelCrowding(i); });
+    autoRoute.Restore();
+    doc.SetModifiedFlag(true);
     return true;
 }
 

@@ -12,7 +12,8 @@ struct CLayoutGraph;
 class HM_LayoutProgress
 {
 public:
-    HM_LayoutProgress() = default;
+    // `cancellable` false: the layout is not offered for cancelling and never asks.
+    explicit HM_LayoutProgress(bool cancellable = true) : m_bCancellable(cancellable) {}
     HM_LayoutProgress(const HM_LayoutProgress&) = delete;
     HM_LayoutProgress& operator=(const HM_LayoutProgress&) = delete;
     ~HM_LayoutProgress();
@@ -31,6 +32,7 @@ public:
 
 private:
     bool Poll();
+    bool m_bCancellable;
     bool m_bShown = false;
     bool m_bCancelled = false;
     int m_nPhases = 1;
@@ -39,13 +41,18 @@ private:
     std::chrono::steady_clock::time_point m_lastPoll{};
 };
 
-class ILayoutPhase
+// A phase of a pipeline whose phases share the working copy `Graph`.
+template <class Graph>
+class HM_LayoutPhaseOf
 {
 public:
-    virtual ~ILayoutPhase() = default;
+    virtual ~HM_LayoutPhaseOf() = default;
     virtual const char* GetName() const = 0;
     // Runs the phase on `g`; false when it stopped on a cancel (g is then not usable).
-    virtual bool Run(CLayoutGraph& g, HM_LayoutProgress& progress) = 0;
+    virtual bool Run(Graph& g, HM_LayoutProgress& progress) = 0;
     // What the phase guarantees of its result: empty when it holds, otherwise the first fault.
-    virtual std::string CheckResult(const CLayoutGraph& g) const = 0;
+    virtual std::string CheckResult(const Graph& g) const = 0;
 };
+
+// The compact layout's phases.
+using ILayoutPhase = HM_LayoutPhaseOf<CLayoutGraph>;

@@ -57,6 +57,8 @@ bool HM_LayoutProgress::Cancelled()
 
 bool HM_LayoutProgress::Poll()
 {
+    if (!m_bCancellable)
+        return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPoll < s_pollInterval)
         return true;

@@ -7,6 +7,7 @@
 #include "LayoutFixture.h"
 #include "LayoutInvariants.h"
 #include "layout/Alg_Sugiyama.h"
+#include "layout/Generate.h"
 #include "support/DocChecker.h"
 
 namespace {
@@ -31,6 +32,10 @@ TEST(GenerateDrawing, InvariantsOverGeneratedMatrices)
         {"wide, many passes", false, true, 0, 20, 400, 9, 1},
         {"no ordering, no placement", true, false, 2, 5, 100, 0, 0},
     };
+    // Each phase's guarantees checked as it ends, on the working copy and on the document.
+    Alg_SugiyamaOptions checked;
+    checked.checkPhases = true;
+    std::string fault;
     for (const Settings& s : settings) {
         for (uint32_t seed = 1; seed <= 3; ++seed) {
             MatrixGeneratorOptions o;
@@ -49,13 +54,13 @@ TEST(GenerateDrawing, InvariantsOverGeneratedMatrices)
             p.m_nMaxStrataPerLevel = s.maxPer;
             p.m_nPasses = s.passes;
             p.m_nHorizontalPlacement = s.placement;
-            doc.GenerateDrawing();
+            EXPECT_TRUE(HM_GenerateDrawing(doc, checked, &fault)) << s.name << " seed " << seed << ": " << fault;
             EXPECT_EQ(CheckLayout(doc, s.merge), "") << s.name << " seed " << seed;
             EXPECT_TRUE(doc.IsModified());
 
             // A second run finds nothing more to reduce and lays out the same diagram again.
             const std::size_t relations = doc.m_relationList.GetCount();
-            doc.GenerateDrawing();
+            EXPECT_TRUE(HM_GenerateDrawing(doc, checked, &fault)) << s.name << " seed " << seed << ": " << fault;
             EXPECT_EQ(doc.m_relationList.GetCount(), relations) << s.name << " seed " << seed;
             EXPECT_EQ(CheckLayout(doc, s.merge), "") << s.name << " seed " << seed << " (second run)";
         }
@@ -167,25 +172,22 @@ TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
         };
         // Generate as for a large matrix (routing on two threads, memory made ready ahead), the
         // steps as for a small one.
-        struct LargeFrom {
-            explicit LargeFrom(std::size_t n) : saved(Alg_Sugiyama::s_nLargeFrom) { Alg_Sugiyama::s_nLargeFrom = n; }
-            ~LargeFrom() { Alg_Sugiyama::s_nLargeFrom = saved; }
-            std::size_t saved;
-        };
         CHarrisMatrixDoc generated;
         prepare(generated);
-        {
-            LargeFrom large(0);
-            generated.GenerateDrawing();
-        }
-        LargeFrom small(SIZE_MAX);
+        Alg_SugiyamaOptions large;
+        large.largeFrom = 0;
+        large.checkPhases = true;
+        std::string fault;
+        EXPECT_TRUE(HM_GenerateDrawing(generated, large, &fault)) << fault;
+        Alg_SugiyamaOptions small;
+        small.largeFrom = SIZE_MAX;
 
         CHarrisMatrixDoc stepwise;
         prepare(stepwise);
         stepwise.m_bRecordUndo = 0;
         stepwise.m_bAutoRoute = 0;
         {
-            Alg_Sugiyama alg(&stepwise);
+            Alg_Sugiyama alg(&stepwise, small);
             alg.CollectStrata();
             alg.AssignLevels();
             alg.RouteRelations();
