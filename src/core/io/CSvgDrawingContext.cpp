@@ -83,6 +83,24 @@ void CSvgDrawingContext::Finish()
 
 void CSvgDrawingContext::Num(double value)
 {
+    // Nearly every coordinate is a whole or a half pixel: written without the general
+    // conversion of a double, which would dominate the time of a large picture.
+    const double twice = value * 2.0;
+    if (twice == std::trunc(twice) && std::fabs(twice) < 2e9) {
+        const long long t = static_cast<long long>(twice);
+        char text[24];
+        char* at = text;
+        if (t < 0)
+            *at++ = '-';
+        const long long magnitude = t < 0 ? -t : t;
+        at = std::to_chars(at, text + sizeof text, magnitude / 2).ptr;
+        if (magnitude % 2) {
+            *at++ = '.';
+            *at++ = '5';
+        }
+        m_buffer.append(text, at);
+        return;
+    }
     char text[32];
     // Device pixels need no more than two decimals.
     const auto r = std::to_chars(text, text + sizeof text, std::round(value * 100.0) / 100.0,

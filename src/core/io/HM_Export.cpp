@@ -79,6 +79,7 @@ bool WriteMetafile(const HM_ExportRequest& r)
     }
     return HM_ExportBytes(r.path, bytes.data(), bytes.size());
 }
+
 // The picture's area in the reference device's pixels.
 HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
 {

@@ -93,3 +93,26 @@ TEST(SvgDrawingContext, StreamsWhileDrawing)
     EXPECT_GT(out.str().size(), drawn);
     EXPECT_EQ(out.str().substr(out.str().size() - 12), "</g>\n</svg>\n");
 }
+
+// Lines of one pen gather in one path, on pixel centres, whole and half pixels written exactly
+// (negative ones too); another pen starts another path.
+TEST(SvgDrawingContext, LinesOfOnePenShareAPath)
+{
+    CRecordingDC reference;
+    std::ostringstream out;
+    CSvgDrawingContext svg(out, reference, 100, 100, "t", "d");
+    const HM_Point a[] = {{-3, -3}, {4, -3}, {4, 9}, {7, 12}};
+    const HM_Point b[] = {{0, 0}, {0, 5}};
+    svg.Polyline(a, 4);
+    svg.Polyline(b, 2);
+    svg.SelectPen({HM_PS_DOT, 2, HM_RGB(255, 0, 0)});
+    svg.Polyline(b, 2);
+    svg.Finish();
+    EXPECT_NE(out.str().find("<path d=\"M-2.5,-2.5H4.5V9.5L7.5,12.5M0.5,0.5V5.5\" fill=\"none\" stroke=\"#000000\"/>"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("<path d=\"M0,0V5\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"2\" "
+                             "stroke-linecap=\"butt\" stroke-dasharray=\"2,4\"/>"),
+              std::string::npos)
+        << out.str();
+}
