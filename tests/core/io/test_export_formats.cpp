@@ -8,7 +8,7 @@
 
 using namespace std::string_literals;
 
-#include "../listfiles/ListTestUtil.h"
+#include "support/ListTestUtil.h"
 #include "../view/ViewFixture.h"
 #include "io/HM_BitmapFile.h"
 #include "io/HM_Export.h"
