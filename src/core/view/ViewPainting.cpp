@@ -95,21 +95,16 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
     // Nodes of the visible levels that lie left or right of the area leave no mark either.
-    for (auto pos = runStart; pos; pos = pos->next) {
-        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
+    const LevelRange visible{runStart, runEnd};
+    for (const HMCObject* node : visible)
+        if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(node))
             if (a.Touches(NodeRect(s), margin))
                 DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
-        if (pos == runEnd)
-            break;
-    }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
-    for (auto pos = runStart; pos; pos = pos->next) {
-        if (dynamic_cast<const HMCDummy*>(pos->value) && a.Touches(NodeRect(pos->value), margin))
-            DrawDummy(dc, pos->value);
-        if (pos == runEnd)
-            break;
-    }
+    for (const HMCObject* node : visible)
+        if (dynamic_cast<const HMCDummy*>(node) && a.Touches(NodeRect(node), margin))
+            DrawDummy(dc, node);
 
     auto drawSegment = [&](const HMCSubRelation* seg) {
         const HMCObject* from = seg->m_pFrom;
@@ -138,8 +133,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                              (other->m_nLevel == node->m_nLevel && seg->m_pFrom == node));
         };
         for (int32_t l = lo; l <= hi; ++l)
-            for (auto pos = index[l].first; pos; pos = pos->next) {
-                const HMCObject* node = pos->value;
+            for (const HMCObject* node : index[l]) {
                 if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(node)) {
                     for (const HMCSubRelation* seg : d->m_segments)
                         if (isUpperEnd(d, seg))
@@ -153,8 +147,6 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                                     isUpperEnd(st, seg))
                                     drawSegment(seg);
                 }
-                if (pos == index[l].last)
-                    break;
             }
     }
 
@@ -165,14 +157,11 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         const int32_t lo = std::max(first - 1, 0);
         const int32_t hi = std::min(last + 1, static_cast<int32_t>(index.size()) - 1);
         for (int32_t l = lo; l <= hi; ++l)
-            for (auto pos = index[l].first; pos; pos = pos->next) {
-                if (const HMCStratum* e = dynamic_cast<const HMCStratum*>(pos->value))
+            for (const HMCObject* node : index[l])
+                if (const HMCStratum* e = dynamic_cast<const HMCStratum*>(node))
                     for (const HMCRelation* rel : e->m_laterRelations)
                         if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
                             DrawDirectionBox(dc, rel, false);
-                if (pos == index[l].last)
-                    break;
-            }
     }
 
     if (m_pSelectedRelation && !printing && !m_bFitToNavigator)
