@@ -7,6 +7,7 @@
 #include "document/DocAutoRoute.h"
 #include "document/DocRecordUndo.h"
 #include "layout/Alg_AlignedPlacement.h"
+#include "layout/Alg_PlacementRefinement.h"
 #include "layout/Alg_DummyRouting.h"
 #include "layout/Alg_MedianOrder.h"
 #include "layout/Alg_MergeRelations.h"
@@ -30,6 +31,7 @@ Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
     m_pOrder = order.get();
     m_pipeline.Add(std::move(order));
     m_pipeline.Add(std::make_unique<Alg_AlignedPlacement>());
+    m_pipeline.Add(std::make_unique<Alg_PlacementRefinement>());
     m_pipeline.SetTiming([this](const HM_LayoutStepTime& step) { m_times.push_back({step.name, step.wall}); });
 }
 
