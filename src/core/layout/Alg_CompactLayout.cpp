@@ -5,7 +5,6 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
-#include "document/DocRecordUndo.h"
 #include "layout/Alg_AlignedPlacement.h"
 #include "layout/Alg_PlacementRefinement.h"
 #include "layout/Alg_DummyRouting.h"
@@ -133,7 +132,7 @@ void Alg_CompactLayout::Apply()
         return;
     CHarrisMatrixDoc* doc = m_pDoc;
     const auto t = std::chrono::steady_clock::now();
-    HM_RecordUndoOff recording(doc);
+    HM_UndoRecordingOff recording(doc);
     HM_AutoRouteOff autoRoute(doc);
     doc->ClearUndo();
     doc->ClearRedo();

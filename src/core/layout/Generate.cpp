@@ -4,7 +4,6 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/LayoutScratch.h"
 #include "document/DocAutoRoute.h"
-#include "document/DocRecordUndo.h"
 #include "layout/CrossingCounter.h"
 #include "layout/Generate.h"
 #include "layout/Alg_RelReduction.h"
@@ -18,7 +17,7 @@ bool CHarrisMatrixDoc::GenerateDrawing()
 
 bool HM_GenerateDrawing(CHarrisMatrixDoc& doc, const Alg_SugiyamaOptions& options, std::string* fault)
 {
-    HM_RecordUndoOff recording(&doc);
+    HM_UndoRecordingOff recording(&doc);
     HM_AutoRouteOff autoRoute(&doc);
     doc.ClearUndo();
     doc.ClearRedo();
