@@ -87,7 +87,7 @@ std::pair<int32_t, int32_t> CHarrisMatrixDoc::GetContentExtent() const
         if (!r.last)
             continue;
         const HMCObject* node = PtrList<HMCObject>::GetAt(r.last);
-        positions = std::max(positions, node->m_nPosition + node->GetWidth() + 50);
+        positions = std::max(positions, node->m_nPosition + node->GetWidth() + kGridMargin);
         levels = std::max(levels, node->m_nLevel + 5);
     }
     return {positions, levels};

@@ -27,9 +27,29 @@ class HM_CycleGuard;
 class CArchive;
 
 // First and last element of the node list that lie on one level; both null for an empty level.
+// Walks the level's run of the list (or any run of it): for (HMCObject* node : range).
 struct LevelRange {
     PtrList<HMCObject>::POSITION first = nullptr;
     PtrList<HMCObject>::POSITION last = nullptr;
+
+    class Iterator {
+    public:
+        Iterator(PtrList<HMCObject>::POSITION pos, PtrList<HMCObject>::POSITION last) : m_pos(pos), m_last(last) {}
+        HMCObject* operator*() const { return m_pos->value; }
+        PtrList<HMCObject>::POSITION Position() const { return m_pos; }
+        Iterator& operator++()
+        {
+            m_pos = m_pos == m_last ? nullptr : m_pos->next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_pos != other.m_pos; }
+
+    private:
+        PtrList<HMCObject>::POSITION m_pos;
+        PtrList<HMCObject>::POSITION m_last;
+    };
+    Iterator begin() const { return {first, last}; }
+    Iterator end() const { return {nullptr, nullptr}; }
 };
 
 // Relation types of CreateRelation and CheckRelation.
@@ -84,6 +104,9 @@ public:
 
     // ---- structure ----
     bool SetGridSize(int32_t positions, int32_t levels);
+    // Free positions the grid keeps right of the rightmost node, so there is room to add to a
+    // level without growing the grid at once.
+    static constexpr int32_t kGridMargin = 50;
     std::pair<int32_t, int32_t> GetContentExtent() const;
     void RebuildLevelIndex();
     bool InsertIntoLevel(HMCObject* node);
@@ -243,9 +266,13 @@ public:
 
 private:
     void ResizeLevelArrays(int32_t levels);
-    // Insertion into a level: 0 done, 1 refused at a tied pair (error pending), 2 the right
-    // neighbours could not be shifted, 3 a level outside the grid's range.
-    int InsertIntoLevelEx(HMCObject* node);
+    enum class InsertResult {
+        Inserted,
+        RefusedAtTiedPair,  // error pending; its position is where the tied run ends
+        NoRoomToShift,      // the right neighbours could not be shifted
+        OutsideGrid,        // a level outside the grid's range, or the node is in the list
+    };
+    InsertResult InsertIntoLevelEx(HMCObject* node);
     // Grid size when the outermost transaction began: a rollback restores it, since growing the
     // grid for new objects is not recorded.
     int32_t m_nTxPositions = 0;

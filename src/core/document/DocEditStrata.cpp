@@ -186,20 +186,20 @@ HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
     RecordCommand(new Cmd_Object(dummy, Cmd_Object::CREATED));
     // A tied pair is not an error here: the dummy goes right of the tied run instead. Each retry
     // lands past a run, so the number of nodes of the level bounds the retries.
-    int rc = InsertIntoLevelEx(dummy);
-    for (std::size_t tries = 0; rc == 1 && tries <= m_nodeList.GetCount(); ++tries) {
+    InsertResult rc = InsertIntoLevelEx(dummy);
+    for (std::size_t tries = 0; rc == InsertResult::RefusedAtTiedPair && tries <= m_nodeList.GetCount(); ++tries) {
         dummy->m_nPosition = m_pError->m_nErrPosition;
         SetError(nullptr);
         rc = InsertIntoLevelEx(dummy);
     }
-    if (rc != 0) {
+    if (rc != InsertResult::Inserted) {
         tx.Abort();
         if (!kept)
             delete dummy;
         return nullptr;
     }
-    if (m_nPositions < dummy->m_nPosition + 50)
-        m_nPositions = dummy->m_nPosition + 50;
+    if (m_nPositions < dummy->m_nPosition + kGridMargin)
+        m_nPositions = dummy->m_nPosition + kGridMargin;
     tx.Commit();
     return dummy;
 }

@@ -57,11 +57,11 @@ void CHarrisMatrixDoc::UnlinkNode(HMCObject* node)
     node->m_listPos = nullptr;
 }
 
-int CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
+CHarrisMatrixDoc::InsertResult CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
 {
     int32_t level = node->m_nLevel;
     if (level < 0 || node->m_listPos)
-        return 3;
+        return InsertResult::OutsideGrid;
     if (level >= m_nLevels)
         SetGridSize(m_nPositions, level + 1);
     const LevelRange& range = m_levelIndex[static_cast<std::size_t>(level)];
@@ -72,7 +72,7 @@ int CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
             previous = NodeAt(m_levelIndex[static_cast<std::size_t>(l)].last);
         ApplyCommand(new Cmd_ModifyLevelOrder(node, previous,
                                               Cmd_ModifyLevelOrder::INSERTED | Cmd_ModifyLevelOrder::LEVEL_WAS_EMPTY));
-        return 0;
+        return InsertResult::Inserted;
     }
 
     // Positions grow along a level, so the nodes at or before the wanted position form a prefix
@@ -119,22 +119,22 @@ int CHarrisMatrixDoc::InsertIntoLevelEx(HMCObject* node)
         SetError(HM_ERR_PLACEMENT, HM_MSG_CHAINED_STRATA, {NodeLabel(NodeAt(before)), NodeLabel(at)});
         m_pError->m_nErrLevel = level;
         m_pError->m_nErrPosition = NodeAt(last)->m_nPosition + NodeAt(last)->GetWidth();
-        return 1;
+        return InsertResult::RefusedAtTiedPair;
     }
     if (atOnLevel) {
         int32_t needed = node->m_nPosition + node->GetWidth() + 1;
         if (at->m_nPosition < needed) {
             int32_t distance = needed - at->m_nPosition;
             if (ShiftInLevel(pos, distance) < distance)
-                return 2;
+                return InsertResult::NoRoomToShift;
         }
     }
     HMCObject* previous = pos ? NodeAt(pos->prev) : m_nodeList.GetTail();
     ApplyCommand(new Cmd_ModifyLevelOrder(node, previous, Cmd_ModifyLevelOrder::INSERTED));
-    return 0;
+    return InsertResult::Inserted;
 }
 
-bool CHarrisMatrixDoc::InsertIntoLevel(HMCObject* node) { return InsertIntoLevelEx(node) == 0; }
+bool CHarrisMatrixDoc::InsertIntoLevel(HMCObject* node) { return InsertIntoLevelEx(node) == InsertResult::Inserted; }
 
 bool CHarrisMatrixDoc::RemoveFromLevel(HMCObject* node)
 {

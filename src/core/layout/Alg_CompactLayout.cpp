@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
 #include "layout/Alg_AlignedPlacement.h"
 #include "layout/Alg_PlacementRefinement.h"
 #include "layout/Alg_DummyRouting.h"
@@ -131,10 +132,8 @@ void Alg_CompactLayout::Apply()
         return;
     CHarrisMatrixDoc* doc = m_pDoc;
     const auto t = std::chrono::steady_clock::now();
-    const int32_t recordUndo = doc->m_bRecordUndo;
-    const int32_t autoRoute = doc->m_bAutoRoute;
-    doc->m_bRecordUndo = 0;
-    doc->m_bAutoRoute = 0;
+    HM_UndoRecordingOff recording(doc);
+    HM_AutoRouteOff autoRoute(doc);
     doc->ClearUndo();
     doc->ClearRedo();
     std::vector<HMCStratum*> strata;
@@ -197,9 +196,8 @@ void Alg_CompactLayout::Apply()
     auto [positions, gridLevels] = doc->GetContentExtent();
     doc->SetGridSize(positions, gridLevels);
     HM_SetLevelHeights(*doc, [doc](int32_t level) { return doc->MeasureLevelCrowding(level); });
-    doc->m_bAutoRoute = autoRoute;
+    autoRoute.Restore();
     doc->UpdateRouting(-1);
-    doc->m_bRecordUndo = recordUndo;
     doc->SetModifiedFlag(true);
     m_times.push_back({"write", std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count()});
 }

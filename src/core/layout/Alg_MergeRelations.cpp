@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/DocAutoRoute.h"
 #include "undo/CmdUtil.h"
 #include "undo/Cmd_ModifyDummy.h"
 #include "undo/Cmd_ModifyRelation.h"
@@ -24,17 +25,17 @@ void Alg_MergeRelations::Run()
     StartTimer();
     CHarrisMatrixDoc* doc = m_pDoc;
     doc->BeginTransaction(IDS_MERGE_ALL);
-    int32_t autoRoute = doc->m_bAutoRoute;
-    doc->m_bAutoRoute = 0;
-    std::vector<HMCStratum*> strata;
-    for (HMCObject* node : doc->m_nodeList)
-        if (auto* s = dynamic_cast<HMCStratum*>(node))
-            strata.push_back(s);
-    for (HMCStratum* s : strata)
-        doc->MergeLaterRelations(s);
-    for (HMCStratum* s : strata)
-        doc->MergeEarlierRelations(s);
-    doc->m_bAutoRoute = autoRoute;
+    {
+        HM_AutoRouteOff autoRoute(doc);
+        std::vector<HMCStratum*> strata;
+        for (HMCObject* node : doc->m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(node))
+                strata.push_back(s);
+        for (HMCStratum* s : strata)
+            doc->MergeLaterRelations(s);
+        for (HMCStratum* s : strata)
+            doc->MergeEarlierRelations(s);
+    }
     doc->UpdateRouting(-1);
     doc->CommitTransaction();
     StopTimer();

@@ -1,6 +1,7 @@
 #include "layout/Alg_RelReduction.h"
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 
 IMPLEMENT_DYNAMIC(Alg_RelReduction, Alg_Base)
 
@@ -8,7 +9,7 @@ int32_t Alg_RelReduction::IdOf(const HMCStratum* s) const
 {
     if (!s || s->m_scratch.empty())
         return -1;
-    int32_t id = s->m_scratch[0];
+    int32_t id = s->m_scratch[SCRATCH_REDUCTION_ID];
     if (id < 0 || static_cast<std::size_t>(id) >= m_strata.size() || m_strata[id] != s)
         return -1;
     return id;
@@ -23,7 +24,7 @@ void Alg_RelReduction::Run()
         if (auto* s = dynamic_cast<HMCStratum*>(node)) {
             if (s->m_scratch.empty())
                 s->m_scratch.resize(1);
-            s->m_scratch[0] = static_cast<int32_t>(m_strata.size());
+            s->m_scratch[SCRATCH_REDUCTION_ID] = static_cast<int32_t>(m_strata.size());
             m_strata.push_back(s);
         }
     const std::size_t n = m_strata.size();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/Alg_Base.h"
+#include "layout/CrossingCounter.h"
 #include "layout/LayoutTiming.h"
 #include "platform/MemoryWarmer.h"
 #include "platform/PoolAllocator.h"
@@ -95,7 +96,10 @@ private:
         std::vector<int32_t> level;
         std::vector<int32_t> width;
         std::vector<int32_t> pos;
-        std::vector<uint8_t> kind;  // 0 plain node, 1 stratum, 2 dummy
+        // What a node is: a plain node keeps the ordering weight it carries, a stratum and a
+        // dummy get theirs from their neighbours; a dummy of a deferred layout has no object yet.
+        enum Kind : uint8_t { KIND_PLAIN = 0, KIND_STRATUM = 1, KIND_DUMMY = 2 };
+        std::vector<uint8_t> kind;
         std::vector<int32_t> flags;
         std::vector<uint32_t> upBegin, downBegin;
         std::vector<int32_t> up, down;
@@ -208,7 +212,7 @@ private:
         // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
         std::vector<uint32_t> pairStamp;
         uint32_t pairRound = 0;
-        std::vector<uint32_t> fenwick;
+        HM_CrossingCounter counter;
     };
     std::unique_ptr<CrossScratch> m_cross = std::make_unique<CrossScratch>();
     // Sort keys: weight or priority above, the item below.
@@ -275,6 +279,27 @@ private:
 // gives the least of `best`, the angles of the outermost lines against the horizontal and the
 // angles between lines to different neighbours next to each other. Reorders `side`.
 float Alg_SideCrowding(std::vector<std::pair<int32_t, float>>& side, float best);
+// The crowding angle of a node without lines, and of an empty level.
+constexpr float kNoCrowding = 3.14f;
+// The middle of a box as the crowding measure takes it.
+inline float Alg_BoxMiddle(int32_t position, int32_t width)
+{
+    return static_cast<float>(position) + static_cast<float>(width) * 0.5f;
+}
+// The crowding angle of one node on `level`, the least over the levels below and above:
+// `fill(other, side)` puts into the empty `side` the ordinal and direction of each of the
+// node's lines to level `other`. The document and the working copy differ only in that.
+template <class Fill>
+float Alg_NodeCrowding(int32_t level, std::vector<std::pair<int32_t, float>>& side, Fill&& fill)
+{
+    float best = kNoCrowding;
+    for (int32_t other : {level + 1, level - 1}) {
+        side.clear();
+        fill(other, side);
+        best = Alg_SideCrowding(side, best);
+    }
+    return best;
+}
 // The direction (0 to 3.14, from the left) of the line from x = cx to x = cn, `apart` levels
 // away.
 float Alg_LineDirection(float cx, float cn, int32_t apart);

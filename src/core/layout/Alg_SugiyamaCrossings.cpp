@@ -191,22 +191,11 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     });
     if (done)
         return result;
-    c.fenwick.assign(nl + 1, 0);
-    uint32_t* const tree = c.fenwick.data();
-    result = 0;
-    entered = 0;
+    c.counter.Start(nl);
     forEachGroup([&](const uint32_t* group, std::size_t size) {
-        for (std::size_t q = 0; q < size; ++q) {
-            const uint32_t b = group[q];
-            uint64_t notGreater = 0;
-            for (uint32_t t = b; t > 0; t &= t - 1)
-                notGreater += tree[t];
-            result += entered - notGreater;
-            for (uint32_t t = b; t <= nl; t += t & (~t + 1))
-                ++tree[t];
-            ++entered;
-        }
+        for (std::size_t q = 0; q < size; ++q)
+            c.counter.Add(group[q]);
         return true;
     });
-    return result;
+    return c.counter.GetCrossings();
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "layout/Alg_MergeRelations.h"
 #include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
@@ -39,8 +40,8 @@ void Alg_Sugiyama::PrepareCrowding()
     for (const Graph::Line& line : g.levels)
         for (std::size_t q = 0; q < line.size(); ++q)
             m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
-    m_angle.assign(g.obj.size(), 3.14f);
-    m_levelCrowding.assign(g.levels.size(), 3.14f);
+    m_angle.assign(g.obj.size(), kNoCrowding);
+    m_levelCrowding.assign(g.levels.size(), kNoCrowding);
     m_downAngle.resize(g.down.size());
 }
 
@@ -49,10 +50,10 @@ void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
 {
     const Graph& g = m_g;
     for (int32_t id : g.levels[lv]) {
-        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
+        const float cx = Alg_BoxMiddle(g.pos[id], g.width[id]);
         for (uint32_t q = g.downBegin[id]; q < g.downBegin[id + 1]; ++q) {
             const int32_t o = g.down[q];
-            const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+            const float cn = Alg_BoxMiddle(g.pos[o], g.width[o]);
             m_downAngle[q] = Alg_LineSlant(cx, cn, 1);
         }
     }
@@ -60,22 +61,19 @@ void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
 
 void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side, bool giveObjects)
 {
-    const float none = 3.14f;
     const Graph& g = m_g;
     const auto level = static_cast<int32_t>(lv);
-    float result = none;
+    float result = kNoCrowding;
     for (int32_t id : g.levels[lv]) {
-        float best = none;
-        const float cx = static_cast<float>(g.pos[id]) + static_cast<float>(g.width[id]) * 0.5f;
-        for (int32_t other : {level + 1, level - 1}) {
-            side.clear();
+        const float cx = Alg_BoxMiddle(g.pos[id], g.width[id]);
+        const float best = Alg_NodeCrowding(level, side, [&](int32_t other, auto& lines) {
             const bool below = other == level + 1;
             const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
             const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
             const std::vector<int32_t>& adj = below ? g.down : g.up;
             for (uint32_t q = begin; q < end; ++q) {
                 const int32_t o = adj[q];
-                const float cn = static_cast<float>(g.pos[o]) + static_cast<float>(g.width[o]) * 0.5f;
+                const float cn = Alg_BoxMiddle(g.pos[o], g.width[o]);
                 float slant;
                 if (below) {
                     slant = m_downAngle[q];
@@ -85,13 +83,12 @@ void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, 
                 } else {
                     slant = Alg_LineSlant(cx, cn, other - level);
                 }
-                side.push_back({static_cast<int32_t>(m_levelOrdinal[o]), Alg_SlantDirection(cx, cn, slant)});
+                lines.push_back({static_cast<int32_t>(m_levelOrdinal[o]), Alg_SlantDirection(cx, cn, slant)});
             }
-            best = Alg_SideCrowding(side, best);
-        }
+        });
         m_angle[id] = best;
         if (giveObjects)
-            (g.kind[id] == 2 ? m_madeDummies[static_cast<std::size_t>(m_dummyOf[id])] : g.obj[id])->m_fAngle = best;
+            (g.kind[id] == Graph::KIND_DUMMY ? m_madeDummies[static_cast<std::size_t>(m_dummyOf[id])] : g.obj[id])->m_fAngle = best;
         result = std::min(result, best);
     }
     m_levelCrowding[lv] = result;
@@ -99,21 +96,20 @@ void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, 
 
 float Alg_Sugiyama::MeasureCrowding(int32_t level)
 {
-    const float none = 3.14f;
     Graph& g = m_g;
     const auto levels = static_cast<int32_t>(std::min<std::size_t>(g.levels.size(), std::max(m_pDoc->m_nLevels, 0)));
     if (level < 0 || level >= levels || g.levels[level].empty())
-        return none;
+        return kNoCrowding;
     if (!m_bCrowdingComputed)
         ComputeCrowding();
     for (int32_t other : {level + 1, level - 1}) {
         if (other < 0 || other >= levels)
             continue;
         for (int32_t id : g.levels[other])
-            if (HMCObject* node = g.obj[id]; node && g.kind[id] != 2) {
-                if (node->m_scratch.size() < 2)
-                    node->m_scratch.resize(2);
-                node->m_scratch[1] = static_cast<int32_t>(m_levelOrdinal[id]);
+            if (HMCObject* node = g.obj[id]; node && g.kind[id] != Graph::KIND_DUMMY) {
+                if (node->m_scratch.size() < SCRATCH_ORDINAL + 1)
+                    node->m_scratch.resize(SCRATCH_ORDINAL + 1);
+                node->m_scratch[SCRATCH_ORDINAL] = static_cast<int32_t>(m_levelOrdinal[id]);
             }
     }
     if (!m_bAnglesGiven)

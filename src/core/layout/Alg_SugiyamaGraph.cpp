@@ -7,6 +7,7 @@
 #include <span>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "layout/Alg_SugiyamaSort.h"
 #include "platform/BackgroundTask.h"
 
@@ -31,13 +32,8 @@ void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
             if (n)
                 out.push_back(n);
         }
-    } else if (auto* d = dynamic_cast<HMCDummy*>(node)) {
-        for (HMCSubRelation* seg : d->m_segments) {
-            HMCObject* n = seg->m_pFrom == d ? seg->m_pTo : seg->m_pFrom;
-            if (n)
-                out.push_back(n);
-        }
     }
+    // No class derives from HMCDummy, so a node that is neither has no neighbours.
 }
 
 void Alg_Sugiyama::BuildGraph()
@@ -52,24 +48,20 @@ void Alg_Sugiyama::BuildGraph()
     g.up.reserve(doc->m_segmentList.GetCount());
     g.down.reserve(doc->m_segmentList.GetCount());
     for (int32_t lv = 0; lv < levels && lv < static_cast<int32_t>(doc->m_levelIndex.size()); ++lv) {
-        const LevelRange& range = doc->m_levelIndex[lv];
-        if (!range.first)
-            continue;
-        for (auto p = range.first;; p = p->next) {
-            HMCObject* node = p->value;
+        for (HMCObject* node : doc->m_levelIndex[lv]) {
             int32_t id = static_cast<int32_t>(g.obj.size());
-            if (node->m_scratch.size() < 3)
-                node->m_scratch.resize(3);
-            node->m_scratch[2] = id;
+            if (node->m_scratch.size() < SCRATCH_SLOTS)
+                node->m_scratch.resize(SCRATCH_SLOTS);
+            node->m_scratch[SCRATCH_GRAPH_ID] = id;
             g.obj.push_back(node);
             g.level.push_back(lv);
             g.width.push_back(node->GetWidth());
             g.pos.push_back(node->m_nPosition);
-            g.kind.push_back(dynamic_cast<HMCStratum*>(node) ? 1 : dynamic_cast<HMCDummy*>(node) ? 2 : 0);
+            g.kind.push_back(dynamic_cast<HMCStratum*>(node)  ? Graph::KIND_STRATUM
+                            : dynamic_cast<HMCDummy*>(node) ? Graph::KIND_DUMMY
+                                                            : Graph::KIND_PLAIN);
             g.flags.push_back(node->m_nFlags);
             g.levels[lv].push_back(id);
-            if (p == range.last)
-                break;
         }
     }
     const std::size_t n = g.obj.size();
@@ -77,9 +69,9 @@ void Alg_Sugiyama::BuildGraph()
     g.downBegin.assign(n + 1, 0);
     std::vector<HMCObject*> nb;
     auto idOf = [&](HMCObject* o) -> int32_t {
-        if (o->m_scratch.size() < 3)
+        if (o->m_scratch.size() < SCRATCH_SLOTS)
             return -1;
-        int32_t id = o->m_scratch[2];
+        int32_t id = o->m_scratch[SCRATCH_GRAPH_ID];
         return id >= 0 && static_cast<std::size_t>(id) < n && g.obj[id] == o ? id : -1;
     };
     for (std::size_t id = 0; id < n; ++id) {

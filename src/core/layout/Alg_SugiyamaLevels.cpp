@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "layout/Alg_MergeRelations.h"
 #include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
@@ -92,11 +93,12 @@ void ResetGroupCounters(CHarrisMatrixDoc* doc, std::unordered_map<HMCConRelation
         counters[g] = static_cast<uint16_t>(g->m_members.GetCount());
 }
 
-int32_t& Elem(HMCStratum* s, std::size_t i)
+// Slot `slot` of the stratum's scratch values, made when missing.
+int32_t& LevelScratch(HMCStratum* s, HM_LayoutScratch slot)
 {
-    if (s->m_scratch.size() < 2)
-        s->m_scratch.resize(2);
-    return s->m_scratch[i];
+    if (s->m_scratch.size() < SCRATCH_WAITING + 1)
+        s->m_scratch.resize(SCRATCH_WAITING + 1);
+    return s->m_scratch[slot];
 }
 }  // namespace
 
@@ -108,10 +110,8 @@ void Alg_Sugiyama::ComputeHeights()
     std::vector<HMCStratum*> current;
     std::vector<HMCStratum*> next;
     for (HMCStratum* s : m_strata) {
-        if (s->m_scratch.size() < 2)
-            s->m_scratch.resize(2);
-        s->m_scratch[1] = static_cast<int32_t>(s->m_earlierRelations.size());
-        if (s->m_scratch[1] == 0)
+        LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_earlierRelations.size());
+        if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, current, current);
     }
     int32_t height = 0;
@@ -128,10 +128,10 @@ void Alg_Sugiyama::ComputeHeights()
             for (HMCStratum* u : members) {
                 for (HMCRelation* r : u->m_laterRelations) {
                     HMCStratum* v = r->m_pLater;
-                    if (v && --Elem(v, 1) == 0)
+                    if (v && --LevelScratch(v, SCRATCH_WAITING) == 0)
                         MakeReady(v, next, next);
                 }
-                Elem(u, 0) = height;
+                LevelScratch(u, SCRATCH_HEIGHT) = height;
             }
         }
         current.swap(next);
@@ -173,16 +173,16 @@ void Alg_Sugiyama::AssignLevels()
     // The queues are ordered sets: an entry's key never changes while it waits, and the
     // sequence number of readiness gives the order of equal keys that a stable sort and a
     // merge placing new entries after equal old ones would give.
-    std::set<ReadyEntry> q1, q2;
+    std::set<ReadyEntry> readySingles, readyGroups;
     uint64_t seq = 0;
     auto enqueue = [&](std::set<ReadyEntry>& q, HMCStratum* s) {
-        q.insert(ReadyEntry{static_cast<uint32_t>(Elem(s, 0)), s->m_laterRelations.size(), seq++, s});
+        q.insert(ReadyEntry{static_cast<uint32_t>(LevelScratch(s, SCRATCH_HEIGHT)), s->m_laterRelations.size(), seq++, s});
     };
     std::vector<HMCStratum*> singles, groups;
     m_nLevelled = 0;
     for (HMCStratum* s : m_strata) {
-        Elem(s, 1) = static_cast<int32_t>(s->m_laterRelations.size());
-        if (s->m_scratch[1] == 0)
+        LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_laterRelations.size());
+        if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, singles, groups);
     }
     // Readiness order is node-list order for both queues.
@@ -190,9 +190,9 @@ void Alg_Sugiyama::AssignLevels()
         std::size_t i = 0, j = 0;
         for (HMCStratum* s : m_strata) {
             if (i < singles.size() && singles[i] == s)
-                enqueue(q1, singles[i++]);
+                enqueue(readySingles, singles[i++]);
             else if (j < groups.size() && groups[j] == s)
-                enqueue(q2, groups[j++]);
+                enqueue(readyGroups, groups[j++]);
         }
     }
 
@@ -201,7 +201,7 @@ void Alg_Sugiyama::AssignLevels()
     int32_t pending = 0;
     std::vector<HMCStratum*> taken;
     std::vector<HMCStratum*> newSingles, newGroups;
-    while (!q1.empty() || !q2.empty()) {
+    while (!readySingles.empty() || !readyGroups.empty()) {
         int32_t room = props.m_nMaxStrataPerLevel - pending;
         int32_t missing = props.m_nMinStrataPerLevel;
         int32_t position = 1;
@@ -209,9 +209,10 @@ void Alg_Sugiyama::AssignLevels()
         bool open = true;
         newSingles.clear();
         newGroups.clear();
-        while (open && (!q1.empty() || !q2.empty())) {
-            const ReadyEntry* s = q1.empty() ? nullptr : &*q1.begin();
-            const ReadyEntry* r = q2.empty() ? nullptr : &*q2.begin();
+        while (open && (!readySingles.empty() || !readyGroups.empty())) {
+            // The first single stratum and the first group waiting, each with its key.
+            const ReadyEntry* s = readySingles.empty() ? nullptr : &*readySingles.begin();
+            const ReadyEntry* r = readyGroups.empty() ? nullptr : &*readyGroups.begin();
             HMCConRelation* group = r ? r->s->m_pConRelation : nullptr;
             int32_t n = group ? static_cast<int32_t>(group->m_members.GetCount()) : 0;
             int32_t t = group ? group->m_nScratch : 0;
@@ -225,14 +226,14 @@ void Alg_Sugiyama::AssignLevels()
             }
             taken.clear();
             if (takeGroup) {
-                q2.erase(q2.begin());
+                readyGroups.erase(readyGroups.begin());
                 for (HMCStratum* m : group->m_members)
                     taken.push_back(m);
                 missing -= n;
                 room += t - n;
             } else {
                 HMCStratum* single = s->s;
-                q1.erase(q1.begin());
+                readySingles.erase(readySingles.begin());
                 taken.push_back(single);
                 missing -= 1;
                 room += static_cast<int32_t>(single->m_laterRelations.size()) - 1;
@@ -242,7 +243,7 @@ void Alg_Sugiyama::AssignLevels()
             for (HMCStratum* u : taken) {
                 for (HMCRelation* rel : u->m_earlierRelations) {
                     HMCStratum* e = rel->m_pEarlier;
-                    if (e && --Elem(e, 1) == 0)
+                    if (e && --LevelScratch(e, SCRATCH_WAITING) == 0)
                         MakeReady(e, newSingles, newGroups);
                 }
                 pending += static_cast<int32_t>(u->m_earlierRelations.size()) -
@@ -260,15 +261,15 @@ void Alg_Sugiyama::AssignLevels()
                     }
                     doc->InsertIntoLevel(u);
                 }
-                Elem(u, 0) = ordinal++;
+                LevelScratch(u, SCRATCH_HEIGHT) = ordinal++;
                 position += u->GetWidth() + 1;
                 ++m_nLevelled;
             }
         }
         for (HMCStratum* e : newSingles)
-            enqueue(q1, e);
+            enqueue(readySingles, e);
         for (HMCStratum* e : newGroups)
-            enqueue(q2, e);
+            enqueue(readyGroups, e);
         level += props.m_nLevelIncrement + 1;
         if (level >= doc->m_nLevels)
             doc->SetGridSize(doc->m_nPositions, level + 5);

@@ -97,10 +97,11 @@ void Alg_Sugiyama::PrepareObjectMemory(std::size_t placed, const std::vector<std
     add(m_madeDummies);
     add(m_madeSegments);
     // The working copy is filled right after the routing; the rest waits until the routing,
-    // which keeps both processors busy, is done (StartLaterWarming).
+    // which keeps both processors busy, is done (the routing phase starts m_laterWarmer then).
     m_warmer.Start();
     warmer = &m_laterWarmer;
-    // The arrays of the tracks and of the crowding measure, filled after placement.
+    // The arrays of the tracks and of the crowding measure: sized beside placement, filled when
+    // the route objects are made.
     const std::size_t segments = dummies + rels;
     for (auto* array : {&m_trackWhich, &m_levelOrdinal}) {
         array->reserve(array == &m_levelOrdinal ? count : segments);

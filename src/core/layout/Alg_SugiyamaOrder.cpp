@@ -5,8 +5,10 @@
 #include <climits>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "layout/Alg_SugiyamaSort.h"
 #include "platform/BackgroundTask.h"
 #include "layout/Alg_SugiyamaPhases.h"
@@ -23,9 +25,9 @@ bool Alg_SugiyamaReduceCrossings::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
     if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
         for (std::size_t id = 0; id < a.m_g.obj.size(); ++id)
             if (HMCObject* node = a.m_g.obj[id]) {
-                if (node->m_scratch.size() < 3)
-                    node->m_scratch.resize(3);
-                node->m_scratch[2] = static_cast<int32_t>(id);
+                if (node->m_scratch.size() < SCRATCH_SLOTS)
+                    node->m_scratch.resize(SCRATCH_SLOTS);
+                node->m_scratch[SCRATCH_GRAPH_ID] = static_cast<int32_t>(id);
             }
     a.m_passTotals.clear();
     if (props.m_nPasses > 0)
@@ -105,7 +107,7 @@ void Alg_Sugiyama::ReduceOnGraph()
     const CDiagramProperties& props = m_pDoc->m_properties;
     const int32_t passes = props.m_nPasses;
     Graph& g = m_g;
-    const int32_t L = static_cast<int32_t>(g.levels.size());
+    const int32_t levelCount = static_cast<int32_t>(g.levels.size());
     // Members, so that the room a large layout made for them in advance is used.
     std::vector<uint32_t>& ordinal = m_ordinal;
     ordinal.assign(g.obj.size(), 0);
@@ -114,14 +116,14 @@ void Alg_Sugiyama::ReduceOnGraph()
     weight.assign(g.obj.size(), 0);
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (g.obj[id] && !g.obj[id]->m_scratch.empty())
-            weight[id] = static_cast<uint32_t>(g.obj[id]->m_scratch[0]);
+            weight[id] = static_cast<uint32_t>(g.obj[id]->m_scratch[SCRATCH_WEIGHT]);
 
     uint32_t best = UINT32_MAX;
     bool restore = false;
     // Where each level's order starts in a copy of all orders: levels keep their sizes through
     // the passes.
-    std::vector<std::size_t> savedAt(static_cast<std::size_t>(L) + 1, 0);
-    for (int32_t lv = 0; lv < L; ++lv)
+    std::vector<std::size_t> savedAt(static_cast<std::size_t>(levelCount) + 1, 0);
+    for (int32_t lv = 0; lv < levelCount; ++lv)
         savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
     // The crossings after a pass are counted on a copy of its orders, on a second thread, while
     // the next pass runs: the passes never look at the counts, only the choice of the order to
@@ -135,13 +137,13 @@ void Alg_Sugiyama::ReduceOnGraph()
         counter.Join();
         if (countedPass == 0)
             return;
-        const int32_t i = countedPass;
+        const int32_t pass = countedPass;
         const uint32_t total = countedTotal;
         countedPass = 0;
         m_passTotals.push_back(total);
         if (best < total)
             return;
-        if (i == passes) {
+        if (pass == passes) {
             restore = false;
         } else if (total < best) {
             std::swap(saved, counted);
@@ -149,32 +151,35 @@ void Alg_Sugiyama::ReduceOnGraph()
             restore = true;
         }
     };
-    for (int32_t i = 1; i <= passes; ++i) {
+    for (int32_t pass = 1; pass <= passes; ++pass) {
         // Passes beyond the table repeat the heuristic of its last pass.
-        const int32_t heuristic = props.m_nHeuristic[std::min(i, 50) - 1];
-        const bool down = i % 2 == 1;
+        constexpr auto kHeuristics = static_cast<int32_t>(std::extent_v<decltype(CDiagramProperties::m_nHeuristic)>);
+        const int32_t heuristic = props.m_nHeuristic[std::min(pass, kHeuristics) - 1];
+        const bool down = pass % 2 == 1;
         const std::vector<uint32_t>& refBegin = down ? g.upBegin : g.downBegin;
         const std::vector<int32_t>& ref = down ? g.up : g.down;
-        // Heuristics 3 and 4 add k times the median or the mean; with one or two values mean and
-        // median are equal, so the weight is that value times 1 or k + 1.
+        // Heuristics 3 and 4 add refSize (the size of the reference level) times the median or
+        // the mean; with one or two values mean and median are equal, so the weight is that value
+        // times 1 or refSize + 1.
         const bool timesK = heuristic == 3 || heuristic == 4;
-        int32_t f = -2;
-        uint32_t k = 1;
-        for (int32_t step = 0; step < (down ? L : L - 1); ++step) {
-            const int32_t e = down ? step : L - 2 - step;
-            Graph::Line& line = g.levels[e];
+        // The level the sweep ordered last, and its size.
+        int32_t previous = -2;
+        uint32_t refSize = 1;
+        for (int32_t step = 0; step < (down ? levelCount : levelCount - 1); ++step) {
+            const int32_t lv = down ? step : levelCount - 2 - step;
+            Graph::Line& line = g.levels[lv];
             if (line.empty())
                 continue;
-            if ((down && f == e - 1) || (!down && f == e + 1)) {
-                const uint64_t factor = timesK ? static_cast<uint64_t>(k) + 1 : 1;
+            if ((down && previous == lv - 1) || (!down && previous == lv + 1)) {
+                const uint64_t factor = timesK ? static_cast<uint64_t>(refSize) + 1 : 1;
                 // The products below are what the floating-point weight gives exactly while
-                // they stay far below 2^53: values under 2^21 and k under 2^21.
-                const bool exact = k < (1u << 21);
+                // they stay far below 2^53: values under 2^21 and refSize under 2^21.
+                const bool exact = refSize < (1u << 21);
                 const uint64_t perOne = factor * 1000u;
                 const uint64_t perTwo = factor * 500u;
                 m_sortKeys.clear();
                 for (int32_t id : line) {
-                    if (g.kind[id] != 0) {
+                    if (g.kind[id] != Graph::KIND_PLAIN) {
                         const uint32_t begin = refBegin[id];
                         const uint32_t count = refBegin[id + 1] - begin;
                         uint64_t sum = 0;
@@ -190,7 +195,7 @@ void Alg_Sugiyama::ReduceOnGraph()
                             m_values.clear();
                             for (uint32_t q = begin; q < begin + count; ++q)
                                 m_values.push_back(ordinal[ref[q]]);
-                            weight[id] = Weight(m_values, heuristic, k);
+                            weight[id] = Weight(m_values, heuristic, refSize);
                         }
                     }
                     m_sortKeys.push_back((static_cast<uint64_t>(weight[id]) << 32) | static_cast<uint32_t>(id));
@@ -198,45 +203,45 @@ void Alg_Sugiyama::ReduceOnGraph()
                 StableSortByHigh(m_sortKeys, m_sortSpare, m_sortBuckets);
                 for (std::size_t q = 0; q < m_sortKeys.size(); ++q)
                     line[q] = static_cast<int32_t>(static_cast<uint32_t>(m_sortKeys[q]));
-                PackLevel(e);
+                PackLevel(lv);
             }
             for (std::size_t q = 0; q < line.size(); ++q)
                 ordinal[line[q]] = static_cast<uint32_t>(q + 1);
-            k = static_cast<uint32_t>(line.size());
-            f = e;
+            refSize = static_cast<uint32_t>(line.size());
+            previous = lv;
         }
         settle();
-        counted.resize(savedAt[L]);
-        for (int32_t lv = 0; lv < L; ++lv)
+        counted.resize(savedAt[levelCount]);
+        for (int32_t lv = 0; lv < levelCount; ++lv)
             std::copy(g.levels[lv].begin(), g.levels[lv].end(), counted.begin() + savedAt[lv]);
-        countedPass = i;
-        counter.Start([this, i, L, &counted, &savedAt, &countedTotal]() {
+        countedPass = pass;
+        counter.Start([this, pass, levelCount, &counted, &savedAt, &countedTotal]() {
             CrossScratch& c = *m_cross;
             auto line = [&](int32_t lv) {
                 return std::span<const int32_t>(counted.data() + savedAt[lv], savedAt[lv + 1] - savedAt[lv]);
             };
             // The segments do not change between passes, only the orders.
-            if (i == 1) {
-                c.gapMirrored.assign(static_cast<std::size_t>(std::max(L - 1, 0)), 0);
-                for (int32_t j = 0; j + 1 < L; ++j)
+            if (pass == 1) {
+                c.gapMirrored.assign(static_cast<std::size_t>(std::max(levelCount - 1, 0)), 0);
+                for (int32_t j = 0; j + 1 < levelCount; ++j)
                     c.gapMirrored[j] = GapMirrored(line(j), line(j + 1));
             }
             uint32_t total = 0;
-            for (int32_t j = 0; j + 1 < L; ++j)
+            for (int32_t j = 0; j + 1 < levelCount; ++j)
                 total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), c.gapMirrored[j] != 0));
             countedTotal = total;
         }, LargeLayout());
     }
     settle();
     if (restore) {
-        for (int32_t lv = 0; lv < L; ++lv) {
+        for (int32_t lv = 0; lv < levelCount; ++lv) {
             std::copy(saved.begin() + savedAt[lv], saved.begin() + savedAt[lv + 1], g.levels[lv].begin());
             PackLevel(lv);
         }
     }
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (HMCObject* node = g.obj[id]) {
-            node->m_scratch[0] = static_cast<int32_t>(weight[id]);
-            node->m_scratch[1] = static_cast<int32_t>(ordinal[id]);
+            node->m_scratch[SCRATCH_WEIGHT] = static_cast<int32_t>(weight[id]);
+            node->m_scratch[SCRATCH_ORDINAL] = static_cast<int32_t>(ordinal[id]);
         }
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "layout/Alg_SugiyamaSort.h"
 #include "platform/BackgroundTask.h"
 #include "layout/Alg_SugiyamaPhases.h"
@@ -247,7 +248,7 @@ void Alg_Sugiyama::Place()
         for (const Graph::Line& line : g.levels)
             for (int32_t x : line) {
                 if (g.obj[x])
-                    g.obj[x]->m_scratch[2] = id;
+                    g.obj[x]->m_scratch[SCRATCH_GRAPH_ID] = id;
                 ++id;
             }
     }

@@ -310,8 +310,8 @@ void Alg_Sugiyama::RouteIntoGraph()
     } else {
         sweep(levels - 1, 1, widest);
     }
-    if (rels > 0 && doc->m_nPositions < widest + 50)
-        doc->m_nPositions = static_cast<int32_t>(widest + 50);
+    if (rels > 0 && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
+        doc->m_nPositions = static_cast<int32_t>(widest + CHarrisMatrixDoc::kGridMargin);
 
     m_clock.Lap("route-sweep");
     // The working copy, numbered level by level in order as a copy of the document would be:
@@ -357,7 +357,9 @@ void Alg_Sugiyama::RouteIntoGraph()
             g.level.push_back(lv);
             g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
             g.pos.push_back(position);
-            g.kind.push_back(!placed ? 2 : dynamic_cast<HMCStratum*>(node) ? 1 : 0);
+            g.kind.push_back(!placed                          ? Graph::KIND_DUMMY
+                             : dynamic_cast<HMCStratum*>(node) ? Graph::KIND_STRATUM
+                                                               : Graph::KIND_PLAIN);
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
         }
     if (twoThreads)
@@ -381,7 +383,7 @@ void Alg_Sugiyama::RouteIntoGraph()
         std::vector<int32_t> nb;
         for (std::size_t id = 0; id < count; ++id) {
             nb.clear();
-            if (g.kind[id] == 2) {
+            if (g.kind[id] == Graph::KIND_DUMMY) {
                 // A dummy lies between the node before it on its route, one level up, and the
                 // one after it, one level down.
                 const int32_t d = m_dummyOf[id];
@@ -396,7 +398,7 @@ void Alg_Sugiyama::RouteIntoGraph()
                 begin[id + 1] = static_cast<uint32_t>(list.size());
                 continue;
             }
-            if (g.kind[id] == 1) {
+            if (g.kind[id] == Graph::KIND_STRATUM) {
                 // The route's dummies run from its upper end: the first one for the relations
                 // to earlier strata, the last for those to later ones, the other stratum when
                 // there is none. The level filter below drops what is not next to this stratum.

@@ -33,7 +33,7 @@ bool Alg_SugiyamaRoutingTracks::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
     doc->SetGridSize(positions, levels);
     if (!a.m_bComputeTracks)
         return true;
-    HM_AutoRouteScope routing(doc, 1);
+    HM_Restore<int32_t> routing(doc->m_bAutoRoute, 1);
     if (a.m_bDeferred && a.m_bTracksComputed)
         doc->AdoptComputedRouting(a.m_levelTracks);
     else

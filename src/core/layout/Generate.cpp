@@ -2,8 +2,9 @@
 #include <cmath>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutScratch.h"
 #include "document/DocAutoRoute.h"
-#include "document/DocRecordUndo.h"
+#include "layout/CrossingCounter.h"
 #include "layout/Generate.h"
 #include "layout/Alg_RelReduction.h"
 #include "layout/Alg_Sugiyama.h"
@@ -16,7 +17,7 @@ bool CHarrisMatrixDoc::GenerateDrawing()
 
 bool HM_GenerateDrawing(CHarrisMatrixDoc& doc, const Alg_SugiyamaOptions& options, std::string* fault)
 {
-    HM_RecordUndoOff recording(&doc);
+    HM_UndoRecordingOff recording(&doc);
     HM_AutoRouteOff autoRoute(&doc);
     doc.ClearUndo();
     doc.ClearRedo();
@@ -61,20 +62,17 @@ uint64_t CHarrisMatrixDoc::CountCrossings(int32_t level)
     const LevelRange& lowerRange = m_levelIndex[level + 1];
     if (!upperRange.first || !lowerRange.first)
         return 0;
-    // Ordinals of both levels in element 1 (upper levels odd, lower even, so the two levels
+    // Ordinals of both levels in SCRATCH_ORDINAL (upper levels odd, lower even, so the two levels
     // interleave from left to right), then segments counted from the end met first.
     auto number = [](const LevelRange& range, int32_t first, std::vector<HMCObject*>& nodes) {
         int32_t n = first;
-        for (auto p = range.first;; p = p->next) {
-            HMCObject* node = p->value;
-            if (node->m_scratch.size() < 3)
-                node->m_scratch.resize(3);
-            node->m_scratch[1] = n;
-            node->m_scratch[2] = 0;
+        for (HMCObject* node : range) {
+            if (node->m_scratch.size() < SCRATCH_SLOTS)
+                node->m_scratch.resize(SCRATCH_SLOTS);
+            node->m_scratch[SCRATCH_ORDINAL] = n;
+            node->m_scratch[SCRATCH_GRAPH_ID] = 0;
             nodes.push_back(node);
             n += 2;
-            if (p == range.last)
-                break;
         }
     };
     std::vector<HMCObject*> upper, lower;
@@ -85,11 +83,11 @@ uint64_t CHarrisMatrixDoc::CountCrossings(int32_t level)
     auto open = [&](const std::vector<HMCObject*>& side, int32_t otherLevel, bool isUpper) {
         for (HMCObject* x : side) {
             Alg_CollectNeighbours(x, nb);
-            uint32_t nx = static_cast<uint32_t>(x->m_scratch[1]);
+            uint32_t nx = static_cast<uint32_t>(x->m_scratch[SCRATCH_ORDINAL]);
             for (HMCObject* o : nb) {
-                if (o->m_nLevel != otherLevel || o->m_scratch.size() < 2)
+                if (o->m_nLevel != otherLevel || o->m_scratch.size() < SCRATCH_ORDINAL + 1)
                     continue;
-                uint32_t no = static_cast<uint32_t>(o->m_scratch[1]);
+                uint32_t no = static_cast<uint32_t>(o->m_scratch[SCRATCH_ORDINAL]);
                 if (no <= nx)
                     continue;
                 uint32_t a = isUpper ? (nx + 1) / 2 : (no + 1) / 2;
@@ -101,71 +99,51 @@ uint64_t CHarrisMatrixDoc::CountCrossings(int32_t level)
     open(upper, level + 1, true);
     open(lower, level, false);
     std::sort(edges.begin(), edges.end());
-    std::vector<uint32_t> tree(lower.size() + 1, 0);
-    uint64_t result = 0, inserted = 0;
+    HM_CrossingCounter counter;
+    counter.Start(lower.size());
     for (uint64_t e : edges) {
-        uint32_t b = static_cast<uint32_t>(e & 0xffffffffu);
-        if (b == 0 || b > lower.size())
-            continue;
-        uint64_t notGreater = 0;
-        for (uint32_t i = b; i > 0; i -= i & (~i + 1))
-            notGreater += tree[i];
-        result += inserted - notGreater;
-        for (uint32_t i = b; i <= lower.size(); i += i & (~i + 1))
-            ++tree[i];
-        ++inserted;
+        const auto b = static_cast<uint32_t>(e & 0xffffffffu);
+        if (b != 0 && b <= lower.size())
+            counter.Add(b);
     }
-    return result;
+    return counter.GetCrossings();
 }
 
 float CHarrisMatrixDoc::MeasureLevelCrowding(int32_t level)
 {
-    const float none = 3.14f;
     if (level < 0 || level >= m_nLevels || static_cast<std::size_t>(level) >= m_levelIndex.size() ||
         !m_levelIndex[level].first)
-        return none;
+        return kNoCrowding;
     for (int32_t other : {level + 1, level - 1}) {
         if (other < 0 || other >= m_nLevels || static_cast<std::size_t>(other) >= m_levelIndex.size())
             continue;
-        const LevelRange& range = m_levelIndex[other];
-        if (!range.first)
-            continue;
         int32_t n = 1;
-        for (auto p = range.first;; p = p->next) {
-            if (p->value->m_scratch.size() < 2)
-                p->value->m_scratch.resize(2);
-            p->value->m_scratch[1] = n++;
-            if (p == range.last)
-                break;
+        for (HMCObject* node : m_levelIndex[other]) {
+            if (node->m_scratch.size() < SCRATCH_ORDINAL + 1)
+                node->m_scratch.resize(SCRATCH_ORDINAL + 1);
+            node->m_scratch[SCRATCH_ORDINAL] = n++;
         }
     }
     // Candidates at a node: the angle against the horizontal of the outermost segment on each
     // side (above and below), and the difference between the directions of every two
     // successive segments on one side, taken in left-to-right order of their far ends. A
     // stratum joined twice to one node (merged relations) is one line, not two.
-    float result = none;
+    float result = kNoCrowding;
     std::vector<HMCObject*> nb;
     std::vector<std::pair<int32_t, float>> side;
-    const LevelRange& range = m_levelIndex[level];
-    for (auto p = range.first;; p = p->next) {
-        HMCObject* x = p->value;
+    for (HMCObject* x : m_levelIndex[level]) {
         Alg_CollectNeighbours(x, nb);
-        float best = none;
-        const float cx = static_cast<float>(x->m_nPosition) + static_cast<float>(x->GetWidth()) * 0.5f;
-        for (int32_t other : {level + 1, level - 1}) {
-            side.clear();
+        const float cx = Alg_BoxMiddle(x->m_nPosition, x->GetWidth());
+        const float best = Alg_NodeCrowding(level, side, [&](int32_t other, auto& lines) {
             for (HMCObject* o : nb) {
-                if (o->m_nLevel != other || o->m_scratch.size() < 2)
+                if (o->m_nLevel != other || o->m_scratch.size() < SCRATCH_ORDINAL + 1)
                     continue;
-                const float cn = static_cast<float>(o->m_nPosition) + static_cast<float>(o->GetWidth()) * 0.5f;
-                side.push_back({o->m_scratch[1], Alg_LineDirection(cx, cn, other - level)});
+                const float cn = Alg_BoxMiddle(o->m_nPosition, o->GetWidth());
+                lines.push_back({o->m_scratch[SCRATCH_ORDINAL], Alg_LineDirection(cx, cn, other - level)});
             }
-            best = Alg_SideCrowding(side, best);
-        }
+        });
         x->m_fAngle = best;
         result = std::min(result, best);
-        if (p == range.last)
-            break;
     }
     return result;
 }

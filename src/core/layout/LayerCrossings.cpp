@@ -16,18 +16,8 @@ uint64_t CLayerCrossings::Count(const CLayoutGraph& g, std::span<const int32_t> 
     }
     if (m_seq.size() < 2)
         return 0;
-    m_tree.assign(lowerCount + 1, 0);
-    uint64_t crossings = 0;
-    uint64_t inserted = 0;
-    for (uint32_t b : m_seq) {
-        // Segments already seen whose lower end lies right of b cross this one.
-        uint64_t notGreater = 0;
-        for (uint32_t i = b; i > 0; i -= i & (~i + 1))
-            notGreater += m_tree[i];
-        crossings += inserted - notGreater;
-        for (uint32_t i = b; i <= lowerCount; i += i & (~i + 1))
-            ++m_tree[i];
-        ++inserted;
-    }
-    return crossings;
+    m_counter.Start(lowerCount);
+    for (uint32_t b : m_seq)
+        m_counter.Add(b);
+    return m_counter.GetCrossings();
 }

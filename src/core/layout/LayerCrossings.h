@@ -1,10 +1,12 @@
 #pragma once
 // Exact crossing count between two neighbouring levels in O(e log n): the segments, sorted by
 // their upper end, give a sequence of lower ends whose inversions are the crossings, counted
-// with a binary indexed tree. Kept apart from the ordering because it only makes it fast.
+// with HM_CrossingCounter. Kept apart from the ordering because it only makes it fast.
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "layout/CrossingCounter.h"
 
 struct CLayoutGraph;
 
@@ -18,5 +20,5 @@ public:
 
 private:
     std::vector<uint32_t> m_seq;
-    std::vector<uint32_t> m_tree;
+    HM_CrossingCounter m_counter;
 };

@@ -2,6 +2,18 @@
 
 #include "document/CHarrisMatrixDoc.h"
 
+namespace
+{
+// The crowding measure is the least angle, in radians, between two lines at a node of the level
+// or between its outermost line and the horizontal. Below about 4.5° (0.08) lines that leave a
+// box side by side merge into one at a low level, so the level gets the full height; below
+// about 8.5° (0.15) they are still hard to tell apart and it gets half of the extra height. Wider
+// angles read well at any height, and the level keeps the height it has, so that a height the
+// user raised is not lowered again.
+constexpr float kCrowdedAngle = 0.08f;
+constexpr float kTightAngle = 0.15f;
+}  // namespace
+
 void HM_SetLevelHeights(CHarrisMatrixDoc& doc, const std::function<float(int32_t)>& crowding)
 {
     const int32_t minHeight = doc.m_properties.m_nMinLevelHeight;
@@ -12,9 +24,9 @@ void HM_SetLevelHeights(CHarrisMatrixDoc& doc, const std::function<float(int32_t
             continue;
         }
         float a = crowding(i);
-        if (a < 0.08f)
+        if (a < kCrowdedAngle)
             doc.m_levelHeights[i] = maxHeight;
-        else if (a < 0.15f)
+        else if (a < kTightAngle)
             doc.m_levelHeights[i] = minHeight + (maxHeight - minHeight) / 2;
     }
 }

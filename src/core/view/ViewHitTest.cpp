@@ -19,9 +19,8 @@ CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
         const uint32_t W = static_cast<uint32_t>(m_nPositionWidth);
         const int64_t q = static_cast<uint32_t>(p.x) / W;
         const uint32_t r = static_cast<uint32_t>(p.x) % W;
-        for (auto pos = index[l].first; pos; pos = pos->next) {
-            HMCObject* node = pos->value;
-            if (node->m_nLevel != l || node->m_nPosition > q + 1)
+        for (HMCObject* node : index[l]) {
+            if (node->m_nPosition > q + 1)
                 break;
             const int64_t s = node->m_nPosition;
             const int32_t w = node->GetWidth();
@@ -46,8 +45,7 @@ CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
     for (int32_t level = l - 1; level <= l + 1; ++level) {
         if (level < 0 || static_cast<std::size_t>(level) >= index.size())
             continue;
-        for (auto pos = index[level].first; pos; pos = pos->next) {
-            HMCObject* node = pos->value;
+        for (HMCObject* node : index[level]) {
             if (auto* dummy = dynamic_cast<HMCDummy*>(node)) {
                 for (HMCSubRelation* seg : dummy->m_segments)
                     addSegment(seg);
@@ -61,8 +59,6 @@ CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
                         if (seg->m_pFrom == s || seg->m_pTo == s)
                             addSegment(seg);
             }
-            if (pos == index[level].last)
-                break;
         }
     }
     std::vector<HMCSubRelation*> hits;

@@ -97,25 +97,22 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_STRATUM]});
     dc.SelectBrush({false, m_colors[HMCLR_STRATUM_BK]});
     // Nodes of the visible levels that lie left or right of the area leave no mark either.
-    for (auto pos = runStart; pos; pos = pos->next) {
-        if (!HM_AsDummy(pos->value))
-            if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(pos->value))
+    const LevelRange visible{runStart, runEnd};
+    for (const HMCObject* node : visible) {
+        if (!HM_AsDummy(node))
+            if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(node))
                 if (a.Touches(NodeRect(s), margin))
                     DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
         if (m_pProgress)
             m_pProgress->Tick();
-        if (pos == runEnd)
-            break;
     }
 
     dc.SelectPen({HM_PS_SOLID, 1, m_colors[HMCLR_RELATION]});
-    for (auto pos = runStart; pos; pos = pos->next) {
-        if (HM_AsDummy(pos->value) && a.Touches(NodeRect(pos->value), margin))
-            DrawDummy(dc, pos->value);
+    for (const HMCObject* node : visible) {
+        if (HM_AsDummy(node) && a.Touches(NodeRect(node), margin))
+            DrawDummy(dc, node);
         if (m_pProgress)
             m_pProgress->Tick();
-        if (pos == runEnd)
-            break;
     }
 
     auto drawSegment = [&](const HMCSubRelation* seg) {
@@ -148,8 +145,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                              (other->m_nLevel == node->m_nLevel && seg->m_pFrom == node));
         };
         for (int32_t l = lo; l <= hi; ++l)
-            for (auto pos = index[l].first; pos; pos = pos->next) {
-                const HMCObject* node = pos->value;
+            for (const HMCObject* node : index[l]) {
                 if (const HMCDummy* d = HM_AsDummy(node)) {
                     for (const HMCSubRelation* seg : d->m_segments)
                         if (isUpperEnd(d, seg))
@@ -165,8 +161,6 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
                 }
                 if (m_pProgress)
                     m_pProgress->Tick();
-                if (pos == index[l].last)
-                    break;
             }
     }
 
@@ -177,16 +171,13 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         const int32_t lo = std::max(first - 1, 0);
         const int32_t hi = std::min(last + 1, static_cast<int32_t>(index.size()) - 1);
         for (int32_t l = lo; l <= hi; ++l)
-            for (auto pos = index[l].first; pos; pos = pos->next) {
-                const HMCObject* node = pos->value;
+            for (const HMCObject* node : index[l]) {
                 if (const HMCStratum* e = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node))
                     for (const HMCRelation* rel : e->m_laterRelations)
                         if (!rel->m_segments.empty() && a.Touches(DirectionBoxRect(rel), margin))
                             DrawDirectionBox(dc, rel, false);
                 if (m_pProgress)
                     m_pProgress->Tick();
-                if (pos == index[l].last)
-                    break;
             }
     }
 

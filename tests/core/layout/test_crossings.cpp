@@ -188,6 +188,25 @@ TEST(ReduceCrossings, WeightsByHeuristic)
     }
     std::vector<uint32_t> even{4, 1};
     EXPECT_EQ(Alg_Sugiyama::Weight(even, 2, 2), 2500u);
+    // The model's own operation stores the weight the layout computes on its working copy.
+    CHarrisMatrixDoc doc;
+    BuildDocument(MakeMatrix({"a", "b", "c", "x"}, {{"a", "x"}, {"b", "x"}, {"c", "x"}}), doc);
+    HMCStratum* x = FindStratum(doc, "x");
+    const std::map<std::string, int32_t> ordinal{{"a", 6}, {"b", 1}, {"c", 4}};
+    for (const auto& [label, n] : ordinal) {
+        HMCStratum* s = FindStratum(doc, label);
+        s->m_nLevel = 0;
+        s->m_scratch.assign(2, n);
+    }
+    x->m_nLevel = 1;
+    const uint32_t aboveIsReference = 0x10000;
+    for (const Case& c : std::vector<Case>{{1, 3666}, {2, 4000}, {3, 29666}, {4, 31666}}) {
+        const uint32_t flags[] = {0, 1, 2, 4, 8};
+        x->ComputeWeight(nullptr, flags[c.heuristic] | aboveIsReference, 7);
+        EXPECT_EQ(static_cast<uint32_t>(x->m_scratch[0]), c.expected) << c.heuristic;
+    }
+    x->ComputeWeight(nullptr, 1 | 0x20000, 7);  // nothing below: weight 0
+    EXPECT_EQ(x->m_scratch[0], 0);
     std::vector<uint32_t> none;
     EXPECT_EQ(Alg_Sugiyama::Weight(none, 3, 5), 0u);
 }

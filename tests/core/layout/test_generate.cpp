@@ -8,6 +8,7 @@
 #include "LayoutInvariants.h"
 #include "layout/Alg_Sugiyama.h"
 #include "layout/Generate.h"
+#include "layout/LayoutLevelHeights.h"
 #include "support/DocChecker.h"
 
 namespace {
@@ -197,19 +198,8 @@ TEST(GenerateDrawing, WorkingCopyGivesWhatTheStepsOnTheDocumentGive)
         }
         auto [positions, levels] = stepwise.GetContentExtent();
         stepwise.SetGridSize(positions, levels);
-        const int32_t minHeight = stepwise.m_properties.m_nMinLevelHeight;
-        const int32_t maxHeight = stepwise.m_properties.m_nMaxLevelHeight;
-        for (int32_t i = 0; i < stepwise.m_nLevels; ++i) {
-            if (minHeight == maxHeight) {
-                stepwise.m_levelHeights[i] = minHeight;
-                continue;
-            }
-            float a = stepwise.MeasureLevelCrowding(i);
-            if (a < 0.08f)
-                stepwise.m_levelHeights[i] = maxHeight;
-            else if (a < 0.15f)
-                stepwise.m_levelHeights[i] = minHeight + (maxHeight - minHeight) / 2;
-        }
+        // Level heights by the document's own crowding measure instead of the working copy's.
+        HM_SetLevelHeights(stepwise, [&stepwise](int32_t i) { return stepwise.MeasureLevelCrowding(i); });
         stepwise.m_bAutoRoute = 1;
         stepwise.UpdateRouting(-1);
         EXPECT_EQ(DescribeLayout(generated), DescribeLayout(stepwise)) << c.strata << "/" << c.maxPer;
