@@ -5,6 +5,7 @@
 // the stream fails.
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CHarrisMatrixDoc;
@@ -30,6 +31,8 @@ struct HM_GraphNode {
     double x, y, width, height;
 };
 std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view);
+// Where each stratum stands in `nodes`, for the edges that name them.
+std::unordered_map<const HMCStratum*, std::size_t> HM_GraphNodeIndex(const std::vector<HM_GraphNode>& nodes);
 // A coordinate with two decimals, independent of the C locale (which a desktop program sets from
 // the user's language).
 std::string HM_GraphNumber(double value);

@@ -48,10 +48,7 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
 {
     const CHarrisMatrixDoc& doc = *view.m_pDoc;
     std::vector<HM_GraphNode> nodes = HM_GraphNodes(view);
-    std::unordered_map<const HMCStratum*, std::size_t> index;
-    index.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        index.emplace(nodes[i].stratum, i);
+    const std::unordered_map<const HMCStratum*, std::size_t> index = HM_GraphNodeIndex(nodes);
 
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\"\n"

@@ -26,6 +26,15 @@ std::vector<HM_GraphNode> HM_GraphNodes(const CHarrisMatrixViewCore& view)
     return nodes;
 }
 
+std::unordered_map<const HMCStratum*, std::size_t> HM_GraphNodeIndex(const std::vector<HM_GraphNode>& nodes)
+{
+    std::unordered_map<const HMCStratum*, std::size_t> index;
+    index.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        index.emplace(nodes[i].stratum, i);
+    return index;
+}
+
 std::string HM_GraphNumber(double value)
 {
     char buffer[64];

@@ -73,7 +73,7 @@ CEqualStrataInfoDialog::CEqualStrataInfoDialog(CHarrisMatrixDoc* doc, HMCComposi
 CEqualStrataInfoDialog::~CEqualStrataInfoDialog()
 {
     // Closed without OK or Cancel: nothing of the dialog stays.
-    if (m_bTransactionOpen)
+    if (m_transaction)
         EndTransactionWithHint(false);
 }
 
@@ -85,8 +85,7 @@ bool CEqualStrataInfoDialog::OnInitDialog()
     }
     m_pRoundness->SetRoundness(m_pSet->m_nRoundX, m_pSet->m_nRoundY);
     FillRelationLists(m_pSet, m_pLists[0], m_pLists[1], m_pLists[2]);
-    m_pDoc->BeginTransaction(2205);
-    m_bTransactionOpen = true;
+    m_transaction.emplace(m_pDoc, 2205u);
     return true;
 }
 
@@ -204,28 +203,27 @@ void CEqualStrataInfoDialog::OnOK()
         hint.m_hintObjects.push_back(stratum);
         hint.m_hintRelations.push_back(nullptr);
     }
-    m_pDoc->SetModifiedFlag(true);
     EndTransactionWithHint(true, &hint);
     accept();
 }
 
 void CEqualStrataInfoDialog::reject()
 {
-    if (m_bTransactionOpen)
+    if (m_transaction)
         EndTransactionWithHint(false);
     CExDialog::reject();
 }
 
 void CEqualStrataInfoDialog::EndTransactionWithHint(bool commit, HM_Hint* hint)
 {
-    m_bTransactionOpen = false;
-    if (commit)
-        m_pDoc->CommitTransaction();
-    else {
-        m_pDoc->AbortTransaction();
+    if (commit) {
+        m_transaction->Commit();
+    } else {
+        m_transaction->Abort();
         // The rollback puts the segments back; their routing tracks are worked out again.
         m_pDoc->UpdateChangedRouting();
     }
+    m_transaction.reset();
     HM_Hint redraw;
     SendEditHint(m_pDoc, hint ? *hint : redraw);
 }

@@ -3,7 +3,10 @@
 // comment), the set's corner roundness and its relations; members can be split off. Everything
 // done in the dialog is one undo step, "Modify the equal strata", kept by OK and undone by Cancel.
 // OK with one member left dissolves the set into an ordinary stratum.
+#include <optional>
+
 #include "dialogs/CExDialog.h"
+#include "undo/HM_Transaction.h"
 
 class CHarrisMatrixDoc;
 class CRoundnessGroup;
@@ -57,7 +60,8 @@ private:
     CHarrisMatrixDoc* m_pDoc;
     HMCComposite* m_pSet;
     CViewBase* m_pView;
-    bool m_bTransactionOpen = false;
+    // Open from OnInitDialog until OK, Cancel or the dialog's end.
+    std::optional<HM_Transaction> m_transaction;
     // The member whose comment the comment edit shows (items keep their identity when rows move).
     QListWidgetItem* m_pCommentItem = nullptr;
     QString m_strShownComment;
