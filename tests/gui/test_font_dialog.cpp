@@ -1,4 +1,6 @@
 // Set Font: face, style and effects change; the height the views read stays as it was.
+#include <QFontDatabase>
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,27 @@ TEST(FontDialog, OnlyScalableFacesAndNoSizeChoice)
     EXPECT_TRUE(dialog.SampleFont().italic());
     EXPECT_EQ(dialog.GetLogFont().lfHeight, -16);
     EXPECT_EQ(dialog.findChild<QWidget*>("sizes"), nullptr);
+}
+
+TEST(FontDialog, EveryFaceListsItsStylesUprightFirstThenByWeight)
+{
+    HM_LogFont font;
+    ParseFontString(font, "Arial,-10,0,0,0,400");
+    HM_FontDialog dialog(font, nullptr);
+    auto* faces = dialog.findChild<QListWidget*>("faces");
+    auto* styles = dialog.findChild<QListWidget*>("styles");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_NE(styles, nullptr);
+    for (int f = 0; f < faces->count(); ++f) {
+        const QString face = faces->item(f)->text();
+        ASSERT_TRUE(dialog.SelectFace(face));
+        for (int i = 1; i < styles->count(); ++i) {
+            const QString a = styles->item(i - 1)->text(), b = styles->item(i)->text();
+            const bool ia = QFontDatabase::italic(face, a), ib = QFontDatabase::italic(face, b);
+            EXPECT_TRUE(ia < ib || (ia == ib && QFontDatabase::weight(face, a) <= QFontDatabase::weight(face, b)))
+                << face.toStdString() << ": " << a.toStdString() << " before " << b.toStdString();
+        }
+    }
 }
 
 TEST(FontDialog, FontHintKeepsEachViewsZoomAndNewViewsReadPoints)

@@ -11,6 +11,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "view/CFindDialog.h"
+#include "view/CFindFrame.h"
 #include "view/CHarrisMatrixView.h"
 #include "view/CNavigatorWnd.h"
 
@@ -213,4 +214,17 @@ TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
     // Without a diagram window nothing happens.
     active = nullptr;
     EXPECT_FALSE(dialog.OnFindNext());
+}
+
+TEST_F(NavigatorTest, FindFrameShowsTheDialogInsideIt)
+{
+    CHarrisMatrixView* active = view.get();
+    CFindFrame frame(nullptr, [&] { return active; });
+    frame.show();
+    CFindDialog* dialog = frame.GetDialog();
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->window(), &frame);
+    EXPECT_GE(frame.width(), dialog->sizeHint().width());
+    EXPECT_GE(frame.height(), dialog->sizeHint().height());
 }

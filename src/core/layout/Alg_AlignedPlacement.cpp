@@ -6,19 +6,10 @@
 #include <string>
 
 #include "layout/LayoutGraph.h"
+#include "layout/PlacementSpacing.h"
 
 namespace
 {
-// Least distance between the centres of a and b when a lies left of b: half of a (rounded up)
-// and half of b (rounded down), as the centre of a node is its position + width / 2, and the
-// one free position between them.
-int64_t Separation(const CLayoutGraph& g, int32_t a, int32_t b)
-{
-    const int32_t wa = g.width[static_cast<std::size_t>(a)];
-    const int32_t wb = g.width[static_cast<std::size_t>(b)];
-    return (wa - wa / 2) + wb / 2 + 1;
-}
-
 int64_t FloorHalf(int64_t v)
 {
     return v >= 0 ? v / 2 : -((-v + 1) / 2);
@@ -124,7 +115,7 @@ void Alg_AlignedPlacement::PlaceOne(const CLayoutGraph& g, bool alignUp, bool fr
                 const auto ra = static_cast<std::size_t>(m_root[static_cast<std::size_t>(a)]);
                 const int32_t rb = m_root[static_cast<std::size_t>(b)];
                 succ[fill[ra]] = rb;
-                sep[fill[ra]++] = fromLeft ? Separation(g, a, b) : Separation(g, b, a);
+                sep[fill[ra]++] = fromLeft ? HM_CentreSeparation(g, a, b) : HM_CentreSeparation(g, b, a);
                 ++pending[static_cast<std::size_t>(rb)];
             }
     }
@@ -157,7 +148,8 @@ void Alg_AlignedPlacement::PlaceOne(const CLayoutGraph& g, bool alignUp, bool fr
             for (std::size_t k = 0; k < g.levels[lv].size(); ++k) {
                 const int32_t v = line(lv, k);
                 if (k > 0)
-                    at += fromLeft ? Separation(g, line(lv, k - 1), v) : Separation(g, v, line(lv, k - 1));
+                    at += fromLeft ? HM_CentreSeparation(g, line(lv, k - 1), v)
+                                   : HM_CentreSeparation(g, v, line(lv, k - 1));
                 x[static_cast<std::size_t>(v)] = at;
             }
         }
@@ -221,7 +213,7 @@ bool Alg_AlignedPlacement::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
             const auto v = static_cast<std::size_t>(line[k]);
             if (k > 0) {
                 const int32_t a = line[k - 1];
-                x[v] = std::max(x[v], x[static_cast<std::size_t>(a)] + Separation(g, a, line[k]));
+                x[v] = std::max(x[v], x[static_cast<std::size_t>(a)] + HM_CentreSeparation(g, a, line[k]));
             }
             least = std::min(least, x[v] - g.width[v] / 2);
         }
@@ -232,18 +224,5 @@ bool Alg_AlignedPlacement::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
 
 std::string Alg_AlignedPlacement::CheckResult(const CLayoutGraph& g) const
 {
-    for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
-        const auto& line = g.levels[lv];
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            const auto v = static_cast<std::size_t>(line[k]);
-            if (g.pos[v] < 1)
-                return "a node lies left of position 1 on level " + std::to_string(lv);
-            if (k > 0) {
-                const auto a = static_cast<std::size_t>(line[k - 1]);
-                if (g.pos[v] < g.pos[a] + g.width[a] + 1)
-                    return "two nodes overlap on level " + std::to_string(lv);
-            }
-        }
-    }
-    return {};
+    return HM_CheckLevelSpacing(g);
 }

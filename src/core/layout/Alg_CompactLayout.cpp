@@ -5,6 +5,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_AlignedPlacement.h"
+#include "layout/Alg_PlacementRefinement.h"
 #include "layout/Alg_DummyRouting.h"
 #include "layout/Alg_MedianOrder.h"
 #include "layout/Alg_MergeRelations.h"
@@ -31,6 +32,7 @@ Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
     m_phases.push_back(std::make_unique<Alg_DummyRouting>());
     m_phases.push_back(std::make_unique<Alg_MedianOrder>());
     m_phases.push_back(std::make_unique<Alg_AlignedPlacement>());
+    m_phases.push_back(std::make_unique<Alg_PlacementRefinement>());
 }
 
 Alg_CompactLayout::~Alg_CompactLayout() = default;

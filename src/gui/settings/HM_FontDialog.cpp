@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/QtText.h"
@@ -114,6 +116,15 @@ void HM_FontDialog::FillStyles()
     if (styles.isEmpty())
         for (const char* s : kPlainStyles)
             styles << QString::fromLatin1(s);
+    else
+        // The font database lists a family's styles in whatever order its files came; show every face
+        // in the same order (upright before italic, lighter before heavier) so the list reads alike.
+        std::stable_sort(styles.begin(), styles.end(), [&face](const QString& a, const QString& b) {
+            const bool ia = QFontDatabase::italic(face, a), ib = QFontDatabase::italic(face, b);
+            if (ia != ib)
+                return !ia;
+            return QFontDatabase::weight(face, a) < QFontDatabase::weight(face, b);
+        });
     m_pStyles->addItems(styles);
 }
 

@@ -22,8 +22,11 @@ T* Named(T* widget, int id)
 }  // namespace
 
 CFindDialog::CFindDialog(QWidget* parent, ViewProvider activeView)
-    : QDialog(parent, Qt::Widget), m_activeView(std::move(activeView))
+    : QDialog(parent), m_activeView(std::move(activeView))
 {
+    // QDialog makes itself a window of its own whatever flags it is given; the find dialog lives
+    // inside its frame, so it is turned back into a plain child (otherwise the frame shows empty).
+    setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("28420"));
     m_pFromLabel = Named(new QLabel(QStringLiteral("Fi&nd \"From\" what:")), 1010);
     m_pFrom = Named(new QLineEdit, 1012);

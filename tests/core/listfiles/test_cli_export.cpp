@@ -86,3 +86,18 @@ TEST(CliExport, FailuresKeepTheTarget)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadAll(dir / "keep.lst"), "old");
 }
+
+TEST(CliExport, PicturesSayNothingOnSuccessWhateverTheEnvironment)
+{
+    // Batch runs often have no runtime folder; the drawing platform's notices about it (or about
+    // fonts) must not reach standard error, where a caller reads our one-line errors.
+    ScratchDir dir("cli_export_quiet");
+    SaveSample(dir / "in.hm");
+    const std::string in = Quote((dir / "in.hm").string());
+    for (const char* name : {"out.png", "out.pdf", "out.svg"}) {
+        CliResult r = RunCli("export " + in + " " + Quote((dir / name).string()), dir.Path(), "env -u XDG_RUNTIME_DIR ");
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+}
