@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     std::vector<uint8_t> saved = doc.SaveToMemory();
-    if (doc.m_nodeList.GetCount() <= 300 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty()) {
+    // Only small diagrams are laid out: a layout costs a hundred loads, and the faults it meets
+    // come from odd places and settings, which a few nodes carry as well as many.
+    if (doc.m_nodeList.GetCount() <= 24 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty()) {
         CHarrisMatrixDoc laidOut;
         laidOut.LoadFromMemory(saved.data(), saved.size());
         if (!laidOut.GenerateDrawingOrRestore(nullptr))

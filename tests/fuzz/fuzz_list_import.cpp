@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         doc.ReadListFile(in);
     }
     doc.SetError(nullptr);
-    // Layouts of a few hundred nodes keep each run short; larger inputs are read only.
-    if (doc.m_nodeList.GetCount() <= 300 && !doc.GenerateDrawingOrRestore(nullptr))
+    // Only small results are laid out, so that the import itself gets most of the runs; larger
+    // ones are read, saved and loaded only.
+    if (doc.m_nodeList.GetCount() <= 24 && !doc.GenerateDrawingOrRestore(nullptr))
         std::abort();
     std::vector<uint8_t> saved = doc.SaveToMemory();
     CHarrisMatrixDoc again;

@@ -42,8 +42,12 @@ public:
         CContextHelp::SetStoredContextId(none, 0);  // the code says: no help for this one
         disabled = Control(new QPushButton("disabled", this), 2);
         disabled->setEnabled(false);
+        // A control with children of its own, as spin boxes and combo boxes have.
+        parent = Control(new QPushButton("parent", this), 3);
+        new QObject(parent);
+        parent->setEnabled(false);
         for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(check), static_cast<QWidget*>(none),
-                           static_cast<QWidget*>(disabled)})
+                           static_cast<QWidget*>(disabled), static_cast<QWidget*>(parent)})
             layout->addWidget(w);
         layout->addSpacing(60);
     }
@@ -51,6 +55,7 @@ public:
     QCheckBox* check;
     QPushButton* none;
     QPushButton* disabled;
+    QPushButton* parent;
 };
 
 class Page : public CExPropertyPage {
@@ -268,4 +273,16 @@ TEST_F(ContextHelpWalk, EveryDialogHasHelpForEveryEnabledControl)
         EXPECT_GT(enabled, 2) << name;
         dialog->reject();
     }
+}
+
+// A disabled control that has children of its own passes a right-click on to the dialog too.
+TEST(ContextHelp, DisabledControlWithChildrenReachesTheDialog)
+{
+    HookGuard hook;
+    SmallDialog dialog(144);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    RightClick(dialog.parent, dialog.parent->rect().center());
+    ASSERT_EQ(hook.requests.size(), 1u);
+    EXPECT_EQ(hook.requests[0].pControl, dialog.parent);
 }

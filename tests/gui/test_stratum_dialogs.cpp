@@ -1,4 +1,5 @@
 // The stratum info dialog and the roundness preview.
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -161,6 +162,8 @@ TEST(RoundnessGroup, SlidersAndPreviewFollowEachOther)
 {
     QWidget parent;
     CRoundnessGroup group(&parent, 1154, 1155, 1156, 1157);
+    // As the dialogs do: the group's layout goes into its parent's, which then owns it.
+    parent.setLayout(group.Layout());
     group.SetRoundness(30, 60);
     EXPECT_EQ(group.HorizontalSlider()->value(), 70);
     EXPECT_EQ(group.VerticalSlider()->value(), 60);

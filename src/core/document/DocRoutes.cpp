@@ -13,6 +13,20 @@
 #include "undo/Cmd_SubRelation.h"
 #include "undo/HM_Transaction.h"
 
+namespace {
+// Where an import's dummy below `earlier` goes: under it, or right of the last node of that level.
+int32_t ImportDummyPosition(const CHarrisMatrixDoc& doc, const HMCStratum* earlier)
+{
+    int32_t position = earlier->m_nPosition;
+    std::size_t below = static_cast<std::size_t>(earlier->m_nLevel) + 1;
+    if (below < doc.m_levelIndex.size() && doc.m_levelIndex[below].last) {
+        const HMCObject* last = PtrList<HMCObject>::GetAt(doc.m_levelIndex[below].last);
+        position = std::max(position, last->m_nPosition + last->GetWidth() + 1);
+    }
+    return position;
+}
+}  // namespace
+
 bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
 {
     HM_Transaction tx(this, 2210);
@@ -91,8 +105,10 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
                 RecordCommand(new Cmd_ModifyStratum(right, Cmd_ModifyStratum::FLAGS));
             } else if (HM_GetApp().m_bImporting) {
                 // An imported list may put related strata side by side: route through the level
-                // below instead of refusing.
-                HMCDummy* dummy = CreateDummy(earlier->m_nLevel + 1, earlier->m_nPosition);
+                // below instead of refusing. The layout that follows places every dummy anew, so
+                // this one joins the right end of that level: put under its stratum, it would be
+                // searched into a level as wide as the whole import and shift the rest of it.
+                HMCDummy* dummy = CreateDummy(earlier->m_nLevel + 1, ImportDummyPosition(*this, earlier));
                 if (!dummy)
                     return fail();
                 AddRouteSegment(relation, later, dummy, dummy);

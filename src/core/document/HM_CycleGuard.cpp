@@ -272,19 +272,46 @@ bool HM_CycleGuard::Reorder(HMCStratum* later, HMCStratum* earlier)
     for (const auto& e : below)
         ranks.push_back(e.first);
     std::sort(ranks.begin(), ranks.end());
-    if (std::adjacent_find(ranks.begin(), ranks.end()) != ranks.end())
-        return false;  // ranks shared by unrelated nodes cannot be handed out without ties
     auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::sort(above.begin(), above.end(), byRank);
     std::sort(below.begin(), below.end(), byRank);
     // The nodes leading to the later end take the lowest of the ranks in their old order, those
-    // the earlier end leads to the rest.
-    std::size_t next = 0;
+    // the earlier end leads to the rest: none moves past a neighbour outside the two sets.
+    std::vector<std::pair<HMCStratum*, int64_t>> assigned;
+    assigned.reserve(ranks.size());
     for (const auto& e : above)
-        SetRank(e.second, ranks[next++]);
+        assigned.push_back({e.second, ranks[assigned.size()]});
     for (const auto& e : below)
-        SetRank(e.second, ranks[next++]);
+        assigned.push_back({e.second, ranks[assigned.size()]});
+    // Unrelated strata may share a rank; when two such ranks went to related ones, the full
+    // search decides.
+    if (std::adjacent_find(ranks.begin(), ranks.end()) != ranks.end() && !StrictlyOrdered(assigned))
+        return false;
+    for (const auto& [s, rank] : assigned)
+        SetRank(s, rank);
     return true;
+}
+
+bool HM_CycleGuard::StrictlyOrdered(const std::vector<std::pair<HMCStratum*, int64_t>>& assigned) const
+{
+    std::unordered_map<const void*, int64_t> fresh;
+    fresh.reserve(assigned.size());
+    for (const auto& [s, rank] : assigned)
+        fresh.emplace(NodeOf(s), rank);
+    bool ordered = true;
+    for (const auto& entry : assigned) {
+        const int64_t rank = entry.second;
+        ForEachMember(entry.first, [&](HMCStratum* m) {
+            for (HMCRelation* rel : m->m_earlierRelations) {
+                if (!rel->m_pEarlier)
+                    continue;
+                auto other = fresh.find(NodeOf(rel->m_pEarlier));
+                if (other != fresh.end() && other->second <= rank)
+                    ordered = false;
+            }
+        });
+    }
+    return ordered;
 }
 
 bool HM_CycleGuard::ProvesAcyclic(HMCStratum* later, HMCStratum* earlier)

@@ -15,6 +15,8 @@
 // relations or group members keeps the ranks valid, so rolled-back edits need no care.
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class CHarrisMatrixDoc;
 class HMCStratum;
@@ -47,6 +49,9 @@ private:
     // the earlier): the strata above the earlier end that lead to the later one move up, those
     // below the later end that the earlier one leads to move down.
     bool Reorder(HMCStratum* later, HMCStratum* earlier);
+    // Every relation between two of the nodes (given by a stratum each) runs from a smaller to
+    // a larger of their new ranks.
+    bool StrictlyOrdered(const std::vector<std::pair<HMCStratum*, int64_t>>& assigned) const;
 
     struct GroupRank {
         int64_t rank;

@@ -19,8 +19,14 @@ std::string CycleText(const HM_Error& error)
     const std::vector<std::string>& labels = error.m_strataLabels;
     if (labels.size() < 2 || !error.m_pLetters)
         return std::string();
+    // A cycle of thousands of strata would make a line of megabytes: its start is enough.
+    constexpr std::size_t kShown = 20;
     std::string text = ": " + labels[0];
     for (std::size_t i = 1; i < labels.size(); ++i) {
+        if (i > kShown) {
+            text += " ... (" + std::to_string(labels.size() - 1) + " in all)";
+            break;
+        }
         char letter = i - 1 < error.m_pLetters->size() ? (*error.m_pLetters)[i - 1] : '?';
         text += letter == 'l' ? " > " : letter == 'c' ? " ~ " : letter == 'e' ? " = " : " ? ";
         text += labels[i];

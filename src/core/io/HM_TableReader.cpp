@@ -182,7 +182,12 @@ bool HM_TableReader::ReadRow(Row& row)
     row.lossy.clear();
     std::size_t count = 0;
     bool end = false;
+    std::string dropped;
     while (!end) {
+        if (count == kMaxFields) {
+            end = ReadField(dropped, row);
+            continue;
+        }
         if (count == row.fields.size())
             row.fields.emplace_back();
         end = ReadField(row.fields[count], row);

@@ -29,6 +29,9 @@ public:
     // A table never holds NUL bytes: such a file is something else.
     bool LooksBinary() const;
     char Delimiter() const { return m_delimiter; }
+    // No table has more columns than this; the fields past it are read over and dropped, so
+    // that one endless line cannot make a string of every comma.
+    static constexpr std::size_t kMaxFields = 1000;
     // The next row, blank rows included; false at the end of the text.
     bool ReadRow(Row& row);
     // Bytes consumed so far, for the progress display.

@@ -74,7 +74,13 @@ void Collect(QWidget* w, QList<QWidget*>& out)
 // menu, extended by "What's This?"; a disabled control swallows the request.
 class ControlMenuFilter : public QObject {
 public:
-    ControlMenuFilter(CContextHelpHost& host, QWidget* control) : QObject(control), m_host(host), m_pControl(control) {}
+    // Found again by its name: without a meta-object of its own, a search by type would take
+    // any child of the control for it.
+    static constexpr const char* kName = "velmor-control-menu-filter";
+    ControlMenuFilter(CContextHelpHost& host, QWidget* control) : QObject(control), m_host(host), m_pControl(control)
+    {
+        setObjectName(kName);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -307,7 +313,7 @@ bool CContextHelp::HandleHostEvent(CContextHelpHost& host, QEvent* event)
 void CContextHelp::PrepareControls(CContextHelpHost& host)
 {
     for (QWidget* control : Controls(host.HostWidget())) {
-        if (control->findChild<ControlMenuFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->findChild<QObject*>(ControlMenuFilter::kName, Qt::FindDirectChildrenOnly))
             continue;
         auto* filter = new ControlMenuFilter(host, control);
         control->installEventFilter(filter);

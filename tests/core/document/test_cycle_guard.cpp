@@ -84,16 +84,18 @@ TEST(CycleGuard, SameResultsAsTheFullSearch)
     QuietServices services;
     HM_SetUserServices(&services);
     HM_GetApp().m_bImporting = true;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 48; ++seed) {
         std::mt19937 rng(seed);
         // Few strata and many creations: cycles, conflicts and merges of groups and equal sets
-        // come up often; relations are created in every direction.
-        int count = 6 + static_cast<int>(seed % 4) * 4;
+        // come up often; relations are created in every direction. The last seeds take more
+        // strata, where reorderings meet strata that share a rank without being related.
+        const bool wide = seed > 40;
+        int count = wide ? 80 : 6 + static_cast<int>(seed % 4) * 4;
         ImportLikeDoc plain(count), guarded(count);
         HM_CycleGuard guard(guarded.doc);
         guarded.doc.m_pCycleGuard = &guard;
         int refused = 0;
-        for (int step = 0; step < 160; ++step) {
+        for (int step = 0; step < (wide ? 800 : 160); ++step) {
             int roll = static_cast<int>(rng() % 10);
             int type = roll < 6 ? REL_LATER : roll < 8 ? REL_CONTEMPORARY : REL_EQUAL;
             std::size_t n = Strata(plain.doc).size();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "TableTestUtil.h"
 #include "support/CliRun.h"
 #include "platform/StringTable.h"
+#include "support/DocChecker.h"
 
 using namespace listtest;
 using namespace tabletest;
@@ -183,5 +186,56 @@ TEST(TableImport, FilesByExtensionAndBinaryGarbage)
         EXPECT_FALSE(ImportFile(doc, write("t.dat", "A,B,above\n")));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].first.find(HM_LoadString(1907)), std::string::npos);
+    }
+}
+
+// Shapes of hostile tables, small: a long cycle gives one short problem line, a shuffled chain
+// leaves a consistent diagram before the layout, and a row far wider than any table keeps its
+// first columns.
+TEST(TableImport, HostileShapes)
+{
+    std::mt19937 rng(18);
+    auto shuffledRows = [&](int units, bool ring) {
+        std::vector<std::string> rows;
+        for (int i = 0; i + 1 < units + (ring ? 1 : 0); ++i)
+            rows.push_back("u" + std::to_string(i) + ",u" + std::to_string((i + 1) % units) + ",above\n");
+        std::shuffle(rows.begin(), rows.end(), rng);
+        std::string text;
+        for (const std::string& r : rows)
+            text += r;
+        return text;
+    };
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, shuffledRows(300, true));
+        Lines problems = ProblemLines(doc);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(HM_LoadString(40016)), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].substr(problems[0].size() - 13), " (300 in all)") << problems[0];
+        EXPECT_LT(problems[0].size(), 400u);
+        EXPECT_EQ(doc.m_relationList.GetCount(), 299u);
+    }
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, shuffledRows(3000, false));
+        EXPECT_EQ(ProblemLines(doc), Lines());
+        EXPECT_EQ(doc.m_relationList.GetCount(), 2999u);
+        EXPECT_EQ(CheckDocument(doc), "");
+        ASSERT_TRUE(doc.GenerateDrawing());
+        EXPECT_EQ(CheckDocument(doc), "");
+        for (HMCRelation* r : doc.m_relationList)
+            EXPECT_LT(r->m_pLater->m_nLevel, r->m_pEarlier->m_nLevel);
+    }
+    {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        std::string wide = "A,B,above";
+        for (int i = 0; i < 5000; ++i)
+            wide += ",x";
+        ReadTable(doc, wide + "\nB,C,above\n");
+        EXPECT_EQ(ProblemLines(doc), Lines());
+        EXPECT_EQ(Facts(doc), "A>B B>C");
     }
 }

@@ -89,7 +89,9 @@ TEST(ColorSample, SampleKindDrawsTheSecondObjectInSelectedColours)
     EXPECT_EQ(relationPens(*plain), (std::vector<HM_COLORREF>{colors[8], colors[8]}));
     // The group label of the second box in the selected group colour with the stratum kind.
     std::vector<HM_COLORREF> groupTexts;
-    for (const auto& op : draw(2)->m_ops)
+    // Held: a loop over a member of the temporary would read the recording after its deletion.
+    auto grouped = draw(2);
+    for (const auto& op : grouped->m_ops)
         if (op.kind == CRecordingDC::TEXT && op.text == "1")
             groupTexts.push_back(op.color);
     EXPECT_EQ(groupTexts, (std::vector<HM_COLORREF>{colors[10], colors[11]}));
