@@ -50,6 +50,13 @@ def variants(example):
         node[key] = [0] + node[key]
         out["relation_twice_at_its_%s_stratum" % end] = hm.Writer(d).write()
 
+    d = copy.deepcopy(example)
+    # A node list out of level order: the second node claims the deepest level while the nodes
+    # after it are still on the upper ones.
+    d["nodes"][1]["level"] = max(n["level"] for n in d["nodes"])
+    assert d["nodes"][2]["level"] < d["nodes"][1]["level"]
+    out["nodes_out_of_level_order"] = hm.Writer(d).write()
+
     settings = {
         "level_increment_max": dict(levelIncrement=INT_MAX),
         "level_increment_negative": dict(levelIncrement=-INT_MAX),

@@ -1,6 +1,7 @@
 // Reading and writing a whole diagram: the current layout, the legacy layout, and the checks
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -326,6 +327,19 @@ void CheckLinks(const CHarrisMatrixDoc& doc)
     }
 }
 
+// The level index takes each level's nodes as one run of the node list. A list out of level order,
+// which no diagram written by this program holds, would let the layout walk from one level's run
+// into another's.
+void CheckLevelOrder(const CHarrisMatrixDoc& doc)
+{
+    int32_t level = std::numeric_limits<int32_t>::min();
+    for (const HMCObject* node : doc.m_nodeList) {
+        if (node->m_nLevel < level)
+            Fail(CArchiveException::badIndex);
+        level = node->m_nLevel;
+    }
+}
+
 void Load(CHarrisMatrixDoc& doc, CArchive& ar)
 {
     std::vector<CObject*> created;
@@ -337,6 +351,7 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
         else
             LoadLegacy(doc, ar, first, second, created);
         CheckLinks(doc);
+        CheckLevelOrder(doc);
         FitLevels(doc);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without

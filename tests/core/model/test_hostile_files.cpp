@@ -42,6 +42,10 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"relation_listed_twice", "Unexpected file format."},
         {"relation_twice_at_its_later_stratum", "Unexpected file format."},
         {"relation_twice_at_its_earlier_stratum", "Unexpected file format."},
+        // The node list must run level by level: the layout walked off one level's run into the
+        // next (the second file was found by fuzzing).
+        {"nodes_out_of_level_order", "Unexpected file format."},
+        {"fuzz_nodes_out_of_level_order", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
         {"settings_level_increment_max", nullptr},
         {"settings_level_increment_negative", nullptr},
