@@ -71,6 +71,16 @@ HMCSubRelation* SegmentAt(const HMCRelation* r, const HMCStratum* s)
     return front->m_pFrom == s || front->m_pTo == s ? front : r->m_segments.back();
 }
 
+// A route the walk can follow: one segment more than dummies and no gap in either. A damaged file
+// can leave a relation otherwise; merging it would step past its route.
+bool Complete(const HMCRelation* r)
+{
+    if (r->m_segments.size() != r->m_dummies.size() + 1)
+        return false;
+    return std::find(r->m_segments.begin(), r->m_segments.end(), nullptr) == r->m_segments.end() &&
+           std::find(r->m_dummies.begin(), r->m_dummies.end(), nullptr) == r->m_dummies.end();
+}
+
 // One bundle walk shared by both directions. `down` walks the relations of S to earlier strata
 // from S downward; otherwise the relations to later strata from S upward. Depth j maps to the
 // dummy and segment indexes counted from S's end of the route.
@@ -82,7 +92,7 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
     std::vector<HMCRelation*> bundle;
     int32_t reach = s->m_nLevel;
     for (HMCRelation* r : all) {
-        if (r->m_dummies.empty() || !LeavesTowards(r, s, down))
+        if (r->m_dummies.empty() || !Complete(r) || !LeavesTowards(r, s, down))
             continue;
         bundle.push_back(r);
         HMCStratum* other = down ? r->m_pEarlier : r->m_pLater;

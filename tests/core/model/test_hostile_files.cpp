@@ -46,6 +46,9 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         // next (the second file was found by fuzzing).
         {"nodes_out_of_level_order", "Unexpected file format."},
         {"fuzz_nodes_out_of_level_order", "Unexpected file format."},
+        // Found by fuzzing: a relation's route comes out of the layout without its last segments,
+        // and merging walked past its end.
+        {"fuzz_incomplete_route_merged", nullptr},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
         {"settings_level_increment_max", nullptr},
         {"settings_level_increment_negative", nullptr},
