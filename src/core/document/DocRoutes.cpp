@@ -132,8 +132,14 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
                 HMCDummy* dummy = nullptr;
                 if (k < n) {
                     dummy = CreateDummy(upper->m_nLevel + 1 + k, x);
-                    if (!dummy)
+                    if (!dummy) {
+                        // Without undo recording the rollback cannot take back the part of the
+                        // route already made: take it away here, so no relation is left with half
+                        // a route (the layout would walk past its end).
+                        if (!KeepsCommands() && !relation->m_segments.empty())
+                            ClearRoute(relation);
                         return fail();
+                    }
                 }
                 HMCObject* next = dummy ? static_cast<HMCObject*>(dummy) : lower;
                 AddRouteSegment(relation, previous, next, dummy);

@@ -180,3 +180,24 @@ TEST(HostileFiles, OutOfMemoryIsOneClearLineAndWritesNothing)
     EXPECT_FALSE(fs::exists(out));
 }
 #endif
+
+TEST(HostileFiles, ARouteTheLayoutCannotFinishIsNotLeftHalfMade)
+{
+    // Found by fuzzing: one relation's route cannot be completed on this file. Whatever the layout
+    // then does, every relation has a whole route (one segment more than dummies) or none.
+    for (bool merge : {false, true}) {
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Hostile("fuzz_incomplete_route_merged")));
+        doc.m_properties.m_bMergeRelations = merge;
+        doc.GenerateDrawing();
+        std::size_t routed = 0;
+        for (const HMCRelation* r : doc.m_relationList) {
+            if (r->m_segments.empty())
+                continue;
+            ++routed;
+            EXPECT_EQ(r->m_segments.size(), r->m_dummies.size() + 1) << "merge " << merge;
+            EXPECT_EQ(std::count(r->m_segments.begin(), r->m_segments.end(), nullptr), 0);
+        }
+        EXPECT_GT(routed, 0u);
+    }
+}
