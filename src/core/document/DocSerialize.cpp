@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -324,6 +325,15 @@ void CheckLinks(const CHarrisMatrixDoc& doc)
         auto it = seen.find(r);
         if (!r->m_pLater || !r->m_pEarlier || it == seen.end() || it->second != (AT_LATER | AT_EARLIER))
             Fail(CArchiveException::badIndex);
+        // A route passes each of its segments and dummies once; one listed twice would be freed
+        // twice when the route is cleared.
+        std::unordered_set<const void*> route;
+        for (const HMCSubRelation* seg : r->m_segments)
+            if (!seg || !route.insert(seg).second)
+                Fail(CArchiveException::badIndex);
+        for (const HMCDummy* d : r->m_dummies)
+            if (!d || !route.insert(d).second)
+                Fail(CArchiveException::badIndex);
     }
 }
 

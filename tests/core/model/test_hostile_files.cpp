@@ -49,6 +49,8 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         // Found by fuzzing: a relation's route comes out of the layout without its last segments,
         // and merging walked past its end.
         {"fuzz_incomplete_route_merged", nullptr},
+        // Found by fuzzing: a route that lists one segment twice was freed twice.
+        {"fuzz_segment_twice_in_a_route", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
         {"settings_level_increment_max", nullptr},
         {"settings_level_increment_negative", nullptr},
