@@ -301,6 +301,10 @@ void HM_TableImport::CreateStrata()
 
 void HM_TableImport::CreateDiagram()
 {
+    // A table of a header row alone (or one endless row taken for it) would give an empty diagram
+    // without a word: say that nothing was found.
+    if (m_labels.empty())
+        m_edits.AddProblem(HM_LoadString(1927));
     m_edits.BeginSteps(m_labels.size() + m_later.size() + m_contemporary.size() + m_equal.size());
     CreateStrata();
     HM_ImportEdits::CycleGuardScope guard(m_doc);

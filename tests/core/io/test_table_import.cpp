@@ -238,4 +238,13 @@ TEST(TableImport, HostileShapes)
         EXPECT_EQ(ProblemLines(doc), Lines());
         EXPECT_EQ(Facts(doc), "A>B B>C");
     }
+    // One endless row of commas is read as the header row; a header alone names no unit, and the
+    // user is told that nothing was imported rather than given an empty diagram without a word.
+    for (const std::string& table : {std::string(20000, ',') + "a\n", std::string("context,above,below\n")}) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, table);
+        EXPECT_EQ(ProblemLines(doc), Lines{HM_LoadString(1927)});
+        EXPECT_EQ(doc.m_nodeList.GetCount(), 0u);
+    }
 }
