@@ -17,6 +17,12 @@ namespace {
 // A node placed below the stored level count grows the grid, but only this far: the per-level
 // arrays are allocated from it.
 constexpr int32_t kMaxGrownLevels = 1 << 16;
+// Places and widths are int32 wherever the layout and the view add them up. With every width
+// of the diagram together below kMaxWidths and every place within kMaxPosition, a place plus
+// all widths plus as much again of spacing stays below 2^31. Nothing this program writes comes
+// near either (a label of 268 million characters, a box a billion columns out).
+constexpr int64_t kMaxWidths = int64_t{1} << 28;
+constexpr int64_t kMaxPosition = int64_t{3} << 29;
 
 [[noreturn]] void Fail(CArchiveException::Cause cause) { throw CArchiveException(cause); }
 
@@ -350,6 +356,17 @@ void CheckLevelOrder(const CHarrisMatrixDoc& doc)
     }
 }
 
+void CheckExtent(const CHarrisMatrixDoc& doc)
+{
+    int64_t widths = 0;
+    for (const HMCObject* node : doc.m_nodeList) {
+        const int64_t width = node->GetWidth();
+        widths += width;
+        if (width < 0 || widths > kMaxWidths || node->m_nPosition < -kMaxPosition || node->m_nPosition > kMaxPosition)
+            Fail(CArchiveException::badIndex);
+    }
+}
+
 void Load(CHarrisMatrixDoc& doc, CArchive& ar)
 {
     std::vector<CObject*> created;
@@ -362,6 +379,7 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
             LoadLegacy(doc, ar, first, second, created);
         CheckLinks(doc);
         CheckLevelOrder(doc);
+        CheckExtent(doc);
         FitLevels(doc);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without

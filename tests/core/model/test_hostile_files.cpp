@@ -51,6 +51,8 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"fuzz_incomplete_route_merged", nullptr},
         // Found by fuzzing: a route that lists one segment twice was freed twice.
         {"fuzz_segment_twice_in_a_route", "Unexpected file format."},
+        // Found by fuzzing: a box of negative width overflowed the placement's sums.
+        {"fuzz_equal_set_negative_width", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
         {"settings_level_increment_max", nullptr},
         {"settings_level_increment_negative", nullptr},
