@@ -164,10 +164,10 @@ public:
     void BeginTransaction(const std::string& text);
     void CommitTransaction();
     void AbortTransaction();
-    void RecordCommand(Cmd_BaseCommand* command, int direction = 0);
-    // Makes a new change by executing its command forward, then records it. When the command
-    // cannot apply (its objects are not in the expected state) nothing changed: the command is
-    // deleted and false returned.
+    // The one way an edit changes the document: the command describes the change, this makes
+    // it (executing the command forward, after which it holds the old state) and records it.
+    // When the command cannot apply (its objects are not in the expected state) nothing
+    // changed: the command is deleted and false returned.
     bool ApplyCommand(Cmd_BaseCommand* command);
     // Settles the commands kept under m_bDeferCommands: each is released as a done change
     // (objects removed by the edits are deleted now). Call it with no transaction open, after
@@ -265,6 +265,11 @@ public:
     CDiagramProperties m_properties;
 
 private:
+    // A replayed transaction records each command again as it executes it.
+    friend class Cmd_Composite;
+    // Records a change already made: direction 0 for a new change, CMD_UNDO or CMD_REDO while
+    // a transaction is replayed.
+    void RecordCommand(Cmd_BaseCommand* command, int direction = 0);
     void ResizeLevelArrays(int32_t levels);
     enum class InsertResult {
         Inserted,

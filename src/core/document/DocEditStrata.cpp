@@ -29,7 +29,7 @@ HMCStratum* CHarrisMatrixDoc::CreateStratum(const CreateStratumRequest& request)
     s->SetComment((request.nFlags & CSR_COMMENT) ? request.strComment : comment, 0);
     s->m_nKind = (request.nFlags & CSR_SURFACE) ? 1 : 0;
     bool kept = KeepsCommands();
-    RecordCommand(new Cmd_Object(s, Cmd_Object::CREATED));
+    ApplyCommand(new Cmd_Object(s, Cmd_Object::CREATED));
     if (!InsertIntoLevel(s)) {
         tx.Abort();
         if (!kept)
@@ -49,7 +49,7 @@ bool CHarrisMatrixDoc::DeleteStratum(HMCStratum* stratum, bool notify)
     int32_t level = stratum->m_nLevel;
     if (!DeleteAllRelations(stratum) || !RemoveFromLevel(stratum))
         return tx.Abort();
-    RecordCommand(new Cmd_Object(stratum, Cmd_Object::DELETED));  // with recording off, gone now
+    ApplyCommand(new Cmd_Object(stratum, Cmd_Object::DELETED));  // with recording off, gone now
     UpdateAround(level);
     tx.Commit();
     if (notify)
@@ -97,14 +97,7 @@ bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& lab
     if ((parts & Cmd_ModifyStratum::LABEL) && newWidth > stratum->GetWidth() &&
         !MakeRoomRight(this, stratum, stratum->m_nPosition + newWidth + 1))
         return tx.Abort();
-    auto* cmd = new Cmd_ModifyStratum(stratum, parts);
-    if (parts & Cmd_ModifyStratum::LABEL)
-        stratum->SetLabel(label, 0);
-    if (parts & Cmd_ModifyStratum::COMMENT)
-        stratum->SetComment(comment, 0);
-    stratum->m_nRoundX = roundX;
-    stratum->m_nRoundY = roundY;
-    RecordCommand(cmd);
+    ApplyCommand(Cmd_ModifyStratum::Edit(stratum, parts, label, comment, roundX, roundY));
     tx.Commit();
     if (parts & Cmd_ModifyStratum::LABEL) {
         UpdateAround(stratum->m_nLevel);
@@ -162,10 +155,7 @@ bool CHarrisMatrixDoc::MoveStratum(HMCStratum* stratum, int32_t level, int32_t p
     }
     bool ok = RemoveFromLevel(stratum);
     if (ok) {
-        auto* cmd = new Cmd_ModifyStratum(stratum, Cmd_ModifyStratum::LEVEL_POSITION);
-        stratum->m_nLevel = level;
-        stratum->m_nPosition = position;
-        RecordCommand(cmd);
+        ApplyCommand(Cmd_ModifyStratum::Move(stratum, level, position));
         ok = InsertIntoLevel(stratum) && (level == oldLevel || FillAllRoutes(stratum));
     }
     autoRoute.Restore();
@@ -183,7 +173,7 @@ HMCDummy* CHarrisMatrixDoc::CreateDummy(int32_t level, int32_t position)
     HM_Transaction tx(this, 2221);
     auto* dummy = new HMCDummy(level, position);
     bool kept = KeepsCommands();
-    RecordCommand(new Cmd_Object(dummy, Cmd_Object::CREATED));
+    ApplyCommand(new Cmd_Object(dummy, Cmd_Object::CREATED));
     // A tied pair is not an error here: the dummy goes right of the tied run instead. Each retry
     // lands past a run, so the number of nodes of the level bounds the retries.
     InsertResult rc = InsertIntoLevelEx(dummy);
@@ -209,7 +199,7 @@ bool CHarrisMatrixDoc::DeleteDummy(HMCDummy* dummy)
     HM_Transaction tx(this, 2222);
     bool ok = dummy->m_segments.empty() && RemoveFromLevel(dummy);
     if (ok)
-        RecordCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
+        ApplyCommand(new Cmd_Object(dummy, Cmd_Object::DELETED));
     return tx.End(ok);
 }
 
@@ -219,9 +209,7 @@ bool CHarrisMatrixDoc::MoveDummy(HMCDummy* dummy, int32_t position, bool notify)
     int32_t level = dummy->m_nLevel;
     if (!RemoveFromLevel(dummy))
         return tx.Abort();
-    auto* cmd = new Cmd_ModifyDummy(dummy, Cmd_ModifyDummy::LEVEL_POSITION);
-    dummy->m_nPosition = position;
-    RecordCommand(cmd);
+    ApplyCommand(Cmd_ModifyDummy::Move(dummy, position));
     if (!InsertIntoLevel(dummy))
         return tx.Abort();
     UpdateAround(level);

@@ -61,7 +61,7 @@ HMCComposite* CHarrisMatrixDoc::CreateEqualSet(HMCStratum* a, HMCStratum* b)
     HMCComposite* set = existing;
     if (!set) {
         set = new HMCComposite(p->m_nLevel, p->m_nPosition);
-        RecordCommand(new Cmd_Object(set, Cmd_Object::CREATED));
+        ApplyCommand(new Cmd_Object(set, Cmd_Object::CREATED));
         ApplyCommand(new Cmd_ModifyComposite(set,
                                              Cmd_ModifyComposite::LABEL_INSERTED | Cmd_ModifyComposite::COMMENT_INSERTED,
                                              p->GetLabel(-1), p->GetComment(0), 0, 0));

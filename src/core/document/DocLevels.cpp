@@ -186,13 +186,9 @@ int32_t CHarrisMatrixDoc::ShiftInLevel(PtrList<HMCObject>::POSITION element, int
     for (std::size_t i = chain.size(); i-- > 0;) {
         HMCObject* n = NodeAt(chain[i]);
         if (auto* s = dynamic_cast<HMCStratum*>(n)) {
-            auto* cmd = new Cmd_ModifyStratum(s, Cmd_ModifyStratum::LEVEL_POSITION);
-            n->m_nPosition += asked[i];
-            RecordCommand(cmd);
+            ApplyCommand(Cmd_ModifyStratum::Move(s, s->m_nLevel, s->m_nPosition + asked[i]));
         } else if (auto* d = dynamic_cast<HMCDummy*>(n)) {
-            auto* cmd = new Cmd_ModifyDummy(d, Cmd_ModifyDummy::LEVEL_POSITION);
-            n->m_nPosition += asked[i];
-            RecordCommand(cmd);
+            ApplyCommand(Cmd_ModifyDummy::Move(d, d->m_nPosition + asked[i]));
         } else {
             n->m_nPosition += asked[i];
         }

@@ -47,8 +47,8 @@ bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
         auto* from = dynamic_cast<HMCStratum*>(seg->m_pFrom);
         auto* to = dynamic_cast<HMCStratum*>(seg->m_pTo);
         if (from && to && from->m_nLevel == to->m_nLevel) {
-            RecordCommand(new Cmd_ModifyStratum(from, Cmd_ModifyStratum::FLAGS));
-            RecordCommand(new Cmd_ModifyStratum(to, Cmd_ModifyStratum::FLAGS));
+            ApplyCommand(new Cmd_ModifyStratum(from, Cmd_ModifyStratum::FLAGS));
+            ApplyCommand(new Cmd_ModifyStratum(to, Cmd_ModifyStratum::FLAGS));
         }
         for (HMCObject* end : {seg->m_pFrom, seg->m_pTo})
             if (auto* d = dynamic_cast<HMCDummy*>(end); d && ok)
@@ -62,7 +62,7 @@ bool CHarrisMatrixDoc::ClearRoute(HMCRelation* relation)
         if (ok && d->m_segments.empty()) {
             ok = RemoveFromLevel(d);
             if (ok)
-                RecordCommand(new Cmd_Object(d, Cmd_Object::DELETED));
+                ApplyCommand(new Cmd_Object(d, Cmd_Object::DELETED));
         }
     }
     if (ok && routed)
@@ -101,8 +101,8 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
             bool neighbours = left->m_listPos && PtrList<HMCObject>::Next(left->m_listPos) == right->m_listPos;
             if (neighbours) {
                 AddRouteSegment(relation, later, earlier, nullptr);
-                RecordCommand(new Cmd_ModifyStratum(left, Cmd_ModifyStratum::FLAGS));
-                RecordCommand(new Cmd_ModifyStratum(right, Cmd_ModifyStratum::FLAGS));
+                ApplyCommand(new Cmd_ModifyStratum(left, Cmd_ModifyStratum::FLAGS));
+                ApplyCommand(new Cmd_ModifyStratum(right, Cmd_ModifyStratum::FLAGS));
             } else if (HM_GetApp().m_bImporting) {
                 // An imported list may put related strata side by side: route through the level
                 // below instead of refusing. The layout that follows places every dummy anew, so

@@ -66,7 +66,7 @@ bool HM_ImportEdits::InsertStratum(HMCStratum* stratum)
     // deletes the stratum.
     m_doc.m_bDeferCommands = 1;
     m_doc.BeginTransaction(2201);
-    m_doc.RecordCommand(new Cmd_Object(stratum, Cmd_Object::CREATED));
+    m_doc.ApplyCommand(new Cmd_Object(stratum, Cmd_Object::CREATED));
     bool inserted = m_doc.InsertIntoLevel(stratum);
     if (inserted) {
         m_doc.SetModifiedFlag(true);

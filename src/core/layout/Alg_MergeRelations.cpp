@@ -4,7 +4,6 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
-#include "undo/CmdUtil.h"
 #include "undo/Cmd_ModifyDummy.h"
 #include "undo/Cmd_ModifyRelation.h"
 #include "undo/Cmd_ModifySubRelation.h"
@@ -102,8 +101,7 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
     if (bundle.size() < 2)
         return;
     doc->BeginTransaction(down ? IDS_MERGE_LATER : IDS_MERGE_EARLIER);
-    int32_t autoRoute = doc->m_bAutoRoute;
-    doc->m_bAutoRoute = 0;
+    HM_AutoRouteOff autoRoute(doc);
 
     auto dummyIndex = [&](const HMCRelation* r, std::size_t j) { return down ? j : r->m_dummies.size() - 1 - j; };
     auto segmentIndex = [&](const HMCRelation* r, std::size_t j) { return down ? j : r->m_segments.size() - 1 - j; };
@@ -111,13 +109,9 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
         return down ? j + 1 : r->m_segments.size() - 2 - j;
     };
     auto foreign = [&](const HMCRelation* r) { return (down ? r->m_pLater : r->m_pEarlier) != s; };
+    // Nothing is recorded when the dummy no longer holds the segment.
     auto removeFromDummy = [&](HMCDummy* d, HMCSubRelation* seg) {
-        int32_t index = HM_EraseItem(d->m_segments, seg);
-        if (index < 0)
-            return;
-        auto* cmd = new Cmd_ModifyDummy(d, Cmd_ModifyDummy::SEGMENT_REMOVED, seg);
-        cmd->m_nIndex = index;
-        doc->RecordCommand(cmd);
+        doc->ApplyCommand(new Cmd_ModifyDummy(d, Cmd_ModifyDummy::SEGMENT_REMOVED, seg));
     };
 
     std::vector<HMCDummy*> deadDummies;
@@ -141,33 +135,24 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
             }
             HMCSubRelation* p = r->m_segments[segmentIndex(r, j)];
             if (q) {
-                if (d != q) {
-                    r->m_dummies[dummyIndex(r, j)] = q;
-                    doc->RecordCommand(new Cmd_ModifyRelation(r, Cmd_ModifyRelation::DUMMY_REPLACED, d, q));
-                }
-                if (p != shared) {
-                    r->m_segments[segmentIndex(r, j)] = shared;
-                    doc->RecordCommand(new Cmd_ModifyRelation(r, Cmd_ModifyRelation::SEGMENT_REPLACED, p, shared));
-                }
+                // A route passes each of its dummies and segments once, so the replaced one is the
+                // one at this step.
+                if (d != q)
+                    doc->ApplyCommand(new Cmd_ModifyRelation(r, Cmd_ModifyRelation::DUMMY_REPLACED, d, q));
+                if (p != shared)
+                    doc->ApplyCommand(new Cmd_ModifyRelation(r, Cmd_ModifyRelation::SEGMENT_REPLACED, p, shared));
                 HMCSubRelation* n = r->m_segments[leavingIndex(r, j)];
                 if (q != d) {
-                    if (n->m_pFrom == d) {
-                        n->m_pFrom = q;
-                        doc->RecordCommand(new Cmd_ModifySubRelation(n, Cmd_ModifySubRelation::FROM_REPLACED, d));
-                    } else if (n->m_pTo == d) {
-                        n->m_pTo = q;
-                        doc->RecordCommand(new Cmd_ModifySubRelation(n, Cmd_ModifySubRelation::TO_REPLACED, d));
-                    }
+                    if (n->m_pFrom == d)
+                        doc->ApplyCommand(new Cmd_ModifySubRelation(n, Cmd_ModifySubRelation::FROM_REPLACED, q));
+                    else if (n->m_pTo == d)
+                        doc->ApplyCommand(new Cmd_ModifySubRelation(n, Cmd_ModifySubRelation::TO_REPLACED, q));
                     removeFromDummy(d, n);
                 }
-                if (std::find(q->m_segments.begin(), q->m_segments.end(), n) == q->m_segments.end()) {
-                    q->m_segments.push_back(n);
-                    doc->RecordCommand(new Cmd_ModifyDummy(q, Cmd_ModifyDummy::SEGMENT_ADDED, n));
-                }
-                if (std::find(shared->m_relations.begin(), shared->m_relations.end(), r) == shared->m_relations.end()) {
-                    shared->m_relations.push_back(r);
-                    doc->RecordCommand(new Cmd_ModifySubRelation(shared, Cmd_ModifySubRelation::RELATION_ADDED, r));
-                }
+                if (std::find(q->m_segments.begin(), q->m_segments.end(), n) == q->m_segments.end())
+                    doc->ApplyCommand(new Cmd_ModifyDummy(q, Cmd_ModifyDummy::SEGMENT_ADDED, n));
+                if (std::find(shared->m_relations.begin(), shared->m_relations.end(), r) == shared->m_relations.end())
+                    doc->ApplyCommand(new Cmd_ModifySubRelation(shared, Cmd_ModifySubRelation::RELATION_ADDED, r));
                 if (p != shared) {
                     if (auto* from = dynamic_cast<HMCDummy*>(p->m_pFrom))
                         removeFromDummy(from, p);
@@ -192,14 +177,12 @@ void MergeBundle(CHarrisMatrixDoc* doc, HMCStratum* s, bool down)
         for (HMCSubRelation* seg : deadSegments) {
             if (!seg->m_listPos)
                 continue;
-            auto* cmd = new Cmd_SubRelation(seg, Cmd_SubRelation::DELETED);
-            cmd->m_pNext = HM_ListRemove(doc->m_segmentList, seg);
-            doc->RecordCommand(cmd);
+            doc->ApplyCommand(new Cmd_SubRelation(seg, Cmd_SubRelation::DELETED));
         }
     }
 
-    doc->m_bAutoRoute = autoRoute;
-    if (doc->m_bAutoRoute) {
+    autoRoute.Restore();
+    if (autoRoute.WasOn()) {
         int32_t lo = std::min(reach, s->m_nLevel - (down ? 0 : 1));
         int32_t hi = std::max(reach, s->m_nLevel - (down ? 0 : 1));
         for (int32_t lv = std::max(lo, 0); lv <= hi; ++lv)

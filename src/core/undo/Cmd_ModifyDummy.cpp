@@ -16,6 +16,13 @@ Cmd_ModifyDummy::Cmd_ModifyDummy(HMCDummy* dummy, int32_t parts, HMCSubRelation*
 {
 }
 
+Cmd_ModifyDummy* Cmd_ModifyDummy::Move(HMCDummy* dummy, int32_t position)
+{
+    auto* cmd = new Cmd_ModifyDummy(dummy, LEVEL_POSITION);
+    cmd->m_nPosition = position;
+    return cmd;
+}
+
 bool Cmd_ModifyDummy::Execute(CHarrisMatrixDoc*, int direction)
 {
     HMCDummy::Segments& segs = m_pDummy->m_segments;

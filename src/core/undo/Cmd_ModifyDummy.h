@@ -13,6 +13,8 @@ public:
     enum : int32_t { SEGMENT_ADDED = 1, SEGMENT_REMOVED = 2, LEVEL_POSITION = 4 };
     // Takes the dummy's current level, position and flags.
     Cmd_ModifyDummy(HMCDummy* dummy, int32_t parts, HMCSubRelation* segment = nullptr);
+    // The move of the dummy to another position of its level, made when the command is applied.
+    static Cmd_ModifyDummy* Move(HMCDummy* dummy, int32_t position);
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
     void NoteChange(CHarrisMatrixDoc* doc) override;

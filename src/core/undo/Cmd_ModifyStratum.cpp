@@ -24,6 +24,25 @@ Cmd_ModifyStratum::Cmd_ModifyStratum(HMCStratum* s, int32_t parts) : m_pStratum(
     m_pConRelation = s->m_pConRelation;
 }
 
+Cmd_ModifyStratum* Cmd_ModifyStratum::Move(HMCStratum* stratum, int32_t level, int32_t position)
+{
+    auto* cmd = new Cmd_ModifyStratum(stratum, LEVEL_POSITION);
+    cmd->m_nLevel = level;
+    cmd->m_nPosition = position;
+    return cmd;
+}
+
+Cmd_ModifyStratum* Cmd_ModifyStratum::Edit(HMCStratum* stratum, int32_t parts, const std::string& label,
+                                           const std::string& comment, int32_t roundX, int32_t roundY)
+{
+    auto* cmd = new Cmd_ModifyStratum(stratum, parts & (LABEL | COMMENT | ROUNDNESS));
+    cmd->m_strLabel = label;
+    cmd->m_strComment = comment;
+    cmd->m_nRoundX = roundX;
+    cmd->m_nRoundY = roundY;
+    return cmd;
+}
+
 namespace {
 // Adds (add true) or removes one relation of an array; a removal that finds nothing fails.
 bool ApplyArrayPart(std::vector<HMCRelation*>& v, HMCRelation* rel, bool add, int32_t& index)

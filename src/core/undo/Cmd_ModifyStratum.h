@@ -25,9 +25,14 @@ public:
         LATER_ADDED = 256,     // relation added to m_laterRelations
         LATER_REMOVED = 512,   // relation removed from m_laterRelations
     };
-    // Takes the stratum's current values of the value parts (a snapshot); set the relation
-    // fields for the relation parts.
+    // Takes the stratum's current values of the value parts (a snapshot, which changes nothing
+    // when applied); set the relation fields for the relation parts.
     Cmd_ModifyStratum(HMCStratum* stratum, int32_t parts);
+    // The move of the stratum to (level, position), made when the command is applied.
+    static Cmd_ModifyStratum* Move(HMCStratum* stratum, int32_t level, int32_t position);
+    // New texts and roundness for the given parts (LABEL, COMMENT, ROUNDNESS), set when applied.
+    static Cmd_ModifyStratum* Edit(HMCStratum* stratum, int32_t parts, const std::string& label,
+                                   const std::string& comment, int32_t roundX, int32_t roundY);
     bool Execute(CHarrisMatrixDoc* doc, int direction) override;
     void Discard(CHarrisMatrixDoc* doc, int reason) override { DiscardReplaying(doc, reason); }
     void NoteChange(CHarrisMatrixDoc* doc) override;

@@ -179,10 +179,8 @@ void CEqualStrataInfoDialog::OnOK()
     const int v = m_pRoundness->GetVertical();
     if (m_pMembers->count() > 1) {
         if (h != m_pSet->m_nRoundX || v != m_pSet->m_nRoundY) {
-            auto* cmd = new Cmd_ModifyStratum(m_pSet, Cmd_ModifyStratum::ROUNDNESS);
-            m_pSet->m_nRoundX = std::clamp(h, 0, 100);
-            m_pSet->m_nRoundY = std::clamp(v, 0, 100);
-            m_pDoc->RecordCommand(cmd);
+            m_pDoc->ApplyCommand(Cmd_ModifyStratum::Edit(m_pSet, Cmd_ModifyStratum::ROUNDNESS, std::string(),
+                                                         std::string(), h, v));
         }
     } else {
         // The last member becomes an ordinary stratum with all the set's relations.
