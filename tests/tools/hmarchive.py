@@ -165,7 +165,7 @@ class Writer:
         self.o = Out()
         self.numbers = {}
         self.next = 1
-        self.group_order = []  # groups in the order their bodies appear in the stream
+        self.group_order = []  # groups in the order their records are completed in the stream
 
     def number(self, key):
         self.numbers[key] = self.next
@@ -295,16 +295,19 @@ class Writer:
             self.o.i32(s["track"])
 
     def body_group(self, i):
-        self.group_order.append(i)
         g = self.doc["groups"][i]
         schema = self.schemas["HMCConRelation"]
         if schema == 0:
+            self.group_order.append(i)
             self.o.i32(77)
             self.o.count(len(g["members"]))
             for m in g["members"]:
                 self.o.u32(m)
             return
         self.refs("node", g["members"])
+        # Where the name stands (or would stand) in the record: a group whose members bring
+        # another group's record along completes after it.
+        self.group_order.append(i)
         if schema == 2:
             self.text(g["name"])
 

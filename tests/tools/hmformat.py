@@ -92,10 +92,12 @@ def fixtures(page_defaults):
 
     # Older schemas: segments without tracks, groups named while reading.
     s1 = rich_doc()
-    group(s1, [0, 4], "")
+    # A second group of two strata that belong to no group yet (a stratum is in one group at most).
+    free = [i for i, n in enumerate(s1["nodes"]) if n["kind"] == "stratum" and n["group"] is None]
+    group(s1, free[:2], "")
     w1 = Writer(s1, {"HMCSubRelation": 1, "HMCConRelation": 1})
     bytes1 = w1.write()
-    for number, g in enumerate(w1.group_order, 1):  # named in reading order
+    for number, g in enumerate(w1.group_order, 1):  # named as each record is read
         s1["groups"][g]["name"] = str(number)
     s1["next"] = 3  # the stored 2 would hand out a name already given
     out["schema1_segments_groups"] = (bytes1, strip_tracks(info_of(s1)), False)

@@ -57,6 +57,33 @@ def variants(example):
     assert d["nodes"][2]["level"] < d["nodes"][1]["level"]
     out["nodes_out_of_level_order"] = hm.Writer(d).write()
 
+    # Links stored from one side only. A segment that a relation's route passes but that does
+    # not carry the relation is freed with the first route cleared through it.
+    d = copy.deepcopy(example)
+    borrowed = d["relations"][0]["segments"][0]
+    d["relations"][1]["segments"].append(borrowed)
+    out["segment_not_carrying_its_relation"] = hm.Writer(d).write()
+
+    # A dummy listed in a route none of whose segments reach it.
+    d = copy.deepcopy(example)
+    routed = [r for r in d["relations"] if r["dummies"]]
+    routed[1]["dummies"].append(routed[0]["dummies"][0])
+    out["dummy_outside_its_route"] = hm.Writer(d).write()
+
+    # A segment whose dummy end does not list it.
+    d = copy.deepcopy(example)
+    dummy = routed[0]["dummies"][0]
+    d["nodes"][dummy]["segments"] = d["nodes"][dummy]["segments"][1:]
+    out["dummy_without_its_segment"] = hm.Writer(d).write()
+
+    # A stratum that names a group which does not list it, and a group that lists a member twice.
+    d = copy.deepcopy(example)
+    d["groups"][0]["members"] = d["groups"][0]["members"][1:]
+    out["group_member_not_listed"] = hm.Writer(d).write()
+    d = copy.deepcopy(example)
+    d["groups"][0]["members"].append(d["groups"][0]["members"][0])
+    out["group_member_twice"] = hm.Writer(d).write()
+
     settings = {
         "level_increment_max": dict(levelIncrement=INT_MAX),
         "level_increment_negative": dict(levelIncrement=-INT_MAX),

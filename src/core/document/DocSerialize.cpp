@@ -1,13 +1,12 @@
 // Reading and writing a whole diagram: the current layout, the legacy layout, and the checks
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/DocLoadChecks.h"
 #include "io/FileError.h"
 #include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
@@ -17,12 +16,6 @@ namespace {
 // A node placed below the stored level count grows the grid, but only this far: the per-level
 // arrays are allocated from it.
 constexpr int32_t kMaxGrownLevels = 1 << 16;
-// Places and widths are int32 wherever the layout and the view add them up. With every width
-// of the diagram together below kMaxWidths and every place within kMaxPosition, a place plus
-// all widths plus as much again of spacing stays below 2^31. Nothing this program writes comes
-// near either (a label of 268 million characters, a box a billion columns out).
-constexpr int64_t kMaxWidths = int64_t{1} << 28;
-constexpr int64_t kMaxPosition = int64_t{3} << 29;
 
 [[noreturn]] void Fail(CArchiveException::Cause cause) { throw CArchiveException(cause); }
 
@@ -299,74 +292,6 @@ void FitLevels(CHarrisMatrixDoc& doc)
     doc.m_levelTracks.clear();
 }
 
-// Every link between strata and relations is stored from both sides. A file whose sides
-// disagree (a relation listed twice at a stratum, or at a stratum it does not name) would leave
-// an edit or the layout holding a link to a relation another edit has deleted.
-void CheckLinks(const CHarrisMatrixDoc& doc)
-{
-    enum : uint8_t { AT_LATER = 1, AT_EARLIER = 2 };
-    std::unordered_map<const HMCRelation*, uint8_t> seen;
-    auto once = [&seen](const HMCRelation* r, uint8_t side) {
-        uint8_t& bits = seen[r];
-        if (bits & side)
-            Fail(CArchiveException::badIndex);
-        bits |= side;
-    };
-    for (const HMCObject* node : doc.m_nodeList) {
-        const auto* s = dynamic_cast<const HMCStratum*>(node);
-        if (!s)
-            continue;
-        for (const HMCRelation* r : s->m_earlierRelations) {
-            if (!r || r->m_pLater != s)
-                Fail(CArchiveException::badIndex);
-            once(r, AT_LATER);
-        }
-        for (const HMCRelation* r : s->m_laterRelations) {
-            if (!r || r->m_pEarlier != s)
-                Fail(CArchiveException::badIndex);
-            once(r, AT_EARLIER);
-        }
-    }
-    for (const HMCRelation* r : doc.m_relationList) {
-        auto it = seen.find(r);
-        if (!r->m_pLater || !r->m_pEarlier || it == seen.end() || it->second != (AT_LATER | AT_EARLIER))
-            Fail(CArchiveException::badIndex);
-        // A route passes each of its segments and dummies once; one listed twice would be freed
-        // twice when the route is cleared.
-        std::unordered_set<const void*> route;
-        for (const HMCSubRelation* seg : r->m_segments)
-            if (!seg || !route.insert(seg).second)
-                Fail(CArchiveException::badIndex);
-        for (const HMCDummy* d : r->m_dummies)
-            if (!d || !route.insert(d).second)
-                Fail(CArchiveException::badIndex);
-    }
-}
-
-// The level index takes each level's nodes as one run of the node list. A list out of level order,
-// which no diagram written by this program holds, would let the layout walk from one level's run
-// into another's.
-void CheckLevelOrder(const CHarrisMatrixDoc& doc)
-{
-    int32_t level = std::numeric_limits<int32_t>::min();
-    for (const HMCObject* node : doc.m_nodeList) {
-        if (node->m_nLevel < level)
-            Fail(CArchiveException::badIndex);
-        level = node->m_nLevel;
-    }
-}
-
-void CheckExtent(const CHarrisMatrixDoc& doc)
-{
-    int64_t widths = 0;
-    for (const HMCObject* node : doc.m_nodeList) {
-        const int64_t width = node->GetWidth();
-        widths += width;
-        if (width < 0 || widths > kMaxWidths || node->m_nPosition < -kMaxPosition || node->m_nPosition > kMaxPosition)
-            Fail(CArchiveException::badIndex);
-    }
-}
-
 void Load(CHarrisMatrixDoc& doc, CArchive& ar)
 {
     std::vector<CObject*> created;
@@ -377,9 +302,8 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
             LoadCurrent(doc, ar);
         else
             LoadLegacy(doc, ar, first, second, created);
-        CheckLinks(doc);
-        CheckLevelOrder(doc);
-        CheckExtent(doc);
+        if (!HM_LoadedDocumentIsSound(doc))
+            Fail(CArchiveException::badIndex);
         FitLevels(doc);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without

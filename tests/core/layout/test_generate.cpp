@@ -251,3 +251,31 @@ TEST(GenerateDrawing, ClearsEveryRouteAtOnceAsStratumByStratum)
     recording.m_bRecordUndo = 1;
     EXPECT_FALSE(recording.ClearEveryRouteAtOnce(d));
 }
+
+// The height rule at the crowding thresholds (0.08 and 0.15 radians, about 4.5° and 8.5°), for
+// heights 2 to 8 and levels raised to 7 before.
+TEST(GenerateDrawing, LevelHeightFollowsCrowdingAtItsThresholds)
+{
+    struct Case {
+        float crowding;
+        int32_t height;
+    } cases[] = {
+        {0.0f, 8}, {0.0799f, 8},        // crowded: the full height
+        {0.08f, 5}, {0.1499f, 5},       // tight: half the extra height, 2 + (8 - 2) / 2
+        {0.15f, 7}, {3.14f, 7},         // readable: the height raised before stays
+    };
+    CHarrisMatrixDoc doc;
+    doc.SetGridSize(10, static_cast<int32_t>(std::size(cases)));
+    doc.m_properties.m_nMinLevelHeight = 2;
+    doc.m_properties.m_nMaxLevelHeight = 8;
+    doc.m_levelHeights.assign(std::size(cases), 7);
+    HM_SetLevelHeights(doc, [&](int32_t i) { return cases[i].crowding; });
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(doc.m_levelHeights[i], cases[i].height) << "crowding " << cases[i].crowding;
+
+    // Equal bounds give every level that height, whatever its crowding.
+    doc.m_properties.m_nMinLevelHeight = doc.m_properties.m_nMaxLevelHeight = 4;
+    HM_SetLevelHeights(doc, [&](int32_t i) { return cases[i].crowding; });
+    for (int32_t h : doc.m_levelHeights)
+        EXPECT_EQ(h, 4);
+}

@@ -51,6 +51,13 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"fuzz_incomplete_route_merged", nullptr},
         // Found by fuzzing: a route that lists one segment twice was freed twice.
         {"fuzz_segment_twice_in_a_route", "Unexpected file format."},
+        // Links of a route or a group stored from one side only: the first found by fuzzing
+        // (a segment freed while another route still passed it).
+        {"segment_not_carrying_its_relation", "Unexpected file format."},
+        {"dummy_outside_its_route", "Unexpected file format."},
+        {"dummy_without_its_segment", "Unexpected file format."},
+        {"group_member_not_listed", "Unexpected file format."},
+        {"group_member_twice", "Unexpected file format."},
         // Found by fuzzing: a box of negative width overflowed the placement's sums.
         {"fuzz_equal_set_negative_width", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
