@@ -37,6 +37,9 @@ def variants(example):
     # A dummy of a relation that the recomputed tracks route leftward.
     d["nodes"][28]["position"] = -1
     assert d["nodes"][28]["kind"] == "dummy"
+    # Left where it was in the node list, it stands after nodes of greater places.
+    out["nodes_out_of_place_order"] = hm.Writer(d).write()
+    hm.sort_nodes(d)
     out["tracks_recomputed_dummy_left_of_grid"] = hm.Writer(d).write()
 
     d = copy.deepcopy(example)

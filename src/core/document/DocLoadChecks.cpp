@@ -66,16 +66,20 @@ struct LinkCounts {
 };
 
 // One walk of the node list. The level index takes each level's nodes as one run of the list,
-// so a list out of level order (which nothing this program writes holds) would let the layout
-// walk from one level's run into another's.
+// and insertion into a level finds its place by the positions growing along the run: a list out
+// of that order (which nothing this program writes holds) would let the layout walk from one
+// level's run into another's, or leave a stratum out of its level. Boxes that overlap are
+// accepted: only the order of places matters there.
 bool NodesAreSound(const CHarrisMatrixDoc& doc, LinkCounts& counts)
 {
     int32_t level = std::numeric_limits<int32_t>::min();
+    int32_t position = std::numeric_limits<int32_t>::min();
     int64_t widths = 0;
     for (const HMCObject* node : doc.m_nodeList) {
-        if (node->m_nLevel < level)
+        if (node->m_nLevel < level || (node->m_nLevel == level && node->m_nPosition < position))
             return false;
         level = node->m_nLevel;
+        position = node->m_nPosition;
         const int64_t width = node->GetWidth();
         widths += width;
         if (width < 0 || widths > kMaxWidths || node->m_nPosition < -kMaxPosition || node->m_nPosition > kMaxPosition)

@@ -46,6 +46,11 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         // next (the second file was found by fuzzing).
         {"nodes_out_of_level_order", "Unexpected file format."},
         {"fuzz_nodes_out_of_level_order", "Unexpected file format."},
+        // Within a level the places must grow along the list: the layout searched a stratum's
+        // place by them, met a tied box and left the stratum out of the diagram (the second
+        // file found by fuzzing; what the layout wrote could not be read back).
+        {"nodes_out_of_place_order", "Unexpected file format."},
+        {"fuzz_stratum_lost_by_the_layout", "Unexpected file format."},
         // Found by fuzzing: a relation's route comes out of the layout without its last segments,
         // and merging walked past its end.
         {"fuzz_incomplete_route_merged", nullptr},
