@@ -1,6 +1,6 @@
 // libFuzzer target for the .hm reader: any input either loads or fails with a file-format error;
 // whatever loads must save, and what it saves must load back to the same bytes; a small diagram
-// must also lay out, whatever its stored places and settings.
+// must also lay out, whatever its stored places and settings, into a diagram that loads again.
 #include <cstdlib>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -27,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         laidOut.LoadFromMemory(saved.data(), saved.size());
         if (!laidOut.GenerateDrawingOrRestore(nullptr))
             std::abort();
-        laidOut.SaveToMemory();
+        // What the layout leaves must be a diagram this program reads back.
+        std::vector<uint8_t> result = laidOut.SaveToMemory();
+        CHarrisMatrixDoc reread;
+        try {
+            reread.LoadFromMemory(result.data(), result.size());
+        } catch (const CArchiveException&) {
+            std::abort();
+        }
     }
     CHarrisMatrixDoc again;
     again.LoadFromMemory(saved.data(), saved.size());
