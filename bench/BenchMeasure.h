@@ -1,5 +1,6 @@
 #pragma once
 // What the benchmarks measure of their own process.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -26,4 +27,13 @@ inline double CpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Minor page faults of this process so far: memory touched for the first time, which on
+// virtual machines costs far more than the writes that touch it.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }

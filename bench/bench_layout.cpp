@@ -6,7 +6,8 @@
 // routing would make; --seed generates with another seed; --twice times a second Generate of
 // the same document; --merge and --reduce turn those steps on; --dump writes the result of each
 // case for comparing two builds. `seconds` is elapsed time, `cpu-s` the processor time of all
-// threads; under each case, the layout's own steps with both.
+// threads, `faults` the minor page faults of Generate; under each case, the layout's own steps
+// with all three.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +133,7 @@ void RunCase(int32_t strata, bool wide)
     if (g_twice)
         doc.GenerateDrawing();
     long before = PeakKiB();
+    const long faults0 = MinorFaults();
     const double c0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     std::vector<HM_LayoutStepTime> steps;
@@ -144,6 +146,7 @@ void RunCase(int32_t strata, bool wide)
     }
     auto t1 = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds() - c0;
+    const long faults = MinorFaults() - faults0;
     long after = PeakKiB();
     std::size_t dummies = 0, nodes = doc.m_nodeList.GetCount();
     int32_t levels = 0;
@@ -170,9 +173,9 @@ void RunCase(int32_t strata, bool wide)
     }
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     double perItem = static_cast<double>(after - before) * 1024.0 / static_cast<double>(nodes + segments);
-    std::printf("%6d %-7s %7zu %9.3f %9.3f %9.1f %9.1f %7d %9zu %9zu %12llu %8.0f\n", strata, wide ? "wide" : "default",
-                doc.m_relationList.GetCount(), seconds, cpu, before / 1024.0, after / 1024.0, levels, dummies, segments,
-                static_cast<unsigned long long>(crossings), perItem);
+    std::printf("%6d %-7s %7zu %9.3f %9.3f %9.1f %9.1f %9ld %7d %9zu %9zu %12llu %8.0f\n", strata,
+                wide ? "wide" : "default", doc.m_relationList.GetCount(), seconds, cpu, before / 1024.0, after / 1024.0,
+                faults, levels, dummies, segments, static_cast<unsigned long long>(crossings), perItem);
     // The steps of the layout proper, and what Generate spends around them.
     double inSteps = 0.0, inStepsWall = 0.0;
     for (const auto& [name, seconds, wall, faults] : steps) {
@@ -228,8 +231,8 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {1000, 5000, 20000};
-    std::printf("%6s %-7s %7s %9s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds", "cpu-s",
-                "MiB-in", "MiB-peak", "levels", "dummies", "segments", "crossings", "B/item");
+    std::printf("%6s %-7s %7s %9s %9s %9s %9s %9s %7s %9s %9s %12s %8s\n", "strata", "rule", "rels", "seconds", "cpu-s",
+                "MiB-in", "MiB-peak", "faults", "levels", "dummies", "segments", "crossings", "B/item");
     for (int32_t n : sizes)
         for (int wide = 0; wide < 2; ++wide) {
             if ((wide && onlyDefault) || (!wide && onlyWide))

@@ -10,6 +10,7 @@
 #include "layout/Alg_Base.h"
 #include "layout/CrossingCounter.h"
 #include "layout/LayoutTiming.h"
+#include "layout/LayoutVector.h"
 #include "platform/MemoryWarmer.h"
 #include "platform/PoolAllocator.h"
 
@@ -92,17 +93,17 @@ private:
     // The working copy of the diagram used by crossing reduction and placement: nodes by dense
     // id, each level's order, and each node's neighbours on the level above and below.
     struct Graph {
-        std::vector<HMCObject*> obj;
-        std::vector<int32_t> level;
-        std::vector<int32_t> width;
-        std::vector<int32_t> pos;
+        LayoutVector<HMCObject*> obj;
+        LayoutVector<int32_t> level;
+        LayoutVector<int32_t> width;
+        LayoutVector<int32_t> pos;
         // What a node is: a plain node keeps the ordering weight it carries, a stratum and a
         // dummy get theirs from their neighbours; a dummy of a deferred layout has no object yet.
         enum Kind : uint8_t { KIND_PLAIN = 0, KIND_STRATUM = 1, KIND_DUMMY = 2 };
-        std::vector<uint8_t> kind;
-        std::vector<int32_t> flags;
-        std::vector<uint32_t> upBegin, downBegin;
-        std::vector<int32_t> up, down;
+        LayoutVector<uint8_t> kind;
+        LayoutVector<int32_t> flags;
+        LayoutVector<uint32_t> upBegin, downBegin;
+        LayoutVector<int32_t> up, down;
         // Level lines come from the size-class pools: the ordinary heap would grow page by page.
         using Line = std::vector<int32_t, PoolAllocator<int32_t>>;
         std::vector<Line> levels;
@@ -202,7 +203,7 @@ private:
     // What counting crossings works with. The counts run on a second thread while the passes
     // go on, so this lives apart from the buffers the passes write.
     struct alignas(64) CrossScratch {
-        std::vector<uint32_t> index;
+        LayoutVector<uint32_t> index;
         std::vector<uint32_t> start;
         std::vector<uint32_t> lower;
         std::vector<uint32_t> seq;
@@ -210,7 +211,7 @@ private:
         // By gap, whether GapMirrored held for it in the current crossing reduction.
         std::vector<uint8_t> gapMirrored;
         // Nodes found in a one-to-one pair by the current GapMirrored call carry its round.
-        std::vector<uint32_t> pairStamp;
+        LayoutVector<uint32_t> pairStamp;
         uint32_t pairRound = 0;
         HM_CrossingCounter counter;
     };
@@ -219,10 +220,10 @@ private:
     std::vector<uint64_t> m_sortKeys;
     std::vector<uint64_t> m_sortSpare;
     std::vector<uint32_t> m_sortBuckets;
-    std::vector<uint32_t> m_priority;
+    LayoutVector<uint32_t> m_priority;
     // Crossing reduction's working values by node, and the orders it keeps and counts.
-    std::vector<uint32_t> m_ordinal, m_weight;
-    std::vector<int32_t> m_savedOrder, m_countedOrder;
+    LayoutVector<uint32_t> m_ordinal, m_weight;
+    LayoutVector<int32_t> m_savedOrder, m_countedOrder;
     // A node waiting on the push of its neighbour: the move it was asked for and the move it
     // asked of the neighbour.
     struct Push {
@@ -234,31 +235,32 @@ private:
     // The moves made on the way down a push to the right, by place in the chain.
     std::vector<int32_t> m_pushAsked;
     std::vector<uint32_t> m_passTotals;
-    std::vector<uint32_t> m_levelOrdinal;
+    LayoutVector<uint32_t> m_levelOrdinal;
     // From ComputeCrowding, by graph id and by level.
-    std::vector<float> m_angle;
-    std::vector<float> m_downAngle;  // slant of the line of each entry of m_g.down
+    LayoutVector<float> m_angle;
+    LayoutVector<float> m_downAngle;  // slant of the line of each entry of m_g.down
     std::vector<float> m_levelCrowding;
     bool m_bMeasureCrowding = false;
     bool m_bCrowdingComputed = false;
     // Every node already has its angle (MeasureCrowding then only gives the level's measure).
     bool m_bAnglesGiven = false;
     // The dummies by number, from MakeNodes; the segments in list order, from MakeSegments.
-    std::vector<HMCDummy*> m_madeDummies;
-    std::vector<HMCSubRelation*> m_madeSegments;
+    LayoutVector<HMCDummy*> m_madeDummies;
+    LayoutVector<HMCSubRelation*> m_madeSegments;
     bool m_bBulkRouted = false;
     // Routes of the working copy: relation j (m_rel[j]) runs from node m_relUpper[j] down
     // through dummies m_relDummy[j] .. m_relDummy[j + 1] - 1 of m_dummyId to m_relLower[j].
     std::vector<HMCRelation*> m_rel;
     std::vector<int32_t> m_relUpper, m_relLower;
     std::vector<uint32_t> m_relDummy;
-    std::vector<int32_t> m_dummyId;
-    std::vector<uint32_t> m_relOfDummy;  // by dummy number
-    std::vector<int32_t> m_dummyOf;      // dummy number by graph id, -1 for other nodes
-    std::vector<int32_t> m_segmentTrack;  // by segment, in segment-list order
+    LayoutVector<int32_t> m_dummyId;
+    LayoutVector<uint32_t> m_relOfDummy;  // by dummy number
+    LayoutVector<int32_t> m_dummyOf;      // dummy number by graph id, -1 for other nodes
+    LayoutVector<int32_t> m_segmentTrack;  // by segment, in segment-list order
     // From PrepareTracks: where each gap's segments start, their ends and their numbers.
-    std::vector<uint32_t> m_trackStart, m_trackWhich;
-    std::vector<int32_t> m_trackUpper, m_trackLower;
+    std::vector<uint32_t> m_trackStart;
+    LayoutVector<uint32_t> m_trackWhich;
+    LayoutVector<int32_t> m_trackUpper, m_trackLower;
     std::vector<uint32_t> m_levelTracks;
     bool m_bDeferred = false;
     bool m_bComputeTracks = false;

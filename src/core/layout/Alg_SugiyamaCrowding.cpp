@@ -70,7 +70,7 @@ void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, 
             const bool below = other == level + 1;
             const uint32_t begin = below ? g.downBegin[id] : g.upBegin[id];
             const uint32_t end = below ? g.downBegin[id + 1] : g.upBegin[id + 1];
-            const std::vector<int32_t>& adj = below ? g.down : g.up;
+            const LayoutVector<int32_t>& adj = below ? g.down : g.up;
             for (uint32_t q = begin; q < end; ++q) {
                 const int32_t o = adj[q];
                 const float cn = Alg_BoxMiddle(g.pos[o], g.width[o]);

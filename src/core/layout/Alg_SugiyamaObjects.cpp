@@ -152,7 +152,7 @@ void Alg_Sugiyama::MakeNodes()
     // Emptied keeping the room made for it before the routing.
     doc->m_nodeList.RemoveAllKeepingNewestBlock();
     // The dummies by number (relation by relation), for the segments to read in their own order.
-    std::vector<HMCDummy*>& dummies = m_madeDummies;
+    LayoutVector<HMCDummy*>& dummies = m_madeDummies;
     dummies.assign(m_dummyId.size(), nullptr);
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t id : g.levels[lv]) {
@@ -172,9 +172,9 @@ void Alg_Sugiyama::MakeSegments()
 {
     CHarrisMatrixDoc* doc = m_pDoc;
     Graph& g = m_g;
-    const std::vector<HMCDummy*>& dummies = m_madeDummies;
+    const LayoutVector<HMCDummy*>& dummies = m_madeDummies;
     const bool tracks = !m_segmentTrack.empty();
-    std::vector<HMCSubRelation*>& made = m_madeSegments;
+    LayoutVector<HMCSubRelation*>& made = m_madeSegments;
     made.assign(m_relDummy.back() + m_rel.size(), nullptr);
     std::size_t index = 0;
     for (std::size_t j = 0; j < m_rel.size(); ++j) {
@@ -204,7 +204,7 @@ void Alg_Sugiyama::MakeSegments()
 void Alg_Sugiyama::LinkDummies()
 {
     Graph& g = m_g;
-    const std::vector<HMCSubRelation*>& made = m_madeSegments;
+    const LayoutVector<HMCSubRelation*>& made = m_madeSegments;
     // Dummy d of relation j lies between segments d + j and d + j + 1 of the list.
     for (const Graph::Line& line : g.levels)
         for (int32_t id : line) {

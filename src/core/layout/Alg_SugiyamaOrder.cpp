@@ -34,9 +34,9 @@ bool Alg_SugiyamaReduceCrossings::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
         a.ReduceOnGraph();
     // Crossing reduction's own arrays are not needed any more.
     for (auto* array : {&a.m_ordinal, &a.m_weight})
-        std::vector<uint32_t>().swap(*array);
+        LayoutVector<uint32_t>().swap(*array);
     for (auto* array : {&a.m_savedOrder, &a.m_countedOrder})
-        std::vector<int32_t>().swap(*array);
+        LayoutVector<int32_t>().swap(*array);
     a.m_clock.Lap("cross");
     return true;
 }
@@ -109,10 +109,10 @@ void Alg_Sugiyama::ReduceOnGraph()
     Graph& g = m_g;
     const int32_t levelCount = static_cast<int32_t>(g.levels.size());
     // Members, so that the room a large layout made for them in advance is used.
-    std::vector<uint32_t>& ordinal = m_ordinal;
+    LayoutVector<uint32_t>& ordinal = m_ordinal;
     ordinal.assign(g.obj.size(), 0);
     // A plain node computes no weight and keeps the value it carries.
-    std::vector<uint32_t>& weight = m_weight;
+    LayoutVector<uint32_t>& weight = m_weight;
     weight.assign(g.obj.size(), 0);
     for (std::size_t id = 0; id < g.obj.size(); ++id)
         if (g.obj[id] && !g.obj[id]->m_scratch.empty())
@@ -128,8 +128,8 @@ void Alg_Sugiyama::ReduceOnGraph()
     // The crossings after a pass are counted on a copy of its orders, on a second thread, while
     // the next pass runs: the passes never look at the counts, only the choice of the order to
     // keep does. `saved` holds the best order so far, `counted` the one being counted.
-    std::vector<int32_t>& saved = m_savedOrder;
-    std::vector<int32_t>& counted = m_countedOrder;
+    LayoutVector<int32_t>& saved = m_savedOrder;
+    LayoutVector<int32_t>& counted = m_countedOrder;
     BackgroundTask counter;
     int32_t countedPass = 0;
     uint32_t countedTotal = 0;
@@ -156,8 +156,8 @@ void Alg_Sugiyama::ReduceOnGraph()
         constexpr auto kHeuristics = static_cast<int32_t>(std::extent_v<decltype(CDiagramProperties::m_nHeuristic)>);
         const int32_t heuristic = props.m_nHeuristic[std::min(pass, kHeuristics) - 1];
         const bool down = pass % 2 == 1;
-        const std::vector<uint32_t>& refBegin = down ? g.upBegin : g.downBegin;
-        const std::vector<int32_t>& ref = down ? g.up : g.down;
+        const LayoutVector<uint32_t>& refBegin = down ? g.upBegin : g.downBegin;
+        const LayoutVector<int32_t>& ref = down ? g.up : g.down;
         // Heuristics 3 and 4 add refSize (the size of the reference level) times the median or
         // the mean; with one or two values mean and median are equal, so the weight is that value
         // times 1 or refSize + 1.

@@ -211,7 +211,7 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
         const int32_t x = line[q];
         const uint32_t begin = referenceAbove ? g.upBegin[x] : g.downBegin[x];
         const uint32_t end = referenceAbove ? g.upBegin[x + 1] : g.downBegin[x + 1];
-        const std::vector<int32_t>& adj = referenceAbove ? g.up : g.down;
+        const LayoutVector<int32_t>& adj = referenceAbove ? g.up : g.down;
         int64_t desired = g.pos[x];
         if (end > begin) {
             int64_t sum = 0;

@@ -213,7 +213,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     }
     for (int32_t lv = 0; lv < levels; ++lv)
         reqBegin[lv + 1] += reqBegin[lv];
-    std::vector<uint32_t> requests(reqBegin.back());
+    LayoutVector<uint32_t> requests(reqBegin.back());
     {
         std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
         for (std::size_t j = 0; j < rels; ++j) {
@@ -246,7 +246,7 @@ void Alg_Sugiyama::RouteIntoGraph()
         orderAt[lv + 1] = orderAt[lv] + n;
     }
     PrepareObjectMemory(base.size(), orderAt);
-    std::vector<std::pair<int32_t, int32_t>> order(orderAt.back());
+    LayoutVector<std::pair<int32_t, int32_t>> order(orderAt.back());
     // A large sweep runs on two threads, each taking every other level from the bottom: an
     // insertion needs only the x its route read at its lower end, so it waits, if at all, for
     // that one reading on the level below, which the other thread is doing at the same time.
@@ -319,7 +319,7 @@ void Alg_Sugiyama::RouteIntoGraph()
     // other numbers the routes; then each thread makes the neighbour lists of one direction.
     Graph& g = m_g;
     const std::size_t count = base.size() + dummies;
-    std::vector<int32_t> idOf(count, -1);
+    LayoutVector<int32_t> idOf(count, -1);
     std::unordered_map<const HMCRelation*, uint32_t> relIndex;
     auto numberRoutes = [&]() {
         for (int32_t lv = 0; lv < levels; ++lv) {
@@ -376,8 +376,8 @@ void Alg_Sugiyama::RouteIntoGraph()
     auto neighbours = [&](bool upward) {
         // Filled apart from the graph, whose lists of the two directions lie side by side,
         // and moved in at the end.
-        std::vector<uint32_t> begin = std::move(upward ? g.upBegin : g.downBegin);
-        std::vector<int32_t> list = std::move(upward ? g.up : g.down);
+        LayoutVector<uint32_t> begin = std::move(upward ? g.upBegin : g.downBegin);
+        LayoutVector<int32_t> list = std::move(upward ? g.up : g.down);
         const int32_t apart = upward ? -1 : 1;
         begin.assign(count + 1, 0);
         std::vector<int32_t> nb;

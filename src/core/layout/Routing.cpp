@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "layout/LayoutVector.h"
 #include "layout/TrackAssignment.h"
 
 namespace {
@@ -303,7 +304,7 @@ void CHarrisMatrixDoc::UpdateRouting(int32_t level)
         }
         for (std::size_t g = 0; g < levels; ++g)
             start[g + 1] += start[g];
-        std::vector<HMCSubRelation*> sorted(placed);
+        LayoutVector<HMCSubRelation*> sorted(placed);
         std::vector<uint32_t> fill(start);
         for (HMCSubRelation* seg : m_segmentList) {
             int32_t g = HM_RoutingIndex::GapOf(seg);

@@ -34,8 +34,8 @@ void HM_RoutingIndex::Release()
     m_bValid = false;
     m_bDeferred = false;
     // Swapped out rather than cleared: a cleared map keeps its buckets.
-    std::unordered_map<const HMCSubRelation*, Entry>().swap(m_entries);
-    std::unordered_map<const HMCObject*, std::vector<HMCSubRelation*>>().swap(m_incident);
+    decltype(m_entries)().swap(m_entries);
+    decltype(m_incident)().swap(m_incident);
     std::vector<std::vector<Slot>>().swap(m_gaps);
 }
 

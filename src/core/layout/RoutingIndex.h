@@ -11,8 +11,9 @@
 // the index is built from the document on its first use after that. The first change noted then
 // is read against the built index together with what the change reports of the former state.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
+
+#include "layout/LayoutVector.h"
 
 class CHarrisMatrixDoc;
 class HMCObject;
@@ -78,8 +79,8 @@ private:
     bool m_bValid = false;
     bool m_bDeferred = false;  // released after a full computation, in step at m_nVersion
     unsigned long long m_nVersion = 0;  // the segment list's version the index reflects
-    std::unordered_map<const HMCSubRelation*, Entry> m_entries;
-    std::unordered_map<const HMCObject*, std::vector<HMCSubRelation*>> m_incident;
+    LayoutHashMap<const HMCSubRelation*, Entry> m_entries;
+    LayoutHashMap<const HMCObject*, std::vector<HMCSubRelation*>> m_incident;
     std::vector<std::vector<Slot>> m_gaps;
 
     bool m_bAllChanged = true;

@@ -1,10 +1,6 @@
 #include "platform/FixedPool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <new>
 
 namespace {
 constexpr std::size_t kFirstSlab = 64 * 1024;
@@ -16,8 +12,6 @@ constexpr std::size_t kAlign = alignof(std::max_align_t);
 struct FixedPool::Slab {
     Slab* next;
     std::size_t bytes;
-    void* base;  // what was mapped, when the slab is mapped directly
-    std::size_t mapped;
 };
 
 FixedPool::FixedPool(std::size_t size)
@@ -69,27 +63,10 @@ MemoryRange FixedPool::Reserve(std::size_t count)
 void FixedPool::NewSlab(std::size_t bytes)
 {
     const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
-    char* start = nullptr;
-    void* base = nullptr;
-    std::size_t mapped = 0;
-    if (bytes >= kHuge) {
-        // Mapped with room to start on a huge page boundary.
-        mapped = bytes + kHuge;
-        base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            throw std::bad_alloc();
-        start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
-#ifdef MADV_HUGEPAGE
-        madvise(start, bytes, MADV_HUGEPAGE);
-#endif
-    } else {
-        start = static_cast<char*>(::operator new(bytes));
-    }
+    auto* start = static_cast<char*>(HM_AllocateBlock(bytes));
     auto* slab = reinterpret_cast<Slab*>(start);
     slab->next = m_slabs;
     slab->bytes = bytes;
-    slab->base = base;
-    slab->mapped = mapped;
     m_slabs = slab;
     m_reserved += bytes;
     m_cur = start + header;
@@ -101,10 +78,7 @@ void FixedPool::ReleaseAll()
     while (m_slabs) {
         Slab* slab = m_slabs;
         m_slabs = slab->next;
-        if (slab->base)
-            munmap(slab->base, slab->mapped);
-        else
-            ::operator delete(static_cast<void*>(slab));
+        HM_FreeBlock(slab, slab->bytes);
     }
     m_free = nullptr;
     m_cur = m_end = nullptr;

@@ -2,14 +2,15 @@
 // Storage for objects of one size that are made and destroyed one at a time in very large
 // numbers (dummies and segments: a laid-out matrix can hold tens of millions). The
 // objects are cut from large slabs instead of one heap request each: no per-object header, no
-// search of the heap's free lists, and slabs from 2 MiB up are asked to be backed by huge
-// pages, which saves most of the page faults of first use. Freed objects are reused; when the
-// last object of a pool is freed, all its slabs go back to the system.
+// search of the heap's free lists, and slabs of a megabyte and more are large blocks on huge
+// pages (LargeBlocks.h), which saves most of the page faults of first use. Freed objects are
+// reused; when the last object of a pool is freed, all its slabs go back to the system.
 //
 // Not thread-safe: the document model is used from one thread at a time (a layout may make
 // its objects on a second thread, but only while the first makes or frees none).
 #include <cstddef>
 
+#include "platform/LargeBlocks.h"
 #include "platform/MemoryWarmer.h"
 
 class FixedPool {
@@ -55,12 +56,7 @@ FixedPool& SizedPool()
 // Class-level allocation through the pool of the class's own size; objects of a derived class
 // of another size go to the ordinary heap. Sanitizer builds use the heap throughout, so that
 // use after free is still found.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMOR_POOL_OFF 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VELMOR_POOL_OFF)
+#ifdef VELMOR_POOL_OFF
 #define VELMOR_POOLED(Class)                                                   \
 public:                                                                        \
     static MemoryRange ReserveStorage(std::size_t) { return {}; }

@@ -1,88 +1,52 @@
-// The program's operator new and delete. Requests of a megabyte and more (the arrays of a
-// large layout or file) are mapped on their own, aligned to huge pages and advised to use
-// them: on first use the system then fills memory two megabytes at a time instead of four
-// kilobytes, which on virtual machines costs several times less. Smaller requests go to the
-// ordinary heap. Sanitizer builds keep the sanitizer's own allocator.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
+#include "platform/LargeBlocks.h"
 
 #include <sys/mman.h>
 
-#include "platform/FixedPool.h"
+#include <cstdint>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(VELMOR_POOL_OFF)
+#ifdef VELMOR_POOL_OFF
+void* HM_AllocateBlock(std::size_t bytes) { return ::operator new(bytes); }
+void HM_FreeBlock(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
 namespace {
-constexpr std::size_t kLarge = std::size_t{1} << 20;
 constexpr std::size_t kHuge = std::size_t{2} << 20;
-constexpr std::size_t kHeader = 64;  // keeps every alignment operator new promises
-constexpr uint64_t kMagic = 0x56656c6d6f724c42ULL;
 
-struct Header {
-    uint64_t magic;
-    const Header* self;
-    void* base;
-    std::size_t mapped;
-};
-static_assert(sizeof(Header) <= kHeader);
-
-void* MapLarge(std::size_t size)
-{
-    const std::size_t bytes = (size + kHeader + kHuge - 1) / kHuge * kHuge;
-    const std::size_t mapped = bytes + kHuge;
-    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
-        return nullptr;
-    auto* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
-#ifdef MADV_HUGEPAGE
-    madvise(start, bytes, MADV_HUGEPAGE);
-#endif
-    auto* header = reinterpret_cast<Header*>(start);
-    header->magic = kMagic;
-    header->self = header;
-    header->base = base;
-    header->mapped = mapped;
-    return start + kHeader;
-}
-
-// A block of ours starts kHeader bytes after a huge page boundary, with the header there; a
-// heap block so placed has the header's page mapped too, and never both marks.
-const Header* LargeHeader(void* p)
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    if ((address & (kHuge - 1)) != kHeader)
-        return nullptr;
-    const auto* header = reinterpret_cast<const Header*>(address - kHeader);
-    return header->magic == kMagic && header->self == header ? header : nullptr;
-}
+// What a large block of `bytes` takes: whole huge pages.
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHuge - 1) / kHuge * kHuge; }
 }  // namespace
 
-void* operator new(std::size_t size)
+void* HM_AllocateBlock(std::size_t bytes)
 {
-    for (;;) {
-        void* p = size >= kLarge ? MapLarge(size) : std::malloc(size ? size : 1);
-        if (p)
-            return p;
-        std::new_handler handler = std::get_new_handler();
-        if (!handler)
-            throw std::bad_alloc();
-        handler();
-    }
+    if (bytes < kLargeBlockFrom)
+        return ::operator new(bytes);
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kHuge)
+        throw std::bad_alloc();
+    // Mapped with room to start on a huge page boundary; the room on either side is given back
+    // at once, so that the block is exactly what HM_FreeBlock unmaps.
+    const std::size_t size = MappedSize(bytes);
+    const std::size_t mapped = size + kHuge;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* const first = static_cast<char*>(base);
+    auto* const start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(first) + kHuge - 1) & ~(kHuge - 1));
+    if (start > first)
+        munmap(first, static_cast<std::size_t>(start - first));
+    if (start + size < first + mapped)
+        munmap(start + size, static_cast<std::size_t>(first + mapped - (start + size)));
+#ifdef MADV_HUGEPAGE
+    madvise(start, size, MADV_HUGEPAGE);
+#endif
+    return start;
 }
 
-void operator delete(void* p) noexcept
+void HM_FreeBlock(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
-    if (const Header* header = LargeHeader(p)) {
-        void* base = header->base;
-        const std::size_t mapped = header->mapped;
-        munmap(base, mapped);
-        return;
-    }
-    std::free(p);
+    if (bytes < kLargeBlockFrom)
+        ::operator delete(p);
+    else
+        munmap(p, MappedSize(bytes));
 }
-
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 #endif

@@ -2,13 +2,13 @@
 
 namespace {
 constexpr std::size_t kSmallest = 16;
-constexpr std::size_t kLargest = std::size_t{1} << 19;  // larger requests go to operator new
+constexpr std::size_t kLargest = std::size_t{1} << 19;  // larger requests are blocks of their own
 
 template <std::size_t N>
 void* AllocateFrom(std::size_t bytes)
 {
     if constexpr (N > kLargest) {
-        return ::operator new(bytes);
+        return HM_AllocateBlock(bytes);
     } else {
         return bytes <= N ? SizedPool<N>().Allocate() : AllocateFrom<2 * N>(bytes);
     }
@@ -28,7 +28,7 @@ template <std::size_t N>
 void FreeTo(void* p, std::size_t bytes) noexcept
 {
     if constexpr (N > kLargest) {
-        ::operator delete(p);
+        HM_FreeBlock(p, bytes);
     } else {
         if (bytes <= N)
             SizedPool<N>().Free(p);
@@ -38,7 +38,7 @@ void FreeTo(void* p, std::size_t bytes) noexcept
 }
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__) || defined(VELMOR_POOL_OFF)
+#ifdef VELMOR_POOL_OFF
 // Sanitizer builds keep every array on the heap, so that misuse is still found.
 void* HM_PoolAllocate(std::size_t bytes) { return ::operator new(bytes ? bytes : 1); }
 void HM_PoolFree(void* p, std::size_t) noexcept { ::operator delete(p); }

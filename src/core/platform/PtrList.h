@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/LargeBlocks.h"
 #include "platform/MemoryWarmer.h"
 
 template <class T>
@@ -132,7 +133,7 @@ public:
     {
         while (m_blocks) {
             Block* next = m_blocks->next;
-            ::operator delete(m_blocks);
+            HM_FreeBlock(m_blocks, BlockBytes(m_blocks->size));
             m_blocks = next;
         }
         m_head = m_tail = m_free = m_cur = m_end = nullptr;
@@ -214,10 +215,12 @@ private:
         n->next = next;
         return n;
     }
-    // A new block to cut nodes from in order; what is left of the last one stays unused.
+    static std::size_t BlockBytes(std::size_t n) { return sizeof(Block) + n * sizeof(Node); }
+    // A new block to cut nodes from in order; what is left of the last one stays unused. The
+    // room a layout reserves for its route objects is a large block on huge pages.
     void Grow(std::size_t n)
     {
-        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Node)));
+        auto* block = static_cast<Block*>(HM_AllocateBlock(BlockBytes(n)));
         block->next = m_blocks;
         block->size = n;
         m_blocks = block;
