@@ -21,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<uint8_t> saved = doc.SaveToMemory();
     // Only small diagrams are laid out: a layout costs a hundred loads, and the faults it meets
-    // come from odd places and settings, which a few nodes carry as well as many.
-    if (doc.m_nodeList.GetCount() <= 24 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty()) {
+    // come from odd places and settings, which a few nodes carry as well as many. A few nodes
+    // tens of thousands of levels apart route through as many dummies, whose nested writing
+    // outgrows the fuzzer's ordinary stack (the program writes on a deep one).
+    constexpr int32_t kMaxLaidOutLevels = 256;
+    if (doc.m_nodeList.GetCount() <= 24 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty() &&
+        doc.m_nLevels <= kMaxLaidOutLevels) {
         CHarrisMatrixDoc laidOut;
         laidOut.LoadFromMemory(saved.data(), saved.size());
         if (!laidOut.GenerateDrawingOrRestore(nullptr))
