@@ -28,7 +28,10 @@ void* FixedPool::Allocate()
         m_free = *static_cast<void**>(m_free);
     } else {
         if (static_cast<std::size_t>(m_end - m_cur) < m_size) {
-            NewSlab(m_nextSlab);
+            // Objects of the larger size classes (route arrays of thousands of entries) do not
+            // fit the first slabs: the slab then holds at least one of them.
+            const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+            NewSlab(std::max(m_nextSlab, header + m_size));
             m_nextSlab = std::min(m_nextSlab * 2, kLastSlab);
         }
         p = m_cur;

@@ -63,6 +63,9 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"dummy_without_its_segment", "Unexpected file format."},
         {"group_member_not_listed", "Unexpected file format."},
         {"group_member_twice", "Unexpected file format."},
+        // Found by fuzzing: a relation across 49,156 levels routes through as many dummies,
+        // whose route array came from a pool slab smaller than the array.
+        {"fuzz_route_across_49156_levels", nullptr},
         // Found by fuzzing: a box of negative width overflowed the placement's sums.
         {"fuzz_equal_set_negative_width", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.

@@ -95,3 +95,26 @@ TEST(FixedPool, ModelObjectsLiveAndDieThroughIt)
     }
     EXPECT_TRUE(list.IsEmpty());
 }
+
+TEST(FixedPool, ObjectsLargerThanTheFirstSlabsGetSlabsTheyFitIn)
+{
+    // The pools of the largest size classes hold route arrays of tens of thousands of entries
+    // (a relation across that many levels); such an object was cut from a 64 KB slab and ran
+    // past its end.
+    for (std::size_t size : {std::size_t{1} << 16, std::size_t{1} << 17, std::size_t{1} << 19}) {
+        FixedPool pool(size);
+        std::vector<unsigned char*> objects;
+        for (int i = 0; i < 5; ++i) {
+            auto* p = static_cast<unsigned char*>(pool.Allocate());
+            std::memset(p, 0x40 + i, size);
+            objects.push_back(p);
+        }
+        EXPECT_GE(pool.Reserved(), 5 * size) << size;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            for (std::size_t k = 0; k < size; k += 4093)
+                ASSERT_EQ(objects[i][k], 0x40 + i) << size << " object " << i;
+        for (unsigned char* p : objects)
+            pool.Free(p);
+        EXPECT_EQ(pool.Reserved(), 0u);
+    }
+}
