@@ -220,3 +220,27 @@ TEST(HostileFiles, ARouteTheLayoutCannotFinishIsNotLeftHalfMade)
         EXPECT_GT(routed, 0u);
     }
 }
+
+// The fuzz targets run under AddressSanitizer, which keeps every object on the ordinary heap;
+// the program itself cuts dummies, segments and route arrays from its pools. Every file of the
+// corpus is laid out here, pools and all, and what the layout writes must read back.
+TEST(HostileFiles, FuzzCorpusLaysOutWithThePoolsInUse)
+{
+    ScratchDir dir("hostile_corpus");
+    const fs::path corpus = fs::path(VELMOR_TEST_DATA) / "../fuzz/corpus/hm";
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
+        ++files;
+        const std::string in = Quote(entry.path().string());
+        const fs::path out = dir / "out.hm";
+        for (const char* options : {"", " --reduce --merge", " --style compact"}) {
+            fs::remove(out);
+            CliResult r = RunCli("layout " + in + " " + Quote(out.string()) + options, dir.Path());
+            EXPECT_TRUE(EndsCleanly(r, entry.path().filename().string() + options));
+            if (r.status == 0)
+                EXPECT_EQ(RunCli("info " + Quote(out.string()), dir.Path()).status, 0)
+                    << entry.path().filename().string() << options;
+        }
+    }
+    EXPECT_GT(files, 20u);
+}
