@@ -2,14 +2,22 @@
 # Builds the libFuzzer targets (clang++, a small build of their own in build-fuzz/) and runs each
 # for a bounded time over its corpus in tests/fuzz/corpus; exits non-zero on a finding.
 #   scripts/fuzz.sh [SECONDS per target, default 60] [extra libFuzzer options...]
+# FUZZ_POOLS=1 builds them without AddressSanitizer (in build-fuzz-pools/), so that the
+# program's own pools, which that sanitizer replaces by the heap, are in use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 bash scripts/setup.sh
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DVELMOR_FUZZ=ON -DVELMOR_BUILD_GUI=OFF -DVELMOR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_hm_reader fuzz_list_import
+build=build-fuzz
+sanitizers=address,undefined
+if [ "${FUZZ_POOLS:-0}" = 1 ]; then
+  build=build-fuzz-pools
+  sanitizers=undefined
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELMOR_FUZZ=ON -DVELMOR_FUZZ_SANITIZERS="$sanitizers" -DVELMOR_BUILD_GUI=OFF -DVELMOR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target fuzz_hm_reader fuzz_list_import
 status=0
 for pair in fuzz_hm_reader:hm fuzz_list_import:lst; do
   target="${pair%%:*}"
@@ -18,8 +26,8 @@ for pair in fuzz_hm_reader:hm fuzz_list_import:lst; do
   work="$(mktemp -d)"
   echo "== $target for ${seconds}s"
   # Without the entropic schedule: its bookkeeping costs more than the runs themselves here.
-  if ! build-fuzz/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -entropic=0 \
-      -artifact_prefix="build-fuzz/$target-" -print_final_stats=1 "$@" "$work" "tests/fuzz/corpus/$kind"; then
+  if ! "$build"/tests/fuzz/"$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -entropic=0 \
+      -artifact_prefix="$build/$target-" -print_final_stats=1 "$@" "$work" "tests/fuzz/corpus/$kind"; then
     status=1
   fi
   rm -rf "$work"
