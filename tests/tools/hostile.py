@@ -79,6 +79,13 @@ def variants(example):
     d["nodes"][dummy]["segments"] = d["nodes"][dummy]["segments"][1:]
     out["dummy_without_its_segment"] = hm.Writer(d).write()
 
+    # A segment that carries no relation: nothing would ever take it away.
+    d = copy.deepcopy(example)
+    orphan = d["relations"][0]["segments"][0]
+    d["relations"][0]["segments"] = []
+    d["segments"][orphan]["relations"] = []
+    out["segment_carrying_no_relation"] = hm.Writer(d).write()
+
     # A stratum that names a group which does not list it, and a group that lists a member twice.
     d = copy.deepcopy(example)
     d["groups"][0]["members"] = d["groups"][0]["members"][1:]

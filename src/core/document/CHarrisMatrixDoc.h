@@ -150,6 +150,10 @@ public:
     bool ClearEveryRouteAtOnce(const std::vector<HMCStratum*>& strata);
     bool FillRoute(HMCRelation* relation);
     bool FillAllRoutes(HMCStratum* stratum);
+    // Takes away the dummies no segment reaches. Clearing every route leaves one only where a
+    // route's segment reached a dummy that the route did not list (a damaged file); the layouts
+    // call it before they make the levels anew.
+    void DeleteUnroutedDummies();
     // Fits the grid to the content and tells the views (redraw, grid resized when it changed).
     void UpdateStep();
 

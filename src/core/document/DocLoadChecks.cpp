@@ -99,7 +99,8 @@ bool NodesAreSound(const CHarrisMatrixDoc& doc, LinkCounts& counts)
             counts.earlierSides += s->m_laterRelations.size();
             counts.grouped += s->m_pConRelation != nullptr;
         } else if (const auto* d = dynamic_cast<const HMCDummy*>(node)) {
-            if (!Distinct(d->m_segments))
+            // A dummy goes with the last segment that reaches it.
+            if (d->m_segments.empty() || !Distinct(d->m_segments))
                 return false;
             counts.reaching += d->m_segments.size();
         }
@@ -132,7 +133,8 @@ bool RoutesAreSound(const CHarrisMatrixDoc& doc, const LinkCounts& counts)
         }
     }
     for (const HMCSubRelation* seg : doc.m_segmentList) {
-        if (!Distinct(seg->m_relations))
+        // A segment goes with the last relation it carries.
+        if (seg->m_relations.empty() || !Distinct(seg->m_relations))
             return false;
         carried += seg->m_relations.size();
         for (const HMCObject* end : {seg->m_pFrom, seg->m_pTo})

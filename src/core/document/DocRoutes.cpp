@@ -254,3 +254,13 @@ bool CHarrisMatrixDoc::FillAllRoutes(HMCStratum* stratum)
 {
     return ForAllRoutes(stratum, 2213, &CHarrisMatrixDoc::FillRoute);
 }
+
+void CHarrisMatrixDoc::DeleteUnroutedDummies()
+{
+    std::vector<HMCDummy*> unrouted;
+    for (HMCObject* node : m_nodeList)
+        if (auto* d = dynamic_cast<HMCDummy*>(node); d && d->m_segments.empty())
+            unrouted.push_back(d);
+    for (HMCDummy* d : unrouted)
+        DeleteDummy(d);
+}

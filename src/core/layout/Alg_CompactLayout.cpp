@@ -150,6 +150,7 @@ void Alg_CompactLayout::Apply()
     const auto levels = static_cast<int32_t>(g.levels.size());
     if (levels > doc->m_nLevels)
         doc->SetGridSize(doc->m_nPositions, levels);
+    doc->DeleteUnroutedDummies();
     doc->m_nodeList.RemoveAll();
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
         for (int32_t v : g.levels[lv]) {

@@ -30,6 +30,7 @@ bool HM_GenerateDrawing(CHarrisMatrixDoc& doc, const Alg_SugiyamaOptions& option
     if (!doc.ClearEveryRouteAtOnce(strata))
         for (HMCStratum* s : strata)
             doc.ClearAllRoutes(s);
+    doc.DeleteUnroutedDummies();
 
     if (doc.m_properties.m_bReduceRelations) {
         Alg_RelReduction reduction(&doc);

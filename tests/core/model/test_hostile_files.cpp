@@ -61,10 +61,12 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"segment_not_carrying_its_relation", "Unexpected file format."},
         {"dummy_outside_its_route", "Unexpected file format."},
         {"dummy_without_its_segment", "Unexpected file format."},
+        {"segment_carrying_no_relation", "Unexpected file format."},
         {"group_member_not_listed", "Unexpected file format."},
         {"group_member_twice", "Unexpected file format."},
         // Found by fuzzing: a relation across 49,156 levels routes through as many dummies,
-        // whose route array came from a pool slab smaller than the array.
+        // whose route array came from a pool slab smaller than the array; a route's segment
+        // also reaches a dummy the route does not list, which the compact layout then lost.
         {"fuzz_route_across_49156_levels", nullptr},
         // Found by fuzzing: a box of negative width overflowed the placement's sums.
         {"fuzz_equal_set_negative_width", "Unexpected file format."},
