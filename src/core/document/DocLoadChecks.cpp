@@ -75,6 +75,7 @@ bool NodesAreSound(const CHarrisMatrixDoc& doc, LinkCounts& counts)
     int32_t level = std::numeric_limits<int32_t>::min();
     int32_t position = std::numeric_limits<int32_t>::min();
     int64_t widths = 0;
+    std::vector<const HMCStratum*> related;
     for (const HMCObject* node : doc.m_nodeList) {
         if (node->m_nLevel < level || (node->m_nLevel == level && node->m_nPosition < position))
             return false;
@@ -94,6 +95,15 @@ bool NodesAreSound(const CHarrisMatrixDoc& doc, LinkCounts& counts)
                 if (!r || r->m_pEarlier != s)
                     return false;
             if (!Distinct(s->m_earlierRelations) || !Distinct(s->m_laterRelations))
+                return false;
+            // At most one relation joins two strata, and none joins a stratum to itself: merging
+            // freed a dummy twice where two relations ran side by side to the same stratum.
+            related.assign(1, s);
+            for (const HMCRelation* r : s->m_earlierRelations)
+                related.push_back(r->m_pEarlier);
+            for (const HMCRelation* r : s->m_laterRelations)
+                related.push_back(r->m_pLater);
+            if (!Distinct(related))
                 return false;
             counts.laterSides += s->m_earlierRelations.size();
             counts.earlierSides += s->m_laterRelations.size();

@@ -64,10 +64,13 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"segment_carrying_no_relation", "Unexpected file format."},
         {"group_member_not_listed", "Unexpected file format."},
         {"group_member_twice", "Unexpected file format."},
-        // Found by fuzzing: a relation across 49,156 levels routes through as many dummies,
-        // whose route array came from a pool slab smaller than the array; a route's segment
-        // also reaches a dummy the route does not list, which the compact layout then lost.
-        {"fuzz_route_across_49156_levels", nullptr},
+        // Found by fuzzing: a relation across 49,156 levels, whose route array ran past a pool
+        // slab (FixedPool test), beside a route segment reaching a dummy the route does not list,
+        // which the compact layout lost; the file also joins two strata twice.
+        {"fuzz_route_across_49156_levels", "Unexpected file format."},
+        // Found by fuzzing: two relations between the same strata and one from a stratum to
+        // itself; merging freed a dummy twice.
+        {"fuzz_relations_side_by_side_and_reflexive", "Unexpected file format."},
         // Found by fuzzing: a box of negative width overflowed the placement's sums.
         {"fuzz_equal_set_negative_width", "Unexpected file format."},
         // Settings no sane diagram holds are repaired on load, whatever the layout then does.
