@@ -14,6 +14,9 @@ struct FixedPool::Slab {
     std::size_t bytes;
 };
 
+// Objects start this far into a slab, past its header.
+const std::size_t FixedPool::kSlabHeader = (sizeof(FixedPool::Slab) + kAlign - 1) / kAlign * kAlign;
+
 FixedPool::FixedPool(std::size_t size)
     : m_size(std::max((size + alignof(void*) - 1) / alignof(void*) * alignof(void*), sizeof(void*))),
       m_nextSlab(kFirstSlab)
@@ -30,8 +33,7 @@ void* FixedPool::Allocate()
         if (static_cast<std::size_t>(m_end - m_cur) < m_size) {
             // Objects of the larger size classes (route arrays of thousands of entries) do not
             // fit the first slabs: the slab then holds at least one of them.
-            const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
-            NewSlab(std::max(m_nextSlab, header + m_size));
+            NewSlab(std::max(m_nextSlab, kSlabHeader + m_size));
             m_nextSlab = std::min(m_nextSlab * 2, kLastSlab);
         }
         p = m_cur;
@@ -54,8 +56,7 @@ MemoryRange FixedPool::Reserve(std::size_t count)
     const std::size_t bytes = count * m_size;
     if (static_cast<std::size_t>(m_end - m_cur) < bytes) {
         // One slab for all of them; what is left of the current one stays unused.
-        const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
-        std::size_t slab = header + bytes;
+        std::size_t slab = kSlabHeader + bytes;
         if (slab >= kHuge)
             slab = (slab + kHuge - 1) / kHuge * kHuge;
         NewSlab(std::max(slab, kFirstSlab));
@@ -65,14 +66,13 @@ MemoryRange FixedPool::Reserve(std::size_t count)
 
 void FixedPool::NewSlab(std::size_t bytes)
 {
-    const std::size_t header = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
     auto* start = static_cast<char*>(HM_AllocateBlock(bytes));
     auto* slab = reinterpret_cast<Slab*>(start);
     slab->next = m_slabs;
     slab->bytes = bytes;
     m_slabs = slab;
     m_reserved += bytes;
-    m_cur = start + header;
+    m_cur = start + kSlabHeader;
     m_end = start + bytes;
 }
 

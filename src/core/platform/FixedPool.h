@@ -31,6 +31,7 @@ public:
 
 private:
     struct Slab;
+    static const std::size_t kSlabHeader;
     void NewSlab(std::size_t bytes);
     void ReleaseAll();
 
