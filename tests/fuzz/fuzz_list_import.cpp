@@ -1,48 +1,11 @@
 // libFuzzer target for the list import: any input is read into a new diagram (problems are
 // collected, never fatal), which must then lay out, save, and load back to the same bytes.
-#include <cstdlib>
-#include <sstream>
-#include <string>
-
-#include "document/CHarrisMatrixDoc.h"
-#include "document/DocAutoRoute.h"
-#include "document/HM_AppContext.h"
-#include "platform/DeepStack.h"
-#include "platform/UserServices.h"
-
-namespace {
-class QuietServices : public IUserServices {
-public:
-    int MessageBox(const std::string&, unsigned, unsigned) override { return IDOK; }
-    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
-};
-}  // namespace
+#include "FuzzImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QuietServices services;
-    HM_SetUserServices(&services);
-    HM_SetDeepStackThreads(false);
-    HM_AppContext& app = HM_GetApp();
-    CHarrisMatrixDoc doc;
-    doc.OnNewDocument();
-    {
-        // As the import command reads: no undo, no routing after each edit.
-        HM_UndoRecordingOff noUndo(&doc);
-        HM_AutoRouteOff autoRoute(&doc);
-        HM_Restore<bool> importing(app.m_bImporting, true);
-        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    return fuzz::ImportThenCheck(data, size, [](CHarrisMatrixDoc& doc, std::istream& in) {
         doc.ReadListFile(in);
-    }
-    doc.SetError(nullptr);
-    // Only small results are laid out, so that the import itself gets most of the runs; larger
-    // ones are read, saved and loaded only.
-    if (doc.m_nodeList.GetCount() <= 24 && !doc.GenerateDrawingOrRestore(nullptr))
-        std::abort();
-    std::vector<uint8_t> saved = doc.SaveToMemory();
-    CHarrisMatrixDoc again;
-    again.LoadFromMemory(saved.data(), saved.size());
-    if (again.SaveToMemory() != saved)
-        std::abort();
-    return 0;
+        return true;
+    });
 }
