@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
