@@ -172,6 +172,9 @@ void HM_TableImport::ReadRows(HM_TableReader& reader, uint64_t length)
             if (!TakeFirstRow(row))
                 continue;
         }
+        // The site column names the record: the diagram's title.
+        if (m_layout.site < row.fields.size() && m_title.empty())
+            m_title = row.fields[m_layout.site];
         switch (m_layout.kind) {
         case HM_TableLayout::Kind::relations: ReadRelationRow(row); break;
         case HM_TableLayout::Kind::pairs: ReadPairRow(row); break;
@@ -301,8 +304,6 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
         default: break;
         }
     }
-    if (m_layout.site < f.size() && m_title.empty())
-        m_title = f[m_layout.site];
     AppendPart(description, type);
     AppendPart(description, phase);
     AppendPart(description, period);

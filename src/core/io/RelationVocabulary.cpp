@@ -46,6 +46,9 @@ constexpr HM_VocabularyEntry kWords[] = {
     {"gleich", R::equal}, {"gleich mit", R::equal}, {"identisch mit", R::equal},
     {"zeitgleich", R::contemporary}, {"zeitgleich mit", R::contemporary}, {"gleichzeitig", R::contemporary},
     {"bindet ein", R::contemporary},
+    // German typed without umlauts.
+    {"ueber", R::later}, {"verfuellt", R::later}, {"juenger als", R::later}, {"stoesst an", R::later},
+    {"aelter als", R::earlier}, {"verfuellt von", R::earlier}, {"ueberlagert von", R::earlier},
     // French.
     {"sur", R::later}, {"recouvre", R::later}, {"coupe", R::later}, {"remplit", R::later},
     {"s'appuie sur", R::later}, {"s'appuie contre", R::later}, {"postérieur à", R::later},
