@@ -253,6 +253,12 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_EQ(m_app->Documents().size(), before + 3);
     EXPECT_GT(Doc()->m_nodeList.GetCount(), 200u);
 
+    // A table from which nothing is read shows why and leaves no window.
+    Answer(3, QStringLiteral(VELMOR_TEST_DATA "/tables/layouts/header_only.csv"));
+    EXPECT_FALSE(m_app->OnImport());
+    ASSERT_EQ(m_services.details.size(), 3u);
+    EXPECT_EQ(m_app->Documents().size(), before + 3);
+
     // A file that cannot be read fails with a message and leaves no window.
     const std::size_t messages = m_services.texts.size();
     Answer(1, m_dir.filePath("gone.lst"));

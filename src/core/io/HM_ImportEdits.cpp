@@ -116,10 +116,20 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
         AddProblem(prefix + HM_LoadString(40001));
         return nullptr;
     }
+    // Strata made equal lose a relation between them inside the set: say so once it is made.
+    std::vector<std::string> dropped;
+    if (type == REL_EQUAL)
+        for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
+            for (HMCRelation* r : later->m_earlierRelations)
+                if (r->m_pEarlier == earlier)
+                    dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
     // A failure must not leave a stale error behind for the next one to report again.
     m_doc.SetError(nullptr);
     m_doc.m_bDeferCommands = 1;
     CObject* made = m_doc.CreateRelation(type, a, b);
+    if (made)
+        for (std::string& line : dropped)
+            AddProblem(std::move(line));
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {

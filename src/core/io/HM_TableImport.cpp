@@ -374,15 +374,6 @@ bool HM_TableImport::CreateDiagram()
     return true;
 }
 
-void HM_TableImport::ReportRelationsBetween(HMCStratum* a, HMCStratum* b, uint64_t row)
-{
-    for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
-        for (HMCRelation* r : later->m_earlierRelations)
-            if (r->m_pEarlier == earlier)
-                m_edits.AddProblem(
-                    RowPrefix(row) + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
-}
-
 void HM_TableImport::CreatePairs(const std::vector<Fact>& facts, int type)
 {
     for (const Fact& fact : facts) {
@@ -396,8 +387,6 @@ void HM_TableImport::CreatePairs(const std::vector<Fact>& facts, int type)
         } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {
             // Already together: a fact given twice, or one that follows from others.
         } else {
-            if (type == REL_EQUAL)
-                ReportRelationsBetween(a, b, fact.row);
             CObject* made = m_edits.CreateRelation(type, a, b, RowPrefix(fact.row));
             if (made && type == REL_EQUAL) {
                 // Both nodes may be gone into the set: every unit they held now leads to it.

@@ -67,8 +67,6 @@ private:
     std::string RowPrefix(uint64_t row) const;
     void CreateStrata();
     void CreatePairs(const std::vector<Fact>& facts, int type);
-    // A relation between two nodes about to be made equal is lost in the set: say so.
-    void ReportRelationsBetween(HMCStratum* a, HMCStratum* b, uint64_t row);
     // The stratum or equal set that holds a unit now (null when its stratum was refused).
     HMCStratum* NodeOf(uint32_t unit);
     uint32_t Root(uint32_t unit);

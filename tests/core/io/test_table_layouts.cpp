@@ -178,3 +178,14 @@ TEST(TableLayouts, ContradictingFactsAreNamed)
     EXPECT_EQ(Facts(doc), "1=2>3 1=2");
     EXPECT_EQ(ProblemLines(doc), Lines{"Row 2: The relation 1 > 2 joins strata made equal; it was dropped."});
 }
+
+// The list import makes equal sets the same way and says the same.
+TEST(TableLayouts, ContradictingFactsInAListFile)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadText(doc, "               Stratigraphic Dataset x\r\n\r\n  Name\r\n"
+                      "1           \r\n            equal to: 2\r\n            below: 2\r\n"
+                      "2           \r\n            below: \r\n");
+    EXPECT_EQ(ProblemLines(doc), Lines{"The relation 1 > 2 joins strata made equal; it was dropped."});
+}
