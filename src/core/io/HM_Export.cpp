@@ -10,6 +10,7 @@
 #include "io/FileError.h"
 #include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
+#include "io/HtmlExport.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -96,29 +97,11 @@ HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
 bool WriteSvg(const HM_ExportRequest& r)
 {
     CWaitCursor wait;
-    unsigned code = HM_PictureSourceCode(r);
-    if (!code && !r.pReference)
-        code = HM_EXPORT_NO_METAFILE;
-    if (code) {
+    if (unsigned code = HM_SvgSourceCode(r)) {
         HM_ReportExportFailure(r.path, code);
         return false;
     }
-    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
-    HM_Rect area = r.pView->DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    const HM_Rect device = ReferenceArea(area, *r.pReference);
-    const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) {
-        CSvgDrawingContext svg(out, *r.pReference, device.Width(), device.Height(), title,
-                               HM_GetApp().m_strAppName + " diagram");
-        svg.SetMapMode(HM_MM_HIENGLISH);
-        svg.SetViewportOrg(-device.left, -device.top);
-        svg.FillSolidRect(area, r.pView->m_colors[HMCLR_BACKGROUND]);
-        svg.IntersectClipRect(area);
-        HM_PaintForExport(*r.pView, svg);
-        svg.Finish();
-    });
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_PaintSvg(r, out); });
 }
 }  // namespace
 
@@ -138,6 +121,7 @@ std::vector<HM_ExportFormat>& HM_ExportFormats()
         {10, 1931, 1932, HM_ExportRelationsTable},
         {11, 1933, 1934, HM_ExportDot},
         {12, 1935, 1936, HM_ExportGraphML},
+        {13, 1960, 1961, HM_ExportHtml},
     };
     return formats;
 }
@@ -210,6 +194,32 @@ bool HM_RunExport(int index, const HM_ExportRequest& request)
     request.pDoc->SetModifiedFlag(modified);
     app.m_bExporting = wasExporting;
     return ok;
+}
+
+unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
+{
+    unsigned code = HM_PictureSourceCode(r);
+    return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
+}
+
+void HM_PaintSvg(const HM_ExportRequest& r, std::ostream& out, const std::function<void(CDrawingContext&)>& visit)
+{
+    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
+    HM_Rect area = r.pView->DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    const HM_Rect device = ReferenceArea(area, *r.pReference);
+    const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
+    CSvgDrawingContext svg(out, *r.pReference, device.Width(), device.Height(), title,
+                           HM_GetApp().m_strAppName + " diagram");
+    svg.SetMapMode(HM_MM_HIENGLISH);
+    svg.SetViewportOrg(-device.left, -device.top);
+    svg.FillSolidRect(area, r.pView->m_colors[HMCLR_BACKGROUND]);
+    svg.IntersectClipRect(area);
+    HM_PaintForExport(*r.pView, svg);
+    if (visit)
+        visit(svg);
+    svg.Finish();
 }
 
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)

@@ -67,6 +67,13 @@ void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code);
 // 0 when the request has a view with a non-empty diagram, else the failure code (not reported).
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request);
 
+// The SVG picture's own check on top of HM_PictureSourceCode: it is measured on a reference device.
+unsigned HM_SvgSourceCode(const HM_ExportRequest& request);
+// Paints the diagram as an SVG document onto `out`, as the SVG export writes it. `visit` sees the
+// context after the painting, mapped as the picture is, to measure places on it.
+void HM_PaintSvg(const HM_ExportRequest& request, std::ostream& out,
+                 const std::function<void(CDrawingContext&)>& visit = {});
+
 // Writes through the safe output file: `write` fills the stream; a file error is reported with
 // message 2003 and leaves an existing file as it was.
 bool HM_ExportThroughStream(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write);
