@@ -3,6 +3,7 @@
 #include <cctype>
 #include <istream>
 #include <iterator>
+#include <sstream>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/FileError.h"
@@ -22,14 +23,20 @@ bool HM_IsTableFile(const std::filesystem::path& path, std::istream& in)
         return false;
     // A text file is a table only when its first line is tab-separated: a list file or a text
     // report under that name is still refused as before.
+    // The start of the file is enough, also in UTF-16 ("Unicode text" of spreadsheets), whose line
+    // ends and tabs are told only after decoding.
     auto start = in.tellg();
-    std::string line;
-    while (std::getline(in, line) && line.find_first_not_of(" \r") == std::string::npos) {
-    }
-    bool tabbed = line.find('\t') != std::string::npos;
+    std::string text(1 << 16, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     in.clear();
     in.seekg(start);
-    return tabbed;
+    HM_TableReader::DecodeUtf16(text);
+    std::istringstream lines(text.substr(text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0));
+    std::string line;
+    while (std::getline(lines, line) && line.find_first_not_of(" \r") == std::string::npos) {
+    }
+    return line.find('\t') != std::string::npos;
 }
 
 void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
@@ -42,6 +49,8 @@ void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw CFileException(CFileException::hardIO);
+    // Before the test for NULs, which UTF-16 is full of.
+    HM_TableReader::DecodeUtf16(text);
     HM_TableReader reader(text);
     if (reader.LooksBinary())
         throw CArchiveException(CArchiveException::badClass);
