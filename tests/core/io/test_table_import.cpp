@@ -78,6 +78,71 @@ TEST(TableImport, QuotingLineEndsAndEncodings)
     }
 }
 
+namespace {
+// The text as a spreadsheet saves "Unicode text": UTF-16, little- or big-endian, with or without
+// a byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian, bool bom)
+{
+    std::string out;
+    auto put = [&](char16_t u) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (bom)
+        put(0xFEFF);
+    for (char16_t u : text)
+        put(u);
+    return out;
+}
+}  // namespace
+
+// Headers with stray quotes, damaged UTF-8, UTF-16 tables and ambiguous separators: each table
+// is read, and what the reader had to decide or replace is said in a problem line.
+TEST(TableImport, ReaderDecisionsAreTakenAndTold)
+{
+    const std::u16string unicodeTable = u"Context\tRelated\tRelation\r\n\u00C41\tB\tabove\r\n\U0001F600\tC\tabove\r\n";
+    const Lines emojiLost{"Row 3: '?' has characters without a Windows-1252 form; they became '?'."};
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* facts;
+        Lines problems;
+    } cases[] = {
+        // A quote inside an unquoted cell is text, as the field reader takes it.
+        {"quote in an unquoted header cell", "Depth 5\";Related;Relationship\nA;B;above\n", "A>B", {}},
+        {"quote in a tab header", "Depth 5\"\tRelated\tRelationship\nA\tB\tabove\n", "A>B", {}},
+        {"quoted separators do not count", "\"Unit, id\";Related;Relation\nA;B;above\n", "A>B", {}},
+        // With a byte-order mark the file is UTF-8 even with a damaged byte.
+        {"BOM and one invalid byte", "\xEF\xBB\xBF" "Grube \xC3\xA4,B,above\nC \xE4,D,above\n",
+         "C ?>D Grube \xE4>B", {"Row 2: 'C ?' holds bytes that are not UTF-8; they became '?'."}},
+        {"BOM and an overlong NUL", "\xEF\xBB\xBF" "A\xC0\x80,B,above\n", "A??>B",
+         {"Row 1: 'A??' holds bytes that are not UTF-8; they became '?'."}},
+        {"UTF-16 LE with BOM", Utf16(unicodeTable, false, true), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 BE with BOM", Utf16(unicodeTable, true, true), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 LE without BOM", Utf16(unicodeTable, false, false), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 BE without BOM", Utf16(unicodeTable, true, false), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 unpaired surrogate", Utf16(u"A,B,above\n\xD800x,C,above\n", false, true), "?x>C A>B",
+         {"Row 2: '?x' has characters without a Windows-1252 form; they became '?'."}},
+        // Both separators in the first row: the table is read by the one counted more often,
+        // and the user is told which.
+        {"more commas than semicolons", "Unit;Related unit, or not;Relation, kind, note\nA;B;above\n", "",
+         {"Row 1: the row holds commas (3) and semicolons (2); the table was read as comma-separated.",
+          "Row 2: a row needs two units and a relation word.", HM_LoadString(1927)}},
+        {"more semicolons than commas", "\n\nUnit;Related unit, or not;Relation\nA;B;above\n", "A>B",
+         {"Row 3: the row holds commas (1) and semicolons (2); the table was read as semicolon-separated."}},
+        // An apostrophe is only taken off the export's own cells.
+        {"apostrophe of another table", "'=A,'+B,above\n", "'=A>'+B", {}},
+    };
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, c.text);
+        EXPECT_EQ(Facts(doc), c.facts) << c.name;
+        EXPECT_EQ(ProblemLines(doc), c.problems) << c.name;
+    }
+}
+
 // Faulty rows become problem lines with their row numbers; everything else is imported, units in
 // the order they first appear.
 TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
@@ -167,15 +232,24 @@ TEST(TableImport, FilesByExtensionAndBinaryGarbage)
         EXPECT_EQ(Facts(doc), "A>B");
     }
     {
+        // "Unicode text" of a spreadsheet is a tab-separated .txt in UTF-16.
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_TRUE(ImportFile(doc, write("unicode.txt", Utf16(u"\nA\tB\tabove\r\n", false, true))));
+        EXPECT_EQ(Facts(doc), "A>B");
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    {
         RecordingServices ui;
         CHarrisMatrixDoc doc;
         EXPECT_FALSE(ImportFile(doc, write("empty.csv", "")));
         EXPECT_TRUE(Strata(doc).empty());
     }
-    {
+    for (const std::string& garbage : {std::string("A,B,above\n\x00\x01\xFF\xFE\x00", 15),
+                                       Utf16(std::u16string(u"A,B,above\n\0x", 12), false, true)}) {
+        // Random bytes, and UTF-16 text holding a NUL character, are no table.
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        std::string garbage("A,B,above\n\x00\x01\xFF\xFE\x00", 15);
         EXPECT_FALSE(ImportFile(doc, write("garbage.csv", garbage)));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].first.find(HM_LoadString(2101)), std::string::npos) << ui.messages[0].first;
