@@ -107,9 +107,10 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
     // The open quote took the rest of the text into the row's second field.
     EXPECT_EQ(problems[4], "Row 12: a row needs two units and a relation word.");
     EXPECT_EQ(problems[5], "Row 5: " + HM_LoadString(40001));
-    // The line names the cycle, since it cannot show the cycle dialog.
-    EXPECT_EQ(problems[6].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[6];
-    EXPECT_NE(problems[6].find(" = "), std::string::npos) << problems[6];
+    // The line names the cycle in the sentences of the cycle dialog, since it cannot show it.
+    EXPECT_EQ(problems[6], "Row 7: " + HM_LoadString(40016) +
+                               ": Stratum 'C' is equal with stratum 'A'; Stratum 'A' is later than stratum 'B'; "
+                               "Stratum 'B' is later than stratum 'C'");
     EXPECT_EQ(doc.m_pError->m_strText, HM_LoadString(40013));
 
     EXPECT_EQ(Facts(doc), "?1>F A>B B>C");
@@ -118,6 +119,18 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
         order.push_back(s->GetLabel(-1));
     EXPECT_EQ(order, (Lines{"A", "B", "D", "C", "E", "?1", "F"}));
     EXPECT_EQ(ByLabel(doc, "E")->m_strComment, "lonely unit");
+}
+
+// A step that names no relation (the pair a contemporary relation would join to itself) has no
+// sentence; a contemporary step has the dialog's words too.
+TEST(TableImport, CycleThroughAGroupIsWordedLikeTheDialog)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc, "A,B,above\nA,B,contemporary\n");
+    EXPECT_EQ(ProblemLines(doc), (Lines{"Row 2: " + HM_LoadString(40016) +
+                                        ": Stratum 'A' is later than stratum 'B'; Stratum 'B' is contemporary with "
+                                        "stratum 'A'"}));
 }
 
 // One row per unit, with the units above, below, equal and contemporary listed in cells, gives
