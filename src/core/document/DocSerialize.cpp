@@ -311,6 +311,9 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
         if (!HM_LoadedDocumentIsSound(doc))
             Fail(CArchiveException::badIndex);
         FitLevels(doc);
+        // Stored heights are outside input like the stored settings, which are repaired by then.
+        for (int32_t& height : doc.m_levelHeights)
+            height = doc.m_properties.RepairedLevelHeight(height);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without
         // freeing, then free each created object once.
