@@ -45,6 +45,10 @@ bool WriteReport(const HM_ExportRequest& r)
 
 bool WriteDxfFile(const HM_ExportRequest& r)
 {
+    if (r.pView && !r.pView->DrawingFits()) {
+        HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
+        return false;
+    }
     return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) {
         // Without a diagram view there is nothing to draw: the file is made empty.
         if (!q.pView)
@@ -101,7 +105,8 @@ bool WriteSvg(const HM_ExportRequest& r)
         HM_ReportExportFailure(r.path, code);
         return false;
     }
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_PaintSvg(r, out); });
+    const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteSvg(*r.pView, *r.pReference, title, out); });
 }
 }  // namespace
 
@@ -202,26 +207,6 @@ unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
     return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
 }
 
-void HM_PaintSvg(const HM_ExportRequest& r, std::ostream& out, const std::function<void(CDrawingContext&)>& visit)
-{
-    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
-    HM_Rect area = r.pView->DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    const HM_Rect device = ReferenceArea(area, *r.pReference);
-    const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
-    CSvgDrawingContext svg(out, *r.pReference, device.Width(), device.Height(), title,
-                           HM_GetApp().m_strAppName + " diagram");
-    svg.SetMapMode(HM_MM_HIENGLISH);
-    svg.SetViewportOrg(-device.left, -device.top);
-    svg.FillSolidRect(area, r.pView->m_colors[HMCLR_BACKGROUND]);
-    svg.IntersectClipRect(area);
-    HM_PaintForExport(*r.pView, svg);
-    if (visit)
-        visit(svg);
-    svg.Finish();
-}
-
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
 {
     return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
@@ -236,6 +221,8 @@ unsigned HM_PictureSourceCode(const HM_ExportRequest& request)
 {
     if (!request.pView)
         return HM_EXPORT_NO_VIEW;
+    if (!request.pView->DrawingFits())
+        return HM_EXPORT_TOO_LARGE;
     const HM_Rect extent = request.pView->DiagramExtent();
     if (extent.Width() == 0 && extent.Height() == 0)
         return HM_EXPORT_EMPTY;
@@ -287,6 +274,26 @@ void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
     }
     view.m_pProgress = nullptr;
     view.m_bPrinting = printing;
+}
+
+void HM_WriteSvg(CHarrisMatrixViewCore& view, CDrawingContext& reference, const std::string& title, std::ostream& out,
+                 const std::function<void(CDrawingContext&)>& visit)
+{
+    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
+    HM_Rect area = view.DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    const HM_Rect device = ReferenceArea(area, reference);
+    CSvgDrawingContext svg(out, reference, device.Width(), device.Height(), title,
+                           HM_GetApp().m_strAppName + " diagram");
+    svg.SetMapMode(HM_MM_HIENGLISH);
+    svg.SetViewportOrg(-device.left, -device.top);
+    svg.FillSolidRect(area, view.m_colors[HMCLR_BACKGROUND]);
+    svg.IntersectClipRect(area);
+    HM_PaintForExport(view, svg);
+    if (visit)
+        visit(svg);
+    svg.Finish();
 }
 
 HM_Rect HM_MetafileFrame(const HM_Rect& extent, CDrawingContext& reference, const HM_ReferenceDevice& device)

@@ -196,13 +196,11 @@ bool HM_ExportHtml(const HM_ExportRequest& r)
     // The picture first, in memory: its size and the places of its boxes go into the data.
     std::ostringstream svg;
     Geometry geometry;
-    HM_PaintSvg(r, svg, [&](CDrawingContext& dc) { geometry = Measure(*r.pDoc, *r.pView, dc); });
+    HM_WriteSvg(*r.pView, *r.pReference, r.pDoc->GetTitle(), svg,
+                [&](CDrawingContext& dc) { geometry = Measure(*r.pDoc, *r.pView, dc); });
     std::string picture = svg.str();
     if (picture.rfind("<?xml", 0) == 0)
         picture.erase(0, picture.find('\n') + 1);
-    HM_Rect extent = r.pView->DiagramExtent();
-    extent.left -= 50;
-    extent.right += 50;
     int32_t width = 0, height = 0;
     if (std::size_t box = picture.find("viewBox=\"0 0 "); box != std::string::npos)
         std::sscanf(picture.c_str() + box + 13, "%d %d", &width, &height);

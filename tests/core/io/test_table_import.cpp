@@ -5,6 +5,7 @@
 #include <random>
 
 #include "TableTestUtil.h"
+#include "io/TableLayout.h"
 #include "support/CliRun.h"
 #include "platform/StringTable.h"
 #include "support/DocChecker.h"
@@ -128,7 +129,8 @@ TEST(TableImport, ReaderDecisionsAreTakenAndTold)
         // and the user is told which.
         {"more commas than semicolons", "Unit;Related unit, or not;Relation, kind, note\nA;B;above\n", "",
          {"Row 1: the row holds commas (3) and semicolons (2); the table was read as comma-separated.",
-          "Row 2: a row needs two units and a relation word.", HM_LoadString(1927)}},
+          "The header row names no columns that can be read ('Unit;Related unit', 'or not;Relation', 'kind', "
+          "'note'): nothing was imported. Columns that work: " + HM_LayoutColumnNames() + "."}},
         {"more semicolons than commas", "\n\nUnit;Related unit, or not;Relation\nA;B;above\n", "A>B",
          {"Row 3: the row holds commas (1) and semicolons (2); the table was read as semicolon-separated."}},
         // An apostrophe is only taken off the export's own cells.
@@ -169,9 +171,10 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
     EXPECT_EQ(problems[0], "Row 3: the relation word 'next to' is not known.");
     EXPECT_EQ(problems[1], "Row 4: a row needs two units and a relation word.");
     EXPECT_EQ(problems[2], "Row 5: " + HM_LoadString(40001));
-    // The line names the cycle, since it cannot show the cycle dialog.
-    EXPECT_EQ(problems[3].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[3];
-    EXPECT_NE(problems[3].find(" = "), std::string::npos) << problems[3];
+    // The line names the cycle in the sentences of the cycle dialog, since it cannot show it.
+    EXPECT_EQ(problems[3], "Row 7: " + HM_LoadString(40016) +
+                               ": Stratum 'C' is equal with stratum 'A'; Stratum 'A' is later than stratum 'B'; "
+                               "Stratum 'B' is later than stratum 'C'");
     EXPECT_EQ(problems[4], "Row 11: '?1' has characters without a Windows-1252 form; they became '?'.");
     EXPECT_EQ(problems[5], "Row 12: a quoted field is not closed.");
     // The open quote took the rest of the text into the row's second field.
@@ -184,6 +187,18 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
         order.push_back(s->GetLabel(-1));
     EXPECT_EQ(order, (Lines{"A", "B", "D", "C", "E", "?1", "F"}));
     EXPECT_EQ(ByLabel(doc, "E")->m_strComment, "lonely unit");
+}
+
+// A step that names no relation (the pair a contemporary relation would join to itself) has no
+// sentence; a contemporary step has the dialog's words too.
+TEST(TableImport, CycleThroughAGroupIsWordedLikeTheDialog)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc, "A,B,above\nA,B,contemporary\n");
+    EXPECT_EQ(ProblemLines(doc), (Lines{"Row 2: " + HM_LoadString(40016) +
+                                        ": Stratum 'A' is later than stratum 'B'; Stratum 'B' is contemporary with "
+                                        "stratum 'A'"}));
 }
 
 // One row per unit, with the units above, below, equal and contemporary listed in cells, gives

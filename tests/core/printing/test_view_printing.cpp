@@ -261,6 +261,14 @@ TEST_F(PrintJobTest, RefusedJobsSayWhy)
     EXPECT_NE(scope.services.boxes[0].first.find("top 1.000 in"), std::string::npos) << scope.services.boxes[0].first;
     EXPECT_FALSE(printing->OnBeginPrinting(*narrow, info));
     EXPECT_FALSE(view->m_bPrinting);
+    // A unit code no version writes (a damaged file) is named, with the length it takes.
+    doc.m_pageInfo.m_nTopMargin = (9u << 24) | 1440u;
+    scope.services.boxes.clear();
+    EXPECT_FALSE(printing->OnPreparePrinting(info, *narrow));
+    ASSERT_EQ(scope.services.boxes.size(), 1u);
+    EXPECT_NE(scope.services.boxes[0].first.find("top 2.540 cm (stored with the unknown unit code 9), bottom 1.000 in,"),
+              std::string::npos)
+        << scope.services.boxes[0].first;
 
     // More pages than 16 bits count: tiny pages on a wide diagram.
     doc.m_pageInfo.SetMargins(0, 0, 0, 0, 15, MEASURE_INCHES);
