@@ -7,6 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/FileError.h"
+#include "io/GraphImport.h"
 #include "io/HM_LineReader.h"
 #include "io/HM_ListImport.h"
 #include "io/TableImport.h"
@@ -72,7 +73,10 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
     bool modified = IsModified();
     SetModifiedFlag(true);
     try {
-        if (StreamLength(file) > 0) {
+        // An empty graph file is refused by its reader, not taken for an empty diagram.
+        if (HM_IsGraphFile(path)) {
+            HM_ReadGraphFile(*this, path, file);
+        } else if (StreamLength(file) > 0) {
             std::string lower = path.string();
             std::transform(lower.begin(), lower.end(), lower.begin(),
                            [](unsigned char c) { return std::tolower(c); });
