@@ -134,14 +134,10 @@ private:
     // A string of the file as UTF-8 text.
     std::string Utf8(const std::string& text) const { return ResolveEntities(m_latin1 ? Latin1ToUtf8(text) : text); }
 
-    // A label as Graphviz would show it: escapes for the node and graph name resolved, line
-    // breaks as blanks, the markup of an HTML-like label dropped.
-    std::string Label(Agnode_t* n) const
+    // A string as Graphviz would show it: the escapes for the node and graph name resolved, line
+    // breaks as `lineBreak`, the markup of an HTML-like label dropped.
+    std::string Shown(const char* raw, const std::string& name, const char* lineBreak) const
     {
-        const char* raw = agget(n, const_cast<char*>("label"));
-        std::string name = agnameof(n);
-        if (!raw || !*raw)
-            return Utf8(name);
         std::string text = raw, out;
         if (aghtmlstr(const_cast<char*>(raw))) {
             bool inTag = false;
@@ -166,11 +162,17 @@ private:
             else if (c == 'G')
                 out += agnameof(m_graph);
             else if (c == 'n' || c == 'l' || c == 'r')
-                out += ' ';
+                out += lineBreak;
             else
                 out += c;
         }
         return Utf8(out);
+    }
+
+    std::string Label(Agnode_t* n) const
+    {
+        const char* raw = agget(n, const_cast<char*>("label"));
+        return raw && *raw ? Shown(raw, agnameof(n), " ") : Utf8(agnameof(n));
     }
 
     void ReadNode(Agnode_t* n)
@@ -186,7 +188,7 @@ private:
             m_builder.SetSurface(unit);
         for (Agsym_t* sym = agnxtattr(m_graph, AGNODE, nullptr); sym; sym = agnxtattr(m_graph, AGNODE, sym)) {
             std::string name = HM_GraphWordKey(sym->name);
-            std::string value = Utf8(Get(n, sym->name));
+            std::string value = Shown(agxget(n, sym), agnameof(n), "\r\n");
             if (value.find_first_not_of(" \t\r\n") == std::string::npos || name == "label")
                 continue;
             if (name == "comment" || name == "tooltip" || name == "description" || name == "note") {
@@ -303,6 +305,8 @@ void HM_ReadDot(HM_GraphBuilder& builder, const std::string& text)
     agusererrf previous = agseterrf(CollectError);
     agerrlevel_t level = agseterr(AGERR);
     agreseterrors();
+    // Line numbers in the messages count from this file's start, not from the last file read.
+    agsetfile(nullptr);
     GraphPtr graph(agread(in.get(), nullptr));
     int more = 0;
     if (graph && agerrors() == 0)
