@@ -27,6 +27,7 @@ int CCliConsoleServices::MessageBox(const std::string& text, unsigned type, unsi
 
 int CCliConsoleServices::ShowErrorDetails(const HM_Error& error)
 {
+    ++m_nMessages;
     std::fprintf(stderr, "%s\n", OneLine(error.m_strText).c_str());
     if (error.m_pLines)
         for (const std::string& line : *error.m_pLines)

@@ -255,6 +255,12 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_EQ(m_app->Documents().size(), before + 3);
     EXPECT_GT(Doc()->m_nodeList.GetCount(), 200u);
 
+    // A table from which nothing is read shows why and leaves no window.
+    Answer(3, QStringLiteral(VELMOR_TEST_DATA "/tables/layouts/header_only.csv"));
+    EXPECT_FALSE(m_app->OnImport());
+    ASSERT_EQ(m_services.details.size(), 3u);
+    EXPECT_EQ(m_app->Documents().size(), before + 3);
+
     // A file that cannot be read fails with a message and leaves no window.
     const std::size_t messages = m_services.texts.size();
     Answer(1, m_dir.filePath("gone.lst"));
@@ -262,7 +268,7 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_EQ(m_app->Documents().size(), before + 3);
     EXPECT_EQ(m_services.texts.size(), messages + 1);
 
-    // A graph file through its entry; one that gives no unit shows what was left out and why
+    // A graph file through its entry; one that gives no unit shows what was left out and that
     // nothing came of it, and opens no empty window.
     Answer(4, QStringLiteral(VELMOR_TEST_DATA "/graphs/yed_matrix.graphml"));
     EXPECT_TRUE(m_app->OnImport());
@@ -276,7 +282,7 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     Answer(4, phases.fileName());
     EXPECT_FALSE(m_app->OnImport());
     EXPECT_EQ(m_app->Documents().size(), before + 4);
-    EXPECT_EQ(m_services.details.size(), lists + 1);
-    ASSERT_EQ(m_services.texts.size(), messages + 2);
-    EXPECT_NE(m_services.texts.back().find(HM_LoadString(1969)), std::string::npos) << m_services.texts.back();
+    ASSERT_EQ(m_services.details.size(), lists + 1);
+    EXPECT_EQ(m_services.details.back().back(), HM_LoadString(1955));
+    EXPECT_EQ(m_services.texts.size(), messages + 1);
 }

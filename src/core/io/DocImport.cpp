@@ -1,11 +1,13 @@
 // The document's import commands: a list file or a relations table read into a new diagram,
-// told apart by the file name and content.
+// told apart by the file name and content. A file from which no unit is read imports nothing
+// and fails.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_Error.h"
 #include "io/FileError.h"
 #include "io/GraphImport.h"
 #include "io/HM_LineReader.h"
@@ -72,25 +74,33 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
     }
     bool modified = IsModified();
     SetModifiedFlag(true);
+    bool made = false, explained = false;
     try {
         // An empty graph file is refused by its reader, not taken for an empty diagram.
         if (HM_IsGraphFile(path)) {
-            HM_ReadGraphFile(*this, path, file);
+            made = HM_ReadGraphFile(*this, path, file);
+            explained = true;
         } else if (StreamLength(file) > 0) {
-            std::string lower = path.string();
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            std::size_t at = lower.find(ListExtension());
-            bool list = at != std::string::npos && at != 0;
-            if (!list && HM_IsTableFile(path, file)) {
-                HM_ReadTableFile(*this, file);
-            } else if (!list) {
+            HM_TextKind kind = HM_KindOfTextFile(path, file);
+            if (kind == HM_TextKind::unknown) {
+                std::string lower = path.string();
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                std::size_t at = lower.find(ListExtension());
+                if (at != std::string::npos && at != 0)
+                    kind = HM_TextKind::list;
+            }
+            if (kind == HM_TextKind::table) {
+                made = HM_ReadTableFile(*this, file);
+                explained = true;
+            } else if (kind == HM_TextKind::list) {
+                ReadListFile(file);
+                made = m_nodeList.GetCount() > 0;
+            } else {
                 std::string shown = Cp1252FromUtf8(path.string()).substr(0, kMaxPathText);
                 std::string text = HM_FormatMessage(1900, {shown});
                 HM_GetUserServices().MessageBox(text + "\n" + HM_LoadString(1907), MB_OK | MB_ICONWARNING, 1900);
                 throw CUserException();
-            } else {
-                ReadListFile(file);
             }
         }
     } catch (const std::exception& e) {
@@ -98,6 +108,23 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
         DeleteContents();
         SetModifiedFlag(modified);
         ReportFileError(path, e, false, 1900);
+        return false;
+    }
+    if (!made) {
+        // Nothing imported is a failure, not an empty diagram: the problems say why.
+        file.close();
+        // The table import names its own cause; a list file or an empty file gets the line here.
+        if (!explained) {
+            if (!m_pError || !m_pError->m_pLines) {
+                auto* error = new HM_Error(HM_ERR_PROBLEMS, 40013);
+                error->m_pLines = new std::vector<std::string>();
+                SetError(error);
+            }
+            m_pError->m_pLines->push_back(HM_LoadString(1955));
+        }
+        ReportError(true);
+        DeleteContents();
+        SetModifiedFlag(modified);
         return false;
     }
     file.close();

@@ -19,13 +19,6 @@ std::string Extension(const std::filesystem::path& path)
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
-
-// The import's failure message for this file, with the reason below it.
-void ReportFailure(const std::filesystem::path& path, const std::string& reason)
-{
-    std::string text = HM_FileErrorText(path, std::runtime_error(reason), false, 1900) + "\n" + reason;
-    HM_GetUserServices().MessageBox(text, MB_OK | MB_ICONWARNING, 1900);
-}
 }  // namespace
 
 bool HM_IsGraphFile(const std::filesystem::path& path)
@@ -34,7 +27,7 @@ bool HM_IsGraphFile(const std::filesystem::path& path)
     return ext == ".graphml" || ext == ".gv" || ext == ".dot" || ext == ".json";
 }
 
-void HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, std::istream& in)
+bool HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, std::istream& in)
 {
     std::string text;
     char chunk[1 << 16];
@@ -44,36 +37,24 @@ void HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, 
         throw CFileException(CFileException::hardIO);
 
     IUserServices& ui = HM_GetUserServices();
-    bool made;
-    {
-        HM_ImportEdits::Session session(doc);
-        HM_GraphBuilder builder(doc);
-        std::string ext = Extension(path);
-        try {
-            if (ext == ".graphml")
-                HM_ReadGraphML(builder, text);
-            else if (ext == ".json")
-                HM_ReadCytoscape(builder, text);
-            else
-                HM_ReadDot(builder, text);
-        } catch (const HM_GraphFormatError& e) {
-            ReportFailure(path, e.what());
-            throw CUserException();
-        }
-        std::string().swap(text);
-        ui.SetProgressPos(50);
-        ui.BeginProgress(154);
-        made = builder.CreateDiagram();
-    }
-    if (!made) {
-        // The list of what was left out, then why nothing is shown: no empty window opens.
-        std::vector<std::string>* lines = doc.m_pError ? doc.m_pError->m_pLines : nullptr;
-        if (lines && lines->size() > 1) {
-            lines->pop_back();
-            doc.ReportError(true);
-        }
-        doc.SetError(nullptr);
-        ReportFailure(path, HM_LoadString(1969));
+    HM_ImportEdits::Session session(doc);
+    HM_GraphBuilder builder(doc);
+    std::string ext = Extension(path);
+    try {
+        if (ext == ".graphml")
+            HM_ReadGraphML(builder, text);
+        else if (ext == ".json")
+            HM_ReadCytoscape(builder, text);
+        else
+            HM_ReadDot(builder, text);
+    } catch (const HM_GraphFormatError& e) {
+        // The reader's account of the fault below the usual failure message.
+        std::string message = HM_FileErrorText(path, std::runtime_error(e.what()), false, 1900) + "\n" + e.what();
+        ui.MessageBox(message, MB_OK | MB_ICONWARNING, 1900);
         throw CUserException();
     }
+    std::string().swap(text);
+    ui.SetProgressPos(50);
+    ui.BeginProgress(154);
+    return builder.CreateDiagram();
 }

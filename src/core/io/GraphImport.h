@@ -13,10 +13,10 @@ class HM_GraphBuilder;
 // Whether the import reads the file as a graph, by its final extension: .graphml, .gv, .dot, .json.
 bool HM_IsGraphFile(const std::filesystem::path& path);
 // Reads the graph into `doc` through its editing operations, leaving the problems as the pending
-// error (code 6). A file its reader cannot parse, or a graph that gives no unit, is reported
-// here and ends in CUserException with the document left empty; a read error throws
-// CFileException.
-void HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, std::istream& in);
+// error (code 6); false when the graph gave no unit, so nothing was imported. A file its reader
+// cannot parse is reported here with the reader's account and ends in CUserException; a read
+// error throws CFileException.
+bool HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, std::istream& in);
 
 // A file that is not of the format its name says, with the reader's account of why and where.
 class HM_GraphFormatError : public std::runtime_error {

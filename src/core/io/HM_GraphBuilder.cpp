@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/RelationVocabulary.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 
@@ -41,45 +42,28 @@ std::string Trimmed(const std::string& text)
 }
 }  // namespace
 
-std::string HM_GraphWordKey(const std::string& word)
-{
-    std::string out;
-    out.reserve(word.size());
-    for (char c : word)
-        if (c != ' ' && c != '-' && c != '_' && c != '\t' && c != '\r' && c != '\n')
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string HM_GraphWordKey(const std::string& word) { return HM_NormaliseTerm(Cp1252FromUtf8(word)); }
 
 bool HM_GraphRelationWord(const std::string& word, HM_GraphBuilder::Relation& relation)
 {
     using R = HM_GraphBuilder::Relation;
-    static const std::unordered_map<std::string, R> words = {
-        {"later", R::later},          {"above", R::later},          {"over", R::later},
-        {"covers", R::later},         {"overlies", R::later},       {"seals", R::later},
-        {"cuts", R::later},           {"fills", R::later},          {"abuts", R::later},
-        {"isabove", R::later},        {"isafter", R::later},        {">", R::later},
-        {"earlier", R::earlier},      {"below", R::earlier},        {"under", R::earlier},
-        {"coveredby", R::earlier},    {"underlies", R::earlier},    {"sealedby", R::earlier},
-        {"cutby", R::earlier},        {"filledby", R::earlier},     {"abuttedby", R::earlier},
-        {"isbelow", R::earlier},      {"isbefore", R::earlier},     {"<", R::earlier},
-        {"equal", R::equal},          {"sameas", R::equal},         {"equalto", R::equal},
-        {"=", R::equal},              {"contemporary", R::contemporary},
-        {"contemporarywith", R::contemporary},                      {"bondedwith", R::contemporary},
-        {"bondswith", R::contemporary}, {"hassametime", R::contemporary}, {"~", R::contemporary},
-    };
-    auto it = words.find(HM_GraphWordKey(word));
-    if (it == words.end())
-        return false;
-    relation = it->second;
-    return true;
+    switch (HM_RelationOf(Cp1252FromUtf8(word))) {
+    case HM_Relation::later: relation = R::later; return true;
+    case HM_Relation::earlier: relation = R::earlier; return true;
+    case HM_Relation::equal: relation = R::equal; return true;
+    case HM_Relation::contemporary: relation = R::contemporary; return true;
+    case HM_Relation::none: break;
+    }
+    // Graph tools' own marks for units of the same time.
+    std::string key = HM_GraphWordKey(word);
+    if (key == "~" || key == "hassametime") {
+        relation = R::contemporary;
+        return true;
+    }
+    return false;
 }
 
-bool HM_IsSurfaceWord(const std::string& word)
-{
-    std::string key = HM_GraphWordKey(word);
-    return key == "surface" || key == "interface" || key == "negative" || key == "cut" || key == "negativeunit";
-}
+bool HM_IsSurfaceWord(const std::string& word) { return HM_IsInterfaceType(Cp1252FromUtf8(word)); }
 
 HM_GraphBuilder::HM_GraphBuilder(CHarrisMatrixDoc& doc) : m_doc(doc), m_edits(doc) {}
 
@@ -249,7 +233,7 @@ bool HM_GraphBuilder::CreateDiagram()
     }
     bool made = std::any_of(m_made.begin(), m_made.end(), [](const HMCStratum* s) { return s != nullptr; });
     if (!made)
-        m_edits.AddProblem(HM_LoadString(1969));
+        m_edits.AddProblem(HM_LoadString(1955));
     m_edits.PublishProblems();
     return made;
 }

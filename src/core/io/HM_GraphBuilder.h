@@ -96,10 +96,10 @@ private:
     std::vector<HMCStratum*> m_made;
 };
 
-// The relation an edge's word names (English words, symbols such as ">" and "=", and the kinds
-// our own export writes); false for a word it does not know.
+// The relation an edge's word (UTF-8) names, in the import's vocabulary of relation words and
+// with the marks of graph tools for units of the same time; false for a word it does not know.
 bool HM_GraphRelationWord(const std::string& word, HM_GraphBuilder::Relation& relation);
 // Whether a node's type or class word marks an interface (a cut, a surface, a negative unit).
 bool HM_IsSurfaceWord(const std::string& word);
-// Lower case without blanks, hyphens and underscores: "Covered-by" and "covered_by" are one word.
+// A UTF-8 word or field name as the vocabulary compares them: "Covered-by" and "covered_by" are one.
 std::string HM_GraphWordKey(const std::string& word);

@@ -1,5 +1,6 @@
 #include "io/HM_ImportEdits.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -54,10 +55,26 @@ HM_ImportEdits::CycleGuardScope::~CycleGuardScope() { m_doc.m_pCycleGuard = m_pP
 
 void HM_ImportEdits::AddProblem(std::string text)
 {
-    if (m_problems.size() < kMaxProblems)
+    if (m_problems.size() < kMaxProblems) {
         m_problems.push_back(std::move(text));
-    else
+        m_orders.push_back(m_nOrder);
+    } else {
         ++m_nDroppedProblems;
+    }
+}
+
+void HM_ImportEdits::SortProblems()
+{
+    std::vector<std::size_t> index(m_problems.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+        index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return m_orders[a] < m_orders[b]; });
+    std::vector<std::string> sorted;
+    sorted.reserve(index.size());
+    for (std::size_t i : index)
+        sorted.push_back(std::move(m_problems[i]));
+    m_problems = std::move(sorted);
+    std::sort(m_orders.begin(), m_orders.end());
 }
 
 bool HM_ImportEdits::InsertStratum(HMCStratum* stratum)
@@ -99,10 +116,20 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
         AddProblem(prefix + HM_LoadString(40001));
         return nullptr;
     }
+    // Strata made equal lose a relation between them inside the set: say so once it is made.
+    std::vector<std::string> dropped;
+    if (type == REL_EQUAL)
+        for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
+            for (HMCRelation* r : later->m_earlierRelations)
+                if (r->m_pEarlier == earlier)
+                    dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
     // A failure must not leave a stale error behind for the next one to report again.
     m_doc.SetError(nullptr);
     m_doc.m_bDeferCommands = 1;
     CObject* made = m_doc.CreateRelation(type, a, b);
+    if (made)
+        for (std::string& line : dropped)
+            AddProblem(std::move(line));
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {
@@ -148,5 +175,6 @@ void HM_ImportEdits::PublishProblems()
     if (m_nDroppedProblems)
         error->m_pLines->push_back(HM_FormatMessage(40014, {std::to_string(m_nDroppedProblems)}));
     m_problems.clear();
+    m_orders.clear();
     m_doc.SetError(error);
 }

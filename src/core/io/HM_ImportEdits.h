@@ -35,6 +35,10 @@ public:
     CObject* CreateRelation(int type, HMCStratum* a, HMCStratum* b, const std::string& prefix = std::string());
 
     void AddProblem(std::string text);
+    // The problems that follow belong to this place of the input (a row number); SortProblems
+    // puts them in that order, keeping the order of equal places.
+    void SetOrder(uint64_t order) { m_nOrder = order; }
+    void SortProblems();
     const std::vector<std::string>& Problems() const { return m_problems; }
     // Replaces the document's pending error by the list of problems, or clears it.
     void PublishProblems();
@@ -79,6 +83,8 @@ private:
     CHarrisMatrixDoc& m_doc;
     CycleChain m_chain;
     std::vector<std::string> m_problems;
+    std::vector<uint64_t> m_orders;
+    uint64_t m_nOrder = 0;
     std::size_t m_nDroppedProblems = 0;
     uint64_t m_nSteps = 0;
     uint64_t m_nTotalSteps = 0;

@@ -12,17 +12,6 @@ namespace {
 // A problem line quotes at most this much of a cell.
 constexpr std::size_t kQuoted = 40;
 
-// Lower case without blanks, hyphens and underscores: "Covered-by" and "covered by" are one word.
-std::string Normalise(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ' && c != '-' && c != '_' && c != '\t')
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string Quoted(const std::string& text)
 {
     return text.size() <= kQuoted ? text : text.substr(0, kQuoted) + "...";
@@ -54,46 +43,29 @@ void AppendPart(std::string& comment, const std::string& part)
         comment += "; ";
     comment += part;
 }
+
+// "2" says little in a comment: "Phase 2". A cell that already names its kind stays as it is.
+std::string Named(const std::string& kind, const std::string& cell)
+{
+    std::string word = HM_NormaliseTerm(kind);
+    return HM_NormaliseTerm(cell).rfind(word, 0) == 0 ? cell : kind + " " + cell;
+}
+
+bool AllEmpty(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+}
+
+const std::string kEmpty;
 }  // namespace
 
 HM_TableImport::HM_TableImport(CHarrisMatrixDoc& doc) : m_doc(doc), m_edits(doc) {}
-
-HM_TableImport::Word HM_TableImport::WordOf(const std::string& text)
-{
-    static const std::unordered_map<std::string, Word> words = {
-        {"above", WORD_LATER},          {"later", WORD_LATER},           {"over", WORD_LATER},
-        {"covers", WORD_LATER},         {"overlies", WORD_LATER},        {"seals", WORD_LATER},
-        {"cuts", WORD_LATER},           {"fills", WORD_LATER},           {"abuts", WORD_LATER},
-        {"isabove", WORD_LATER},        {"below", WORD_EARLIER},         {"earlier", WORD_EARLIER},
-        {"under", WORD_EARLIER},        {"coveredby", WORD_EARLIER},     {"underlies", WORD_EARLIER},
-        {"sealedby", WORD_EARLIER},     {"cutby", WORD_EARLIER},         {"filledby", WORD_EARLIER},
-        {"abuttedby", WORD_EARLIER},    {"isbelow", WORD_EARLIER},       {"sameas", WORD_EQUAL},
-        {"equal", WORD_EQUAL},          {"equalto", WORD_EQUAL},         {"=", WORD_EQUAL},
-        {"contemporary", WORD_CONTEMPORARY}, {"contemporarywith", WORD_CONTEMPORARY},
-        {"bondedwith", WORD_CONTEMPORARY},   {"bondswith", WORD_CONTEMPORARY},
-        {"description", WORD_COMMENT},  {"comment", WORD_COMMENT},       {"note", WORD_COMMENT},
-    };
-    auto it = words.find(Normalise(text));
-    return it == words.end() ? WORD_NONE : it->second;
-}
-
-HM_TableImport::Column HM_TableImport::ColumnOf(const std::string& text)
-{
-    static const std::unordered_map<std::string, Column> columns = {
-        {"context", COL_UNIT},      {"unit", COL_UNIT},          {"id", COL_UNIT},
-        {"label", COL_UNIT},        {"above", COL_ABOVE},        {"below", COL_BELOW},
-        {"equal", COL_EQUAL},       {"sameas", COL_EQUAL},       {"contemporary", COL_CONTEMPORARY},
-        {"description", COL_DESCRIPTION}, {"comment", COL_DESCRIPTION}, {"type", COL_TYPE},
-        {"class", COL_TYPE},        {"phase", COL_PHASE},
-    };
-    auto it = columns.find(Normalise(text));
-    return it == columns.end() ? COL_OTHER : it->second;
-}
 
 std::string HM_TableImport::RowPrefix(uint64_t row) const { return HM_FormatMessage(1922, {std::to_string(row), ""}); }
 
 void HM_TableImport::AddRowProblem(uint64_t row, unsigned id, const std::string& detail)
 {
+    m_edits.SetOrder(row);
     m_edits.AddProblem(HM_FormatMessage(id, {std::to_string(row), detail}));
 }
 
@@ -107,6 +79,7 @@ bool HM_TableImport::Unit(const std::string& label, uint64_t row, uint32_t& id)
     if (fresh) {
         m_labels.push_back(label);
         m_comments.emplace_back();
+        m_surface.push_back(0);
     }
     id = it->second;
     return true;
@@ -114,21 +87,28 @@ bool HM_TableImport::Unit(const std::string& label, uint64_t row, uint32_t& id)
 
 void HM_TableImport::AddComment(uint32_t unit, const std::string& text) { AppendPart(m_comments[unit], text); }
 
-void HM_TableImport::AddFact(Word word, uint32_t a, uint32_t b, uint64_t row)
+void HM_TableImport::AddType(uint32_t unit, const std::string& type)
 {
-    switch (word) {
-    case WORD_EARLIER:
+    AddComment(unit, type);
+    if (HM_IsInterfaceType(type))
+        m_surface[unit] = 1;
+}
+
+void HM_TableImport::AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t row)
+{
+    switch (relation) {
+    case HM_Relation::earlier:
         std::swap(a, b);
         [[fallthrough]];
-    case WORD_LATER:
+    case HM_Relation::later:
         // The same relation stated twice, or from both ends, is one relation.
         if (m_laterSeen.insert(static_cast<uint64_t>(a) << 32 | b).second)
             m_later.push_back({a, b, row});
         break;
-    case WORD_EQUAL:
+    case HM_Relation::equal:
         m_equal.push_back({a, b, row});
         break;
-    case WORD_CONTEMPORARY:
+    case HM_Relation::contemporary:
         m_contemporary.push_back({a, b, row});
         break;
     default:
@@ -136,22 +116,38 @@ void HM_TableImport::AddFact(Word word, uint32_t a, uint32_t b, uint64_t row)
     }
 }
 
-bool HM_TableImport::TakeUnitHeader(const HM_TableReader::Row& row)
+void HM_TableImport::ReportUnusedColumns(const std::vector<std::string>& header)
 {
-    std::vector<Column> columns;
-    bool unit = false, related = false;
-    for (const std::string& field : row.fields) {
-        Column c = ColumnOf(field);
-        // Only the first unit column names the unit; a second one is just another column.
-        if (c == COL_UNIT && unit)
-            c = COL_OTHER;
-        unit = unit || c == COL_UNIT;
-        related = related || c == COL_ABOVE || c == COL_BELOW || c == COL_EQUAL || c == COL_CONTEMPORARY;
-        columns.push_back(c);
+    m_edits.SetOrder(1);
+    if (!m_layout.fromHeader && m_layout.unused.size() > 1) {
+        // Without names the columns past the third are one run: one line for all of them.
+        m_edits.AddProblem(HM_FormatMessage(1956, {std::to_string(m_layout.unused.front() + 1),
+                                                   std::to_string(m_layout.unused.back() + 1)}));
+        return;
     }
-    if (!unit || !related)
+    for (std::size_t column : m_layout.unused)
+        m_edits.AddProblem(m_layout.fromHeader ? HM_FormatMessage(1950, {Quoted(header[column])})
+                                               : HM_FormatMessage(1951, {std::to_string(column + 1)}));
+}
+
+bool HM_TableImport::TakeFirstRow(const HM_TableReader::Row& row)
+{
+    if (HM_IsHeaderRow(row.fields)) {
+        m_layout = HM_LayoutFromHeader(row.fields);
+        if (m_layout.kind == HM_TableLayout::Kind::none) {
+            std::string cells;
+            for (const std::string& f : row.fields)
+                if (!f.empty())
+                    cells += (cells.empty() ? "'" : ", '") + Quoted(f) + "'";
+            m_edits.SetOrder(row.number);
+            m_edits.AddProblem(HM_FormatMessage(1952, {cells, HM_LayoutColumnNames()}));
+        } else {
+            ReportUnusedColumns(row.fields);
+        }
         return false;
-    m_columns = std::move(columns);
+    }
+    m_layout = HM_LayoutWithoutHeader(row.fields.size());
+    ReportUnusedColumns(row.fields);
     return true;
 }
 
@@ -169,56 +165,103 @@ void HM_TableImport::ReadRows(HM_TableReader& reader, uint64_t length)
             AddRowProblem(row.number, 1923);
         for (const std::string& field : row.lossy)
             AddRowProblem(row.number, 1924, Quoted(field));
-        if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); }))
+        if (AllEmpty(row.fields))
             continue;
         if (m_bFirstRow) {
             m_bFirstRow = false;
-            if (TakeUnitHeader(row)) {
-                m_bUnitTable = true;
-                continue;
-            }
-            // A first row whose relation column holds no relation word is the column names.
-            if (row.fields.size() >= 3 && WordOf(row.fields[2]) == WORD_NONE)
+            if (!TakeFirstRow(row))
                 continue;
         }
-        if (m_bUnitTable)
-            ReadUnitRow(row);
-        else
-            ReadRelationRow(row);
+        // The site column names the record: the diagram's title.
+        if (m_layout.site < row.fields.size() && m_title.empty())
+            m_title = row.fields[m_layout.site];
+        switch (m_layout.kind) {
+        case HM_TableLayout::Kind::relations: ReadRelationRow(row); break;
+        case HM_TableLayout::Kind::pairs: ReadPairRow(row); break;
+        case HM_TableLayout::Kind::perUnit: ReadUnitRow(row); break;
+        case HM_TableLayout::Kind::none: return;  // the header named nothing to read
+        }
     }
+}
+
+const std::string& HM_TableImport::ChainedFirst(const HM_TableReader::Row& row, std::size_t column) const
+{
+    const std::string& first = column < row.fields.size() ? row.fields[column] : kEmpty;
+    return first.empty() ? m_chain : first;
 }
 
 void HM_TableImport::ReadRelationRow(const HM_TableReader::Row& row)
 {
     const std::vector<std::string>& f = row.fields;
-    if (f.size() < 3 || f[0].empty() || f[2].empty()) {
+    auto cell = [&](std::size_t i) -> const std::string& { return i < f.size() ? f[i] : kEmpty; };
+    const std::string& first = ChainedFirst(row, m_layout.first);
+    const std::string& second = cell(m_layout.second);
+    const std::string& word = cell(m_layout.word);
+    if (first.empty() || word.empty()) {
         AddRowProblem(row.number, 1921);
         return;
     }
-    Word word = WordOf(f[2]);
-    if (word == WORD_NONE) {
-        AddRowProblem(row.number, 1920, Quoted(f[2]));
+    if (HM_IsMetadataTag(word)) {
+        ReadMetadata(row, first, second, word);
+        return;
+    }
+    HM_Relation relation = HM_RelationOf(word);
+    if (relation == HM_Relation::none) {
+        AddRowProblem(row.number, 1920, Quoted(word));
+        return;
+    }
+    if (second.empty()) {
+        AddRowProblem(row.number, 1921);
         return;
     }
     uint32_t a, b;
-    if (word == WORD_COMMENT) {
-        // A unit named only here is still made, with its description.
-        if (Unit(f[0], row.number, a))
-            AddComment(a, f[1]);
+    if (Unit(first, row.number, a) && Unit(second, row.number, b))
+        AddFact(relation, a, b, row.number);
+    m_chain = second;
+}
+
+void HM_TableImport::ReadPairRow(const HM_TableReader::Row& row)
+{
+    const std::vector<std::string>& f = row.fields;
+    const std::string& later = ChainedFirst(row, m_layout.first);
+    const std::string& earlier = m_layout.second < f.size() ? f[m_layout.second] : kEmpty;
+    if (later.empty() || earlier.empty()) {
+        AddRowProblem(row.number, 1953);
         return;
     }
-    if (f[1].empty()) {
-        AddRowProblem(row.number, 1921);
+    uint32_t a, b;
+    if (Unit(later, row.number, a) && Unit(earlier, row.number, b))
+        AddFact(HM_Relation::later, a, b, row.number);
+    m_chain = earlier;
+}
+
+void HM_TableImport::ReadMetadata(const HM_TableReader::Row& row, const std::string& label,
+                                  const std::string& value, const std::string& tag)
+{
+    std::string t = HM_NormaliseTerm(tag);
+    if (t == "site" || t == "dataset") {
+        // The record's name, not a unit: the diagram's title when it has none.
+        if (m_title.empty())
+            m_title = !value.empty() ? value : label;
         return;
     }
-    if (Unit(f[0], row.number, a) && Unit(f[1], row.number, b))
-        AddFact(word, a, b, row.number);
+    uint32_t unit;
+    if (!Unit(label, row.number, unit) || value.empty())
+        return;
+    if (t == "class" || t == "type")
+        AddType(unit, value);
+    else if (t == "subgroup" || t == "group")
+        AddComment(unit, Named(t == "group" ? "Group" : "Subgroup", value));
+    else if (t == "label" && value != label)
+        AddComment(unit, Named("Label", value));
+    else if (t != "label")
+        AddComment(unit, value);  // description, comment, note, status
 }
 
 void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
 {
     const std::vector<std::string>& f = row.fields;
-    std::size_t unitColumn = std::find(m_columns.begin(), m_columns.end(), COL_UNIT) - m_columns.begin();
+    const std::size_t unitColumn = m_layout.first;
     uint32_t unit;
     if (unitColumn >= f.size() || f[unitColumn].empty()) {
         AddRowProblem(row.number, 1926);
@@ -226,46 +269,44 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
     }
     if (!Unit(f[unitColumn], row.number, unit))
         return;
-    std::string description, type, phase;
-    for (std::size_t i = 0; i < f.size() && i < m_columns.size(); ++i) {
+    std::string description, type, phase, period;
+    for (std::size_t i = 0; i < f.size() && i < m_layout.roles.size(); ++i) {
         const std::string& cell = f[i];
         if (cell.empty())
             continue;
-        switch (m_columns[i]) {
-        case COL_ABOVE:
-        case COL_BELOW:
-        case COL_EQUAL:
-        case COL_CONTEMPORARY: {
-            Column column = m_columns[i];
+        HM_ColumnRole role = m_layout.roles[i];
+        switch (role) {
+        case HM_ColumnRole::listAbove:
+        case HM_ColumnRole::listBelow:
+        case HM_ColumnRole::listEqual:
+        case HM_ColumnRole::listContemporary:
             ForEachItem(cell, [&](const std::string& label) {
                 uint32_t other;
                 if (!Unit(label, row.number, other))
                     return;
-                if (column == COL_ABOVE)
-                    AddFact(WORD_LATER, other, unit, row.number);
-                else if (column == COL_BELOW)
-                    AddFact(WORD_LATER, unit, other, row.number);
+                if (role == HM_ColumnRole::listAbove)
+                    AddFact(HM_Relation::later, other, unit, row.number);
+                else if (role == HM_ColumnRole::listBelow)
+                    AddFact(HM_Relation::later, unit, other, row.number);
                 else
-                    AddFact(column == COL_EQUAL ? WORD_EQUAL : WORD_CONTEMPORARY, unit, other, row.number);
+                    AddFact(role == HM_ColumnRole::listEqual ? HM_Relation::equal : HM_Relation::contemporary, unit,
+                            other, row.number);
             });
             break;
-        }
-        case COL_DESCRIPTION:
-            AppendPart(description, cell);
-            break;
-        case COL_TYPE:
+        case HM_ColumnRole::description: AppendPart(description, cell); break;
+        case HM_ColumnRole::type:
             AppendPart(type, cell);
+            if (HM_IsInterfaceType(cell))
+                m_surface[unit] = 1;
             break;
-        case COL_PHASE:
-            // A bare number says little in a comment.
-            AppendPart(phase, Normalise(cell).rfind("phase", 0) == 0 ? cell : "Phase " + cell);
-            break;
-        default:
-            break;
+        case HM_ColumnRole::phase: AppendPart(phase, Named("Phase", cell)); break;
+        case HM_ColumnRole::period: AppendPart(period, Named("Period", cell)); break;
+        default: break;
         }
     }
     AppendPart(description, type);
     AppendPart(description, phase);
+    AppendPart(description, period);
     AddComment(unit, description);
 }
 
@@ -285,11 +326,13 @@ void HM_TableImport::CreateStrata()
     int64_t next = 2;
     m_nodes.assign(m_labels.size(), nullptr);
     m_parent.resize(m_labels.size());
+    m_edits.SetOrder(std::numeric_limits<uint64_t>::max());
     for (uint32_t u = 0; u < m_labels.size(); ++u) {
         m_parent[u] = u;
         auto* stratum = new HMCStratum(1, 0);
         stratum->SetLabel(m_labels[u], 0);
         stratum->m_strComment = std::move(m_comments[u]);
+        stratum->m_nKind = m_surface[u];
         if (m_edits.AppendStratum(stratum, next))
             m_nodes[u] = stratum;
         else
@@ -299,18 +342,26 @@ void HM_TableImport::CreateStrata()
     std::vector<std::string>().swap(m_comments);
 }
 
-void HM_TableImport::CreateDiagram()
+bool HM_TableImport::CreateDiagram()
 {
-    // A table of a header row alone (or one endless row taken for it) would give an empty diagram
-    // without a word: say that nothing was found.
-    if (m_labels.empty())
-        m_edits.AddProblem(HM_LoadString(1927));
+    if (m_labels.empty()) {
+        // A header alone (or one endless row taken for it) would give an empty diagram without a
+        // word: say that nothing was found, unless the header itself was the problem.
+        if (m_layout.kind != HM_TableLayout::Kind::none || m_bFirstRow) {
+            m_edits.SetOrder(std::numeric_limits<uint64_t>::max());
+            m_edits.AddProblem(HM_LoadString(1927));
+        }
+        return false;
+    }
+    if (!m_title.empty() && m_doc.GetTitle().empty())
+        m_doc.SetTitle(m_title);
     m_edits.BeginSteps(m_labels.size() + m_later.size() + m_contemporary.size() + m_equal.size());
     CreateStrata();
     HM_ImportEdits::CycleGuardScope guard(m_doc);
     for (const Fact& fact : m_later) {
         HMCStratum* later = NodeOf(fact.a);
         HMCStratum* earlier = NodeOf(fact.b);
+        m_edits.SetOrder(fact.row);
         if (later && earlier)
             m_edits.CreateRelation(REL_LATER, later, earlier, RowPrefix(fact.row));
         else
@@ -320,6 +371,7 @@ void HM_TableImport::CreateDiagram()
     std::vector<Fact>().swap(m_later);
     CreatePairs(m_contemporary, REL_CONTEMPORARY);
     CreatePairs(m_equal, REL_EQUAL);
+    return true;
 }
 
 void HM_TableImport::CreatePairs(const std::vector<Fact>& facts, int type)
@@ -327,20 +379,30 @@ void HM_TableImport::CreatePairs(const std::vector<Fact>& facts, int type)
     for (const Fact& fact : facts) {
         HMCStratum* a = NodeOf(fact.a);
         HMCStratum* b = NodeOf(fact.b);
+        m_edits.SetOrder(fact.row);
         if (fact.a == fact.b) {
             m_edits.AddProblem(RowPrefix(fact.row) + HM_LoadString(40001));
         } else if (!a || !b) {
             m_edits.AddProblem(RowPrefix(fact.row) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
         } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {
             // Already together: a fact given twice, or one that follows from others.
-        } else if (CObject* made = m_edits.CreateRelation(type, a, b, RowPrefix(fact.row)); made && type == REL_EQUAL) {
-            // Both nodes may be gone into the set: every unit they held now leads to it.
-            auto* set = dynamic_cast<HMCStratum*>(made);
-            uint32_t ra = Root(fact.a), rb = Root(fact.b);
-            m_parent[rb] = ra;
-            m_nodes[rb] = nullptr;
-            m_nodes[ra] = set;
+        } else {
+            CObject* made = m_edits.CreateRelation(type, a, b, RowPrefix(fact.row));
+            if (made && type == REL_EQUAL) {
+                // Both nodes may be gone into the set: every unit they held now leads to it.
+                auto* set = dynamic_cast<HMCStratum*>(made);
+                uint32_t ra = Root(fact.a), rb = Root(fact.b);
+                m_parent[rb] = ra;
+                m_nodes[rb] = nullptr;
+                m_nodes[ra] = set;
+            }
         }
         m_edits.Step();
     }
+}
+
+void HM_TableImport::PublishProblems()
+{
+    m_edits.SortProblems();
+    m_edits.PublishProblems();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The state of one table import. Two layouts are read: a relations table (one row per fact:
-// first unit, second unit, relation word; an optional header row) and a per-unit table (one row
-// per unit, a header naming the unit's column and the columns that list the units above, below,
-// equal to and contemporary with it). Units are collected in the order they first appear, facts
-// as pairs of units; the diagram is then made as the list import makes it: strata, relations,
-// contemporary groups, equal sets.
+// The state of one table import. The layout (relations, pairs or per unit, see TableLayout.h)
+// comes from the header row when the first row reads as column names, otherwise from the width
+// of the first row. Units are collected in the order they first appear, facts as pairs of units;
+// the diagram is then made as the list import makes it: strata, relations, contemporary groups,
+// equal sets. Rows whose relation cell is a metadata tag (site, class, description, group, ...)
+// describe a unit or the diagram instead.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -13,6 +13,8 @@
 
 #include "io/HM_ImportEdits.h"
 #include "io/HM_TableReader.h"
+#include "io/RelationVocabulary.h"
+#include "io/TableLayout.h"
 
 class CHarrisMatrixDoc;
 class HMCStratum;
@@ -26,35 +28,42 @@ public:
     // First phase: units and facts from every row. `length` is the size of the text in bytes,
     // for the progress display.
     void ReadRows(HM_TableReader& reader, uint64_t length);
-    // Second phase: strata, relations, contemporary groups, equal sets.
-    void CreateDiagram();
-    void PublishProblems() { m_edits.PublishProblems(); }
+    // Second phase: strata, relations, contemporary groups, equal sets. False when the table
+    // gave no unit: nothing was imported.
+    bool CreateDiagram();
+    // The problems, sorted by row, as the document's pending error.
+    void PublishProblems();
 
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
     static constexpr std::size_t kMaxLabel = 255;
 
 private:
-    enum Word : int { WORD_NONE = -1, WORD_LATER, WORD_EARLIER, WORD_EQUAL, WORD_CONTEMPORARY, WORD_COMMENT };
-    // Columns of a per-unit table, by what their header names.
-    enum Column : int { COL_OTHER, COL_UNIT, COL_ABOVE, COL_BELOW, COL_EQUAL, COL_CONTEMPORARY, COL_DESCRIPTION,
-                        COL_TYPE, COL_PHASE };
     struct Fact {
         uint32_t a;
         uint32_t b;
         uint64_t row;
     };
+    static constexpr uint32_t kNoUnit = UINT32_MAX;
 
-    static Word WordOf(const std::string& text);
-    static Column ColumnOf(const std::string& text);
-    // True when the row is the header of a per-unit table (the columns are then taken from it).
-    bool TakeUnitHeader(const HM_TableReader::Row& row);
+    // The header, or the layout of a headerless table from its first data row; false when the
+    // row was a header.
+    bool TakeFirstRow(const HM_TableReader::Row& row);
     void ReadRelationRow(const HM_TableReader::Row& row);
+    void ReadPairRow(const HM_TableReader::Row& row);
     void ReadUnitRow(const HM_TableReader::Row& row);
+    // A row "unit, value, tag" whose tag describes the unit or the diagram.
+    void ReadMetadata(const HM_TableReader::Row& row, const std::string& unit, const std::string& value,
+                      const std::string& tag);
+    // A row with an empty first cell continues the chain of the row before it.
+    const std::string& ChainedFirst(const HM_TableReader::Row& row, std::size_t column) const;
     // The unit of a label, made on its first appearance; false (with a problem) for a label too long.
     bool Unit(const std::string& label, uint64_t row, uint32_t& id);
     void AddComment(uint32_t unit, const std::string& text);
-    void AddFact(Word word, uint32_t a, uint32_t b, uint64_t row);
+    // The unit's type goes into its comment; an interface type makes it a surface.
+    void AddType(uint32_t unit, const std::string& type);
+    void AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t row);
     void AddRowProblem(uint64_t row, unsigned id, const std::string& detail = std::string());
+    void ReportUnusedColumns(const std::vector<std::string>& header);
     std::string RowPrefix(uint64_t row) const;
     void CreateStrata();
     void CreatePairs(const std::vector<Fact>& facts, int type);
@@ -65,11 +74,14 @@ private:
     CHarrisMatrixDoc& m_doc;
     HM_ImportEdits m_edits;
     bool m_bFirstRow = true;
-    bool m_bUnitTable = false;
-    std::vector<Column> m_columns;
+    HM_TableLayout m_layout;
+    std::string m_title;
+    // The second unit of the row before, for chained rows.
+    std::string m_chain;
     std::unordered_map<std::string, uint32_t> m_ids;
     std::vector<std::string> m_labels;
     std::vector<std::string> m_comments;
+    std::vector<uint8_t> m_surface;
     std::vector<Fact> m_later;  // a later than b
     std::unordered_set<uint64_t> m_laterSeen;
     std::vector<Fact> m_contemporary;

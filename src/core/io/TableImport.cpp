@@ -12,27 +12,36 @@
 #include "platform/Archive.h"
 #include "platform/UserServices.h"
 
-bool HM_IsTableFile(const std::filesystem::path& path, std::istream& in)
+HM_TextKind HM_KindOfTextFile(const std::filesystem::path& path, std::istream& in)
 {
+    // The final extension decides: "x.lst.csv" is a table whatever else the path holds. A .txt
+    // file is a table when its first line has a separator and it is not a list file. Only then
+    // does a path that holds ".lst" make a list file.
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     if (ext == ".csv" || ext == ".tsv")
-        return true;
+        return HM_TextKind::table;
     if (ext != ".txt")
-        return false;
-    // A text file is a table only when its first line is tab-separated: a list file or a text
-    // report under that name is still refused as before.
+        return HM_TextKind::unknown;
     auto start = in.tellg();
-    std::string line;
-    while (std::getline(in, line) && line.find_first_not_of(" \r") == std::string::npos) {
-    }
-    bool tabbed = line.find('\t') != std::string::npos;
+    std::string head(1 << 16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
     in.clear();
     in.seekg(start);
-    return tabbed;
+    // A list file under another name stays for the list-file rule, which refuses it: its heading
+    // or its "below:" lines hold commas too.
+    if (head.find("Stratigraphic Dataset") != std::string::npos || head.find("below:") != std::string::npos)
+        return HM_TextKind::unknown;
+    std::size_t b = head.find_first_not_of(" \r\n");
+    if (b == std::string::npos)
+        return HM_TextKind::unknown;
+    std::size_t e = head.find_first_of("\r\n", b);
+    std::string_view line = std::string_view(head).substr(b, e == std::string::npos ? std::string::npos : e - b);
+    return line.find_first_of("\t,;") != std::string_view::npos ? HM_TextKind::table : HM_TextKind::unknown;
 }
 
-void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
+bool HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
 {
     // The whole text at once: a quoted field may span lines, and the separator and the encoding
     // are told from the text before the first row is read.
@@ -53,6 +62,7 @@ void HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
     import.ReadRows(reader, text.size());
     std::string().swap(text);
     ui.BeginProgress(154);
-    import.CreateDiagram();
+    bool made = import.CreateDiagram();
     import.PublishProblems();
+    return made;
 }

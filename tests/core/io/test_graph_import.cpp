@@ -247,8 +247,8 @@ TEST(GraphImport, DamagedFilesAreRefused)
     }
 }
 
-// A graph that gives no unit is a failed import: the message says so, and no diagram is made,
-// at the desktop as at the command line.
+// A graph that gives no unit is a failed import: the problem list says so, and no diagram is
+// made, at the desktop as at the command line.
 TEST(GraphImport, NothingImportedIsAFailure)
 {
     ScratchDir dir("graph_nothing");
@@ -263,15 +263,17 @@ TEST(GraphImport, NothingImportedIsAFailure)
         CHarrisMatrixDoc doc;
         std::string path = Write(dir, name, text);
         EXPECT_FALSE(ImportFile(doc, path)) << name;
-        ASSERT_EQ(ui.messages.size(), 1u) << name;
-        EXPECT_EQ(ui.messages[0].first, HM_FormatMessage(1900, {path}) + "\n" + HM_LoadString(1969)) << name;
+        EXPECT_TRUE(ui.messages.empty()) << name;
+        ASSERT_GE(ui.details.size(), 2u) << name;
+        EXPECT_EQ(ui.details.front(), HM_LoadString(40013)) << name;
+        EXPECT_EQ(ui.details.back(), HM_LoadString(1955)) << name;
         EXPECT_EQ(doc.m_nodeList.GetCount(), 0u) << name;
     }
 
     CliResult r = RunCli("import " + Quote((dir / "empty.json").string()) + " " + Quote((dir / "out.hm").string()),
                          dir.Path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(HM_LoadString(1969)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(HM_LoadString(1955)), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.hm"));
 
     r = RunCli("import " + Quote((dir / "phases.json").string()) + " " + Quote((dir / "out.hm").string()), dir.Path());

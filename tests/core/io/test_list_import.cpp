@@ -179,11 +179,12 @@ TEST(ListImport, FileChecks)
         EXPECT_EQ(ui.messages[0].second, 1900u);
         EXPECT_TRUE(doc.m_nodeList.IsEmpty());
     }
-    {  // an empty file is an empty diagram, whatever its name
+    {  // an empty file imports nothing, whatever its name: a failure that says so
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        EXPECT_TRUE(ImportFile(doc, dir / "empty.txt"));
+        EXPECT_FALSE(ImportFile(doc, dir / "empty.txt"));
         EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(ui.details, (std::vector<std::string>{HM_LoadString(40013), HM_LoadString(1955)}));
         EXPECT_TRUE(doc.m_nodeList.IsEmpty());
         EXPECT_EQ(doc.m_pError, nullptr);
     }

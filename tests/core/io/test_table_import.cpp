@@ -100,16 +100,17 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
               "I,J,above\n");
     Lines problems = ProblemLines(doc);
     ASSERT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
+    // In the order of their rows, whichever phase of the import found them.
     EXPECT_EQ(problems[0], "Row 3: the relation word 'next to' is not known.");
     EXPECT_EQ(problems[1], "Row 4: a row needs two units and a relation word.");
-    EXPECT_EQ(problems[2], "Row 11: '?1' has characters without a Windows-1252 form; they became '?'.");
-    EXPECT_EQ(problems[3], "Row 12: a quoted field is not closed.");
-    // The open quote took the rest of the text into the row's second field.
-    EXPECT_EQ(problems[4], "Row 12: a row needs two units and a relation word.");
-    EXPECT_EQ(problems[5], "Row 5: " + HM_LoadString(40001));
+    EXPECT_EQ(problems[2], "Row 5: " + HM_LoadString(40001));
     // The line names the cycle, since it cannot show the cycle dialog.
-    EXPECT_EQ(problems[6].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[6];
-    EXPECT_NE(problems[6].find(" = "), std::string::npos) << problems[6];
+    EXPECT_EQ(problems[3].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[3];
+    EXPECT_NE(problems[3].find(" = "), std::string::npos) << problems[3];
+    EXPECT_EQ(problems[4], "Row 11: '?1' has characters without a Windows-1252 form; they became '?'.");
+    EXPECT_EQ(problems[5], "Row 12: a quoted field is not closed.");
+    // The open quote took the rest of the text into the row's second field.
+    EXPECT_EQ(problems[6], "Row 12: a row needs two units and a relation word.");
     EXPECT_EQ(doc.m_pError->m_strText, HM_LoadString(40013));
 
     EXPECT_EQ(Facts(doc), "?1>F A>B B>C");
@@ -168,7 +169,7 @@ TEST(TableImport, FilesByExtensionAndBinaryGarbage)
     {
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        EXPECT_TRUE(ImportFile(doc, write("empty.csv", "")));
+        EXPECT_FALSE(ImportFile(doc, write("empty.csv", "")));
         EXPECT_TRUE(Strata(doc).empty());
     }
     {
@@ -235,7 +236,7 @@ TEST(TableImport, HostileShapes)
         for (int i = 0; i < 5000; ++i)
             wide += ",x";
         ReadTable(doc, wide + "\nB,C,above\n");
-        EXPECT_EQ(ProblemLines(doc), Lines());
+        EXPECT_EQ(ProblemLines(doc), Lines{"Columns 4 to 1000 are not used."});
         EXPECT_EQ(Facts(doc), "A>B B>C");
     }
     // One endless row of commas is read as the header row; a header alone names no unit, and the

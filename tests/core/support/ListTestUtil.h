@@ -22,12 +22,20 @@ public:
         messages.emplace_back(text, helpId);
         return IDOK;
     }
-    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
+    int ShowErrorDetails(const HM_Error& error) override
+    {
+        details.push_back(error.m_strText);
+        if (error.m_pLines)
+            details.insert(details.end(), error.m_pLines->begin(), error.m_pLines->end());
+        return IDOK;
+    }
     void BeginProgressText(const std::string& text) override { progressTexts.push_back(text); }
     void SetProgressPos(int pos) override { positions.push_back(pos); }
     void EndProgress() override { ++progressEnds; }
 
     std::vector<std::pair<std::string, unsigned>> messages;
+    // The text and lines of every error shown in the details window.
+    std::vector<std::string> details;
     std::vector<std::string> progressTexts;
     std::vector<int> positions;
     int progressEnds = 0;
