@@ -174,10 +174,10 @@ private:
             if (unit != HM_GraphBuilder::kNoUnit)
                 AddPhases(unit, fromPhase ? source : target);
             else
-                m_builder.AddEdge(source, target, HM_GraphBuilder::Relation::later);
+                m_builder.AddEdge(source, target, HM_Relation::later);
             return;
         }
-        using R = HM_GraphBuilder::Relation;
+        using R = HM_Relation;
         R relation = data.value("directed", json(true)) == json(false) ? R::contemporary : R::later;
         for (const std::string& c : Classes(element))
             HM_GraphRelationWord(c, relation);

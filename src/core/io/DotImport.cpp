@@ -208,7 +208,7 @@ private:
 
     void ReadEdge(Agedge_t* e)
     {
-        using R = HM_GraphBuilder::Relation;
+        using R = HM_Relation;
         R relation = agisdirected(m_graph) ? R::later : R::contemporary;
         std::string dir = HM_GraphWordKey(Get(e, "dir"));
         if (dir == "none" || dir == "both")
@@ -248,7 +248,7 @@ private:
                 units.push_back(unit);
         if (HM_GraphWordKey(Get(sub, "rank")) == "same")
             for (std::size_t i = 1; i < units.size(); ++i)
-                m_builder.AddFact(HM_GraphBuilder::Relation::contemporary, units[i - 1], units[i]);
+                m_builder.AddFact(HM_Relation::contemporary, units[i - 1], units[i]);
         std::string name = agnameof(sub);
         if (name.rfind("cluster", 0) == 0) {
             std::string phase = Utf8(Get(sub, "label"));

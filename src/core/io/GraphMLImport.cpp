@@ -345,7 +345,7 @@ private:
         for (std::size_t i = 1; i < members.size(); ++i) {
             uint32_t member = m_builder.Unit(members[i], node.id);
             if (member != HM_GraphBuilder::kNoUnit) {
-                m_builder.AddFact(HM_GraphBuilder::Relation::equal, unit, member);
+                m_builder.AddFact(HM_Relation::equal, unit, member);
                 units.push_back(member);
             }
         }
@@ -424,7 +424,7 @@ private:
                 m_builder.NotUsed(1981, phase->second);
                 return;
             }
-        using R = HM_GraphBuilder::Relation;
+        using R = HM_Relation;
         R relation = edge.directed ? R::later : R::contemporary;
         // Extended Matrix draws "same time" with a double line.
         if (edge.lineStyle == "double_line")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/RelationVocabulary.h"
@@ -44,28 +45,27 @@ std::string Trimmed(const std::string& text)
 
 std::string HM_GraphWordKey(const std::string& word) { return HM_NormaliseTerm(Cp1252FromUtf8(word)); }
 
-bool HM_GraphRelationWord(const std::string& word, HM_GraphBuilder::Relation& relation)
+bool HM_GraphRelationWord(const std::string& word, HM_Relation& relation)
 {
-    using R = HM_GraphBuilder::Relation;
-    switch (HM_RelationOf(Cp1252FromUtf8(word))) {
-    case HM_Relation::later: relation = R::later; return true;
-    case HM_Relation::earlier: relation = R::earlier; return true;
-    case HM_Relation::equal: relation = R::equal; return true;
-    case HM_Relation::contemporary: relation = R::contemporary; return true;
-    case HM_Relation::none: break;
-    }
+    HM_Relation named = HM_RelationOf(Cp1252FromUtf8(word));
     // Graph tools' own marks for units of the same time.
     std::string key = HM_GraphWordKey(word);
-    if (key == "~" || key == "hassametime") {
-        relation = R::contemporary;
-        return true;
-    }
-    return false;
+    if (named == HM_Relation::none && (key == "~" || key == "hassametime"))
+        named = HM_Relation::contemporary;
+    if (named == HM_Relation::none)
+        return false;
+    relation = named;
+    return true;
 }
 
 bool HM_IsSurfaceWord(const std::string& word) { return HM_IsInterfaceType(Cp1252FromUtf8(word)); }
 
-HM_GraphBuilder::HM_GraphBuilder(CHarrisMatrixDoc& doc) : m_doc(doc), m_edits(doc) {}
+HM_GraphBuilder::HM_GraphBuilder(CHarrisMatrixDoc& doc)
+    : m_doc(doc), m_edits(doc), m_prefix([](const std::string& a, const std::string& b, uint64_t) {
+          return HM_FormatMessage(1964, {a, b, ""});
+      })
+{
+}
 
 std::string HM_GraphBuilder::Text(const std::string& utf8)
 {
@@ -131,27 +131,29 @@ void HM_GraphBuilder::AddPhase(uint32_t unit, const std::string& phase)
     AddComment(unit, HM_GraphWordKey(text).rfind("phase", 0) == 0 ? text : HM_FormatMessage(1972, {text}));
 }
 
-void HM_GraphBuilder::AddFact(Relation relation, uint32_t a, uint32_t b)
+void HM_GraphBuilder::AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t origin)
 {
     switch (relation) {
-    case Relation::earlier:
+    case HM_Relation::earlier:
         std::swap(a, b);
         [[fallthrough]];
-    case Relation::later:
+    case HM_Relation::later:
         // The same relation given twice, or from both ends, is one relation.
         if (m_laterSeen.insert(static_cast<uint64_t>(a) << 32 | b).second)
-            m_later.push_back({a, b});
+            m_later.push_back({a, b, origin});
         break;
-    case Relation::equal:
-        m_equal.push_back({a, b});
+    case HM_Relation::equal:
+        m_equal.push_back({a, b, origin});
         break;
-    case Relation::contemporary:
-        m_contemporary.push_back({a, b});
+    case HM_Relation::contemporary:
+        m_contemporary.push_back({a, b, origin});
+        break;
+    case HM_Relation::none:
         break;
     }
 }
 
-void HM_GraphBuilder::AddEdge(const std::string& from, const std::string& to, Relation relation)
+void HM_GraphBuilder::AddEdge(const std::string& from, const std::string& to, HM_Relation relation)
 {
     uint32_t a = UnitOfNode(from), b = UnitOfNode(to);
     if (a != kNoUnit && b != kNoUnit) {
@@ -179,11 +181,6 @@ uint32_t HM_GraphBuilder::Root(uint32_t unit)
         unit = m_parent[unit];
     }
     return unit;
-}
-
-std::string HM_GraphBuilder::EdgePrefix(const Fact& fact) const
-{
-    return HM_FormatMessage(1964, {m_labels[fact.a], m_labels[fact.b], ""});
 }
 
 void HM_GraphBuilder::CreateStrata()
@@ -215,16 +212,20 @@ bool HM_GraphBuilder::CreateDiagram()
         m_edits.AddProblem(HM_FormatMessage(1965, {Quoted(Cp1252FromUtf8(id)), std::to_string(count)}));
 
     m_edits.BeginSteps(m_labels.size() + m_later.size() + m_contemporary.size() + m_equal.size());
+    // Strata refused, and an empty result, are told after the facts' problems.
+    constexpr uint64_t kLast = std::numeric_limits<uint64_t>::max();
+    m_edits.SetOrder(kLast);
     CreateStrata();
     {
         HM_ImportEdits::CycleGuardScope guard(m_doc);
         for (const Fact& fact : m_later) {
             HMCStratum* later = NodeOf(fact.a);
             HMCStratum* earlier = NodeOf(fact.b);
+            m_edits.SetOrder(fact.origin);
             if (later && earlier)
-                m_edits.CreateRelation(REL_LATER, later, earlier, EdgePrefix(fact));
+                m_edits.CreateRelation(REL_LATER, later, earlier, Prefix(fact));
             else
-                m_edits.AddProblem(EdgePrefix(fact) + HM_FormatMessage(40012, {m_labels[fact.a], m_labels[fact.b]}));
+                m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(40012, {m_labels[fact.a], m_labels[fact.b]}));
             m_edits.Step();
         }
         std::vector<Fact>().swap(m_later);
@@ -232,8 +233,10 @@ bool HM_GraphBuilder::CreateDiagram()
         CreatePairs(m_equal, REL_EQUAL);
     }
     bool made = std::any_of(m_made.begin(), m_made.end(), [](const HMCStratum* s) { return s != nullptr; });
+    m_edits.SetOrder(kLast);
     if (!made)
         m_edits.AddProblem(HM_LoadString(1955));
+    m_edits.SortProblems();
     m_edits.PublishProblems();
     return made;
 }
@@ -243,13 +246,14 @@ void HM_GraphBuilder::CreatePairs(const std::vector<Fact>& facts, int type)
     for (const Fact& fact : facts) {
         HMCStratum* a = NodeOf(fact.a);
         HMCStratum* b = NodeOf(fact.b);
+        m_edits.SetOrder(fact.origin);
         if (fact.a == fact.b) {
-            m_edits.AddProblem(EdgePrefix(fact) + HM_LoadString(40001));
+            m_edits.AddProblem(Prefix(fact) + HM_LoadString(40001));
         } else if (!a || !b) {
-            m_edits.AddProblem(EdgePrefix(fact) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
+            m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
         } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {
             // Already together: a fact given twice, or one that follows from others.
-        } else if (CObject* made = m_edits.CreateRelation(type, a, b, EdgePrefix(fact)); made && type == REL_EQUAL) {
+        } else if (CObject* made = m_edits.CreateRelation(type, a, b, Prefix(fact)); made && type == REL_EQUAL) {
             // Both nodes may be gone into the set: every unit they held now leads to it.
             auto* set = dynamic_cast<HMCStratum*>(made);
             uint32_t ra = Root(fact.a), rb = Root(fact.b);

@@ -5,6 +5,7 @@
 // do, with every fact it cannot use as a problem line. What the diagram has no place for is
 // counted and told in one line per kind of thing, not one per node or edge.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -13,14 +14,17 @@
 #include <vector>
 
 #include "io/HM_ImportEdits.h"
+#include "io/RelationVocabulary.h"
 
 class CHarrisMatrixDoc;
 class HMCStratum;
 
 class HM_GraphBuilder {
 public:
-    enum class Relation { later, earlier, equal, contemporary };
     static constexpr uint32_t kNoUnit = UINT32_MAX;
+    // What a problem line about a fact starts with, from its units and the place of the input it
+    // came from; by default "Edge A - B: ".
+    using FactPrefix = std::function<std::string(const std::string& a, const std::string& b, uint64_t origin)>;
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
     static constexpr std::size_t kMaxLabel = 255;
 
@@ -45,9 +49,11 @@ public:
     void AddComment(uint32_t unit, const std::string& text);
     // Phases are kept as comment text: "Phase 2".
     void AddPhase(uint32_t unit, const std::string& phase);
-    void AddFact(Relation relation, uint32_t a, uint32_t b);
+    // A fact between two units; `origin` (a row, say) orders its problems and goes to the prefix.
+    void AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t origin = 0);
     // An edge between two nodes of the file, given after both nodes.
-    void AddEdge(const std::string& from, const std::string& to, Relation relation);
+    void AddEdge(const std::string& from, const std::string& to, HM_Relation relation);
+    void SetFactPrefix(FactPrefix prefix) { m_prefix = std::move(prefix); }
 
     // A problem line in the document's code page, or one from UTF-8 text.
     void AddProblem(const std::string& text) { m_edits.AddProblem(text); }
@@ -67,10 +73,11 @@ private:
     struct Fact {
         uint32_t a;
         uint32_t b;
+        uint64_t origin;
     };
     void CreateStrata();
     void CreatePairs(const std::vector<Fact>& facts, int type);
-    std::string EdgePrefix(const Fact& fact) const;
+    std::string Prefix(const Fact& fact) const { return m_prefix(m_labels[fact.a], m_labels[fact.b], fact.origin); }
     HMCStratum* NodeOf(uint32_t unit) { return m_made[Root(unit)]; }
     uint32_t Root(uint32_t unit);
 
@@ -94,11 +101,12 @@ private:
     // Units merged into one equal set share a root whose node is the set.
     std::vector<uint32_t> m_parent;
     std::vector<HMCStratum*> m_made;
+    FactPrefix m_prefix;
 };
 
 // The relation an edge's word (UTF-8) names, in the import's vocabulary of relation words and
 // with the marks of graph tools for units of the same time; false for a word it does not know.
-bool HM_GraphRelationWord(const std::string& word, HM_GraphBuilder::Relation& relation);
+bool HM_GraphRelationWord(const std::string& word, HM_Relation& relation);
 // Whether a node's type or class word marks an interface (a cut, a surface, a negative unit).
 bool HM_IsSurfaceWord(const std::string& word);
 // A UTF-8 word or field name as the vocabulary compares them: "Covered-by" and "covered_by" are one.
