@@ -37,24 +37,31 @@ bool HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, 
         throw CFileException(CFileException::hardIO);
 
     IUserServices& ui = HM_GetUserServices();
-    HM_ImportEdits::Session session(doc);
-    HM_GraphBuilder builder(doc);
-    std::string ext = Extension(path);
-    try {
-        if (ext == ".graphml")
-            HM_ReadGraphML(builder, text);
-        else if (ext == ".json")
-            HM_ReadCytoscape(builder, text);
-        else
-            HM_ReadDot(builder, text);
-    } catch (const HM_GraphFormatError& e) {
-        // The reader's account of the fault below the usual failure message.
-        std::string message = HM_FileErrorText(path, std::runtime_error(e.what()), false, 1900) + "\n" + e.what();
-        ui.MessageBox(message, MB_OK | MB_ICONWARNING, 1900);
-        throw CUserException();
+    std::string fault;
+    {
+        HM_ImportEdits::Session session(doc);
+        HM_GraphBuilder builder(doc);
+        std::string ext = Extension(path);
+        try {
+            if (ext == ".graphml")
+                HM_ReadGraphML(builder, text);
+            else if (ext == ".json")
+                HM_ReadCytoscape(builder, text);
+            else
+                HM_ReadDot(builder, text);
+        } catch (const HM_GraphFormatError& e) {
+            fault = e.what();
+        }
+        if (fault.empty()) {
+            std::string().swap(text);
+            ui.SetProgressPos(50);
+            ui.BeginProgress(154);
+            return builder.CreateDiagram();
+        }
     }
-    std::string().swap(text);
-    ui.SetProgressPos(50);
-    ui.BeginProgress(154);
-    return builder.CreateDiagram();
+    // The reader's account of the fault below the usual failure message, once the progress
+    // display is gone.
+    ui.MessageBox(HM_FileErrorText(path, std::runtime_error(fault), false, 1900) + "\n" + fault, MB_OK | MB_ICONWARNING,
+                  1900);
+    throw CUserException();
 }
