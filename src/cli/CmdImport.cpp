@@ -1,4 +1,4 @@
-// import: makes a new diagram from a list file or a relations table, as the Import command does,
+// import: makes a new diagram from a list file, a relations table or a graph file, as the Import command does,
 // and saves it.
 #include <cstdio>
 #include <string>
@@ -10,12 +10,12 @@
 #include "document/HM_AppContext.h"
 
 namespace {
-std::string g_usage = std::string("IN.lst|IN.csv|IN.tsv OUT.hm ") + kCliLayoutOptionsUsage;
+std::string g_usage = std::string("IN.lst|IN.csv|IN.tsv|IN.graphml|IN.gv|IN.dot|IN.json OUT.hm ") + kCliLayoutOptionsUsage;
 
 int RunImport(const std::vector<std::string>& args)
 {
     if (args.size() < 2)
-        return CliUsageError("import", "import takes a list file or a table and an output file");
+        return CliUsageError("import", "import takes a list file, a table or a graph file and an output file");
     HM_AppContext& app = HM_GetApp();
     // The options are the new diagram's settings before anything else happens to it.
     CliLayoutOptions options;
@@ -42,5 +42,5 @@ int RunImport(const std::vector<std::string>& args)
 }
 
 const CliRegistrar importCommand({"import", g_usage.c_str(),
-                                  "reads a list file or a relations table (.csv, .tsv, .txt) into a new diagram, lays it out and writes it", RunImport});
+                                  "reads a list file, a relations table (.csv, .tsv, .txt) or a graph (GraphML, DOT, Cytoscape.js JSON) into a new diagram, lays it out and writes it", RunImport});
 }  // namespace

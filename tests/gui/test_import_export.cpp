@@ -13,6 +13,7 @@
 #include "app/HarrisMatrixApp.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Error.h"
+#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "render/QtPictureExport.h"
 #include "view/CHarrisMatrixView.h"
@@ -221,7 +222,8 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_EQ(m_app->Documents().size(), before);
     EXPECT_EQ(m_title, "Import");
     // Qt's dialog separates the patterns of an entry with blanks.
-    EXPECT_EQ(m_filters, (QStringList{"Bonn program (*.lst)", "All Files (*.*)", "Relations table (*.csv *.tsv)"}));
+    EXPECT_EQ(m_filters, (QStringList{"Bonn program (*.lst)", "All Files (*.*)", "Relations table (*.csv *.tsv)",
+                                      "Graph files (*.graphml *.gv *.dot *.json)"}));
 
     Answer(1, kExamples + "excavation.lst");
     ASSERT_TRUE(m_app->OnImport());
@@ -265,5 +267,23 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     Answer(1, m_dir.filePath("gone.lst"));
     EXPECT_FALSE(m_app->OnImport());
     EXPECT_EQ(m_app->Documents().size(), before + 3);
+    EXPECT_EQ(m_services.texts.size(), messages + 1);
+
+    // A graph file through its entry; one that gives no unit shows what was left out and that
+    // nothing came of it, and opens no empty window.
+    Answer(4, QStringLiteral(VELMOR_TEST_DATA "/graphs/yed_matrix.graphml"));
+    EXPECT_TRUE(m_app->OnImport());
+    EXPECT_EQ(m_app->Documents().size(), before + 4);
+    EXPECT_GT(Doc()->m_nodeList.GetCount(), 5u);
+    QFile phases(m_dir.filePath("phases.json"));
+    ASSERT_TRUE(phases.open(QIODevice::WriteOnly));
+    phases.write("[{\"data\": {\"id\": \"p\", \"label\": \"Roman\", \"class\": \"phase\"}}]");
+    phases.close();
+    const std::size_t lists = m_services.details.size();
+    Answer(4, phases.fileName());
+    EXPECT_FALSE(m_app->OnImport());
+    EXPECT_EQ(m_app->Documents().size(), before + 4);
+    ASSERT_EQ(m_services.details.size(), lists + 1);
+    EXPECT_EQ(m_services.details.back().back(), HM_LoadString(1955));
     EXPECT_EQ(m_services.texts.size(), messages + 1);
 }

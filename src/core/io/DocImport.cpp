@@ -9,6 +9,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Error.h"
 #include "io/FileError.h"
+#include "io/GraphImport.h"
 #include "io/HM_LineReader.h"
 #include "io/HM_ListImport.h"
 #include "io/TableImport.h"
@@ -75,7 +76,11 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
     SetModifiedFlag(true);
     bool made = false, explained = false;
     try {
-        if (StreamLength(file) > 0) {
+        // An empty graph file is refused by its reader, not taken for an empty diagram.
+        if (HM_IsGraphFile(path)) {
+            made = HM_ReadGraphFile(*this, path, file);
+            explained = true;
+        } else if (StreamLength(file) > 0) {
             HM_TextKind kind = HM_KindOfTextFile(path, file);
             if (kind == HM_TextKind::unknown) {
                 std::string lower = path.string();

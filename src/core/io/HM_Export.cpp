@@ -126,7 +126,7 @@ std::vector<HM_ExportFormat>& HM_ExportFormats()
         {10, 1931, 1932, HM_ExportRelationsTable},
         {11, 1933, 1934, HM_ExportDot},
         {12, 1935, 1936, HM_ExportGraphML},
-        {13, 1960, 1961, HM_ExportHtml},
+        {13, 1940, 1941, HM_ExportHtml},
     };
     return formats;
 }

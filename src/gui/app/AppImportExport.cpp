@@ -39,7 +39,8 @@ bool CHarrisMatrixApp::OnImport()
 {
     CImportExportDialog dialog(true, m_pMainFrame);
     std::string all = HM_LoadString(61442);
-    dialog.SetFilters({HM_LoadString(1000), all.empty() ? std::string("All Files (*.*)") : all, HM_LoadString(1930)});
+    dialog.SetFilters({HM_LoadString(1000), all.empty() ? std::string("All Files (*.*)") : all, HM_LoadString(1930),
+                       HM_LoadString(1977)});
     if (!dialog.DoModal())
         return false;
     const QString chosen = dialog.GetPathName();
