@@ -22,9 +22,8 @@ bool HM_IsTableFile(const std::filesystem::path& path, std::istream& in)
     if (ext != ".txt")
         return false;
     // A text file is a table only when its first line is tab-separated: a list file or a text
-    // report under that name is still refused as before.
-    // The start of the file is enough, also in UTF-16 ("Unicode text" of spreadsheets), whose line
-    // ends and tabs are told only after decoding.
+    // report under that name is still refused as before. The start of the file is enough, read
+    // after decoding, since a spreadsheet's "Unicode text" is UTF-16.
     auto start = in.tellg();
     std::string text(1 << 16, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
