@@ -23,16 +23,9 @@ HM_TextKind HM_KindOfTextFile(const std::filesystem::path& path, std::istream& i
     if (ext == ".csv" || ext == ".tsv")
         return HM_TextKind::table;
     if (ext != ".txt")
-<<<<<<< HEAD
         return HM_TextKind::unknown;
     // The start of the file is enough, also in UTF-16 ("Unicode text" of spreadsheets), whose line
     // ends and separators are told only after decoding.
-=======
-        return false;
-    // A text file is a table only when its first line is tab-separated: a list file or a text
-    // report under that name is still refused as before. The start of the file is enough, read
-    // after decoding, since a spreadsheet's "Unicode text" is UTF-16.
->>>>>>> tablefaults
     auto start = in.tellg();
     std::string head(1 << 16, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
