@@ -1,0 +1,9 @@
+#include "app/Version.h"
+
+#include "VelmorVersion.h"
+
+std::string HM_VersionText()
+{
+    std::string commit = VELMOR_COMMIT;
+    return commit.empty() ? std::string(VELMOR_VERSION) : std::string(VELMOR_VERSION) + " (git " + commit + ")";
+}
