@@ -5,7 +5,7 @@ PACKAGES=(g++ cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools libqt6pri
   qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev libuemf-dev fonts-liberation2
   fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils emf2svg python3-ezdxf
   clang libclang-rt-14-dev graphviz python3-networkx libxml2-utils libexpat1-dev libgraphviz-dev
-  nlohmann-json3-dev pkg-config)
+  nlohmann-json3-dev pkg-config chromium)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -77,7 +77,7 @@ int RunExport(const std::vector<std::string>& args)
     return CLI_FAILED;
 }
 
-std::string g_usage = "IN.hm OUT.{lst,txt,dxf,emf,wmf,bmp,svg,pdf,png,csv,dot,gv,graphml} [--zoom N]";
+std::string g_usage = "IN.hm OUT.{lst,txt,dxf,emf,wmf,bmp,svg,pdf,png,csv,dot,gv,graphml,html} [--zoom N]";
 
 const CliRegistrar exportCommand({"export", g_usage.c_str(),
                                   "writes a diagram as a list file, text report, DXF drawing, picture, relations table, "

@@ -104,17 +104,18 @@ TEST_F(ImportExportTest, ExportWritesEveryFormatAndLeavesTheDocument)
     const auto path = doc->GetPathName();
 
     const char* extensions[] = {".lst", ".emf", ".wmf", ".bmp", ".txt", ".dxf", ".svg", ".pdf", ".png",
-                                ".csv", ".dot", ".graphml"};
-    for (int index = 1; index <= 12; ++index) {
+                                ".csv", ".dot", ".graphml", ".html"};
+    for (int index = 1; index <= 13; ++index) {
         Answer(index, QString("out%1").arg(index));
         ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(ID_FILE_EXPORT)) << index;
         EXPECT_TRUE(QFile::exists(m_dir.filePath(QString("out%1").arg(index) + extensions[index - 1]))) << index;
     }
     EXPECT_EQ(m_title, "Export");
-    ASSERT_EQ(m_filters.size(), 12);
+    ASSERT_EQ(m_filters.size(), 13);
     EXPECT_EQ(m_filters.front(), "Bonn program (*.lst)");
     EXPECT_EQ(m_filters[8], "PNG image (*.png)");
-    EXPECT_EQ(m_filters.back(), "GraphML (*.graphml)");
+    EXPECT_EQ(m_filters[11], "GraphML (*.graphml)");
+    EXPECT_EQ(m_filters.back(), "Web page (*.html)");
     EXPECT_TRUE(m_firstSelected);
     EXPECT_EQ(QFileInfo(m_proposed).fileName(), "excavation");
     EXPECT_TRUE(m_services.texts.empty()) << m_services.texts.front();

@@ -322,3 +322,28 @@ TEST_F(ViewWidget, ContextMenuHidesTheToolTip)
     EXPECT_TRUE(menuShown);
     EXPECT_FALSE(tipDuringMenu);
 }
+
+// A box a billion columns out (a place a file may hold) makes a drawing larger than a device's
+// coordinates: the window draws none of it and says why; pointing into it measures without
+// overflow. Back in place, the stratum is drawn as before.
+TEST_F(ViewWidget, DrawingTooLargeForADeviceSaysWhy)
+{
+    HMCStratum* s = AddStratum(1, 2);
+    ASSERT_NE(s, nullptr);
+    const QImage before = view->viewport()->grab().toImage();
+    s->m_nPosition = 1000000000;
+    doc.UpdateAllViews(nullptr);
+    EXPECT_FALSE(core().DrawingFits());
+    const QImage shot = view->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);  // the reason, in text
+    QTest::mouseMove(view->viewport(), QPoint(200, 200));
+    QTest::mouseMove(view->viewport(), QPoint(300, 250));
+    s->m_nPosition = 2;
+    doc.UpdateAllViews(nullptr);
+    EXPECT_TRUE(core().DrawingFits());
+    EXPECT_EQ(view->viewport()->grab().toImage(), before);
+}

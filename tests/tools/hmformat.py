@@ -111,6 +111,16 @@ def fixtures(page_defaults):
     s0["groups"][0]["name"], s0["groups"][0]["members"] = "", []
     out["schema0_bodies"] = (bytes0, info_of(s0), False)
 
+    # Groups of schema 0 with current strata: the members name their group, which stores none;
+    # the list comes back in node-list order, whatever order the ignored identifiers give.
+    g0 = rich_doc()
+    free = [i for i, n in enumerate(g0["nodes"]) if n["kind"] == "stratum" and n["group"] is None]
+    group(g0, list(reversed(free[:2])), "")
+    bytes_g0 = Writer(g0, {"HMCConRelation": 0}).write()
+    for g in g0["groups"]:
+        g["name"], g["members"] = "", sorted(g["members"])
+    out["schema0_groups"] = (bytes_g0, info_of(g0), False)
+
     return out
 
 

@@ -94,6 +94,12 @@ def variants(example):
     d["groups"][0]["members"].append(d["groups"][0]["members"][0])
     out["group_member_twice"] = hm.Writer(d).write()
 
+    # Level heights beyond the settings sheet's range: every view of the file multiplied them by
+    # the row height and overflowed (found by fuzzing the exports).
+    d = copy.deepcopy(example)
+    d["heights"][0], d["heights"][1] = 10000000, -16777216
+    out["level_heights_stored_extreme"] = hm.Writer(d).write()
+
     settings = {
         "level_increment_max": dict(levelIncrement=INT_MAX),
         "level_increment_negative": dict(levelIncrement=-INT_MAX),

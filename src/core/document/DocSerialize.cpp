@@ -101,7 +101,9 @@ void StoreCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
 
 // Strata and dummies read in their schema-0 layout carry no links of their own; in a current
 // stream the relations, segments and groups that name them are complete, so the links are
-// rebuilt from that side and the unresolvable legacy identifiers are dropped.
+// rebuilt from that side and the unresolvable legacy identifiers are dropped. A group read in
+// its schema-0 layout stores no members, while its members name it: its list is rebuilt from
+// them, in the order of the node list.
 void LinkSchema0Bodies(CHarrisMatrixDoc& doc, const std::vector<CObject*>& bodies)
 {
     if (bodies.empty())
@@ -126,6 +128,10 @@ void LinkSchema0Bodies(CHarrisMatrixDoc& doc, const std::vector<CObject*>& bodie
         for (HMCStratum* member : group->m_members)
             if (old(member))
                 member->m_pConRelation = group;
+    for (HMCObject* node : doc.m_nodeList)
+        if (auto* stratum = dynamic_cast<HMCStratum*>(node))
+            if (stratum->m_pConRelation && old(stratum->m_pConRelation))
+                stratum->m_pConRelation->m_members.AddTail(stratum);
 }
 
 void LoadCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
@@ -305,6 +311,9 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
         if (!HM_LoadedDocumentIsSound(doc))
             Fail(CArchiveException::badIndex);
         FitLevels(doc);
+        // Stored heights are outside input like the stored settings, which are repaired by then.
+        for (int32_t& height : doc.m_levelHeights)
+            height = doc.m_properties.RepairedLevelHeight(height);
     } catch (...) {
         // The lists may hold objects that are also in the created sets: empty the lists without
         // freeing, then free each created object once.

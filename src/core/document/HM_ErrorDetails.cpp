@@ -41,27 +41,30 @@ HM_ErrorDetails HM_DescribeErrorDetails(const HM_Error& error)
         details.status = HM_DetailsStatus::NO_LETTERS;
         return details;
     }
-    for (std::size_t i = 0; i + 1 < strata; ++i) {
-        const char letter = i < error.m_pLetters->size() ? (*error.m_pLetters)[i] : '\0';
-        unsigned id = 0;
-        switch (letter) {
-        case 'l':
-            id = 45001;
-            break;
-        case 'c':
-            id = 45003;
-            break;
-        case 'e':
-            id = 45004;
-            break;
-        case '?':
-            continue;
-        default:
-            details.lines.emplace_back();
-            continue;
-        }
-        details.lines.push_back(HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str(),
-                                          ChainLabel(error, i + 1).c_str()));
-    }
+    for (std::size_t i = 0; i + 1 < strata; ++i)
+        if (std::optional<std::string> line = HM_DescribeCycleStep(error, i))
+            details.lines.push_back(std::move(*line));
     return details;
+}
+
+std::optional<std::string> HM_DescribeCycleStep(const HM_Error& error, std::size_t i)
+{
+    const char letter = error.m_pLetters && i < error.m_pLetters->size() ? (*error.m_pLetters)[i] : '\0';
+    unsigned id = 0;
+    switch (letter) {
+    case 'l':
+        id = 45001;
+        break;
+    case 'c':
+        id = 45003;
+        break;
+    case 'e':
+        id = 45004;
+        break;
+    case '?':
+        return std::nullopt;
+    default:
+        return std::string();
+    }
+    return HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str(), ChainLabel(error, i + 1).c_str());
 }

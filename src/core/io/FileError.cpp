@@ -30,9 +30,13 @@ unsigned ArchiveCauseText(CArchiveException::Cause cause)
     }
 }
 
-unsigned FileCauseText(CFileException::Cause cause, bool writing)
+unsigned FileCauseText(const CFileException& error, bool writing)
 {
-    switch (cause) {
+    // A folder is refused as access denied, but neither "read-only" nor "opened by someone
+    // else" tells the user what is wrong with the name.
+    if (error.m_lOsError == EISDIR)
+        return 2110;
+    switch (error.m_cause) {
     case CFileException::generic:
     case CFileException::tooManyOpenFiles:
     case CFileException::invalidFile:
@@ -118,7 +122,7 @@ std::string HM_FileErrorCause(const std::exception& error, bool writing)
     if (auto* a = dynamic_cast<const CArchiveException*>(&error))
         id = ArchiveCauseText(a->m_cause);
     else if (auto* f = dynamic_cast<const CFileException*>(&error))
-        id = FileCauseText(f->m_cause, writing);
+        id = FileCauseText(*f, writing);
     return id ? HM_LoadString(id) : std::string();
 }
 

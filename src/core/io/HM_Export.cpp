@@ -10,6 +10,7 @@
 #include "io/FileError.h"
 #include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
+#include "io/HtmlExport.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -44,6 +45,10 @@ bool WriteReport(const HM_ExportRequest& r)
 
 bool WriteDxfFile(const HM_ExportRequest& r)
 {
+    if (r.pView && !r.pView->DrawingFits()) {
+        HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
+        return false;
+    }
     return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) {
         // Without a diagram view there is nothing to draw: the file is made empty.
         if (!q.pView)
@@ -96,29 +101,12 @@ HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
 bool WriteSvg(const HM_ExportRequest& r)
 {
     CWaitCursor wait;
-    unsigned code = HM_PictureSourceCode(r);
-    if (!code && !r.pReference)
-        code = HM_EXPORT_NO_METAFILE;
-    if (code) {
+    if (unsigned code = HM_SvgSourceCode(r)) {
         HM_ReportExportFailure(r.path, code);
         return false;
     }
-    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
-    HM_Rect area = r.pView->DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    const HM_Rect device = ReferenceArea(area, *r.pReference);
     const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) {
-        CSvgDrawingContext svg(out, *r.pReference, device.Width(), device.Height(), title,
-                               HM_GetApp().m_strAppName + " diagram");
-        svg.SetMapMode(HM_MM_HIENGLISH);
-        svg.SetViewportOrg(-device.left, -device.top);
-        svg.FillSolidRect(area, r.pView->m_colors[HMCLR_BACKGROUND]);
-        svg.IntersectClipRect(area);
-        HM_PaintForExport(*r.pView, svg);
-        svg.Finish();
-    });
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteSvg(*r.pView, *r.pReference, title, out); });
 }
 }  // namespace
 
@@ -138,6 +126,7 @@ std::vector<HM_ExportFormat>& HM_ExportFormats()
         {10, 1931, 1932, HM_ExportRelationsTable},
         {11, 1933, 1934, HM_ExportDot},
         {12, 1935, 1936, HM_ExportGraphML},
+        {13, 1940, 1941, HM_ExportHtml},
     };
     return formats;
 }
@@ -212,6 +201,12 @@ bool HM_RunExport(int index, const HM_ExportRequest& request)
     return ok;
 }
 
+unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
+{
+    unsigned code = HM_PictureSourceCode(r);
+    return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
+}
+
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
 {
     return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
@@ -226,6 +221,8 @@ unsigned HM_PictureSourceCode(const HM_ExportRequest& request)
 {
     if (!request.pView)
         return HM_EXPORT_NO_VIEW;
+    if (!request.pView->DrawingFits())
+        return HM_EXPORT_TOO_LARGE;
     const HM_Rect extent = request.pView->DiagramExtent();
     if (extent.Width() == 0 && extent.Height() == 0)
         return HM_EXPORT_EMPTY;
@@ -277,6 +274,26 @@ void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
     }
     view.m_pProgress = nullptr;
     view.m_bPrinting = printing;
+}
+
+void HM_WriteSvg(CHarrisMatrixViewCore& view, CDrawingContext& reference, const std::string& title, std::ostream& out,
+                 const std::function<void(CDrawingContext&)>& visit)
+{
+    // The diagram with a margin of 50 units left and right, its corner on the canvas's corner.
+    HM_Rect area = view.DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    const HM_Rect device = ReferenceArea(area, reference);
+    CSvgDrawingContext svg(out, reference, device.Width(), device.Height(), title,
+                           HM_GetApp().m_strAppName + " diagram");
+    svg.SetMapMode(HM_MM_HIENGLISH);
+    svg.SetViewportOrg(-device.left, -device.top);
+    svg.FillSolidRect(area, view.m_colors[HMCLR_BACKGROUND]);
+    svg.IntersectClipRect(area);
+    HM_PaintForExport(view, svg);
+    if (visit)
+        visit(svg);
+    svg.Finish();
 }
 
 HM_Rect HM_MetafileFrame(const HM_Rect& extent, CDrawingContext& reference, const HM_ReferenceDevice& device)

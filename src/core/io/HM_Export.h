@@ -58,15 +58,19 @@ enum : unsigned {
     HM_EXPORT_NO_VIEW = 2000,
     HM_EXPORT_EMPTY = 2001,
     HM_EXPORT_NO_METAFILE = 2002,
+    HM_EXPORT_TOO_LARGE = 2004,
     HM_EXPORT_NO_BITMAP = 2005,
     HM_EXPORT_NO_PIXELS = 2006,
 };
 // "Failed to export the diagram to PATH." with the code's text below it.
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code);
 void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code);
-// 0 when the request has a view with a non-empty diagram, else the failure code (not reported).
+// 0 when the request has a view with a non-empty diagram that fits a drawing, else the failure
+// code (not reported).
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request);
 
+// The SVG picture's own check on top of HM_PictureSourceCode: it is measured on a reference device.
+unsigned HM_SvgSourceCode(const HM_ExportRequest& request);
 // Writes through the safe output file: `write` fills the stream; a file error is reported with
 // message 2003 and leaves an existing file as it was.
 bool HM_ExportThroughStream(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write);
@@ -74,6 +78,12 @@ bool HM_ExportBytes(const std::filesystem::path& path, const void* data, std::si
 
 // The painting of the view with its printing flag set, for the picture writers.
 void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc);
+
+// The SVG picture of a view that fits a drawing (HM_PictureSourceCode 0), sized for the
+// reference device. `visit` sees the context after the painting, mapped as the picture is, to
+// measure places on it.
+void HM_WriteSvg(CHarrisMatrixViewCore& view, CDrawingContext& reference, const std::string& title, std::ostream& out,
+                 const std::function<void(CDrawingContext&)>& visit = {});
 
 // The metafile frame in hundredths of a millimetre for a logical extent, measured on the
 // reference device and widened by half a millimetre left and right.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_ErrorDetails.h"
@@ -14,23 +15,24 @@ namespace {
 // added to positions); a stratum that would land there is refused like any other.
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max() / 2;
 
-// A problem line cannot show the cycle dialog: the chain goes into the line, "A > B = C > A".
+// A problem line cannot show the cycle dialog: the steps of the chain go into the line, in the
+// sentences the dialog shows.
 std::string CycleText(const HM_Error& error)
 {
-    const std::vector<std::string>& labels = error.m_strataLabels;
-    if (labels.size() < 2 || !error.m_pLetters)
+    const std::size_t strata = error.m_strataLabels.size();
+    if (strata < 2 || !error.m_pLetters)
         return std::string();
     // A cycle of thousands of strata would make a line of megabytes: its start is enough.
-    constexpr std::size_t kShown = 20;
-    std::string text = ": " + labels[0];
-    for (std::size_t i = 1; i < labels.size(); ++i) {
-        if (i > kShown) {
-            text += " ... (" + std::to_string(labels.size() - 1) + " in all)";
+    constexpr std::size_t kShown = 6;
+    std::string text;
+    for (std::size_t i = 0; i + 1 < strata; ++i) {
+        if (i == kShown) {
+            text += "; ... (" + std::to_string(strata - 1) + " in all)";
             break;
         }
-        char letter = i - 1 < error.m_pLetters->size() ? (*error.m_pLetters)[i - 1] : '?';
-        text += letter == 'l' ? " > " : letter == 'c' ? " ~ " : letter == 'e' ? " = " : " ? ";
-        text += labels[i];
+        std::optional<std::string> step = HM_DescribeCycleStep(error, i);
+        if (step && !step->empty())
+            text += (text.empty() ? ": " : "; ") + *step;
     }
     return text;
 }

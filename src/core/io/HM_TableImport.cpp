@@ -165,6 +165,14 @@ void HM_TableImport::ReadRows(HM_TableReader& reader, uint64_t length)
             AddRowProblem(row.number, 1923);
         for (const std::string& field : row.lossy)
             AddRowProblem(row.number, 1924, Quoted(field));
+        for (const std::string& field : row.invalid)
+            AddRowProblem(row.number, 1910, Quoted(field));
+        if (row.commas > 0 && row.semicolons > 0) {
+            m_edits.SetOrder(row.number);
+            m_edits.AddProblem(HM_FormatMessage(reader.Delimiter() == ';' ? 1912 : 1911,
+                                                {std::to_string(row.number), std::to_string(row.commas),
+                                                 std::to_string(row.semicolons)}));
+        }
         if (AllEmpty(row.fields))
             continue;
         if (m_bFirstRow) {

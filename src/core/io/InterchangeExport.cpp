@@ -16,6 +16,10 @@ bool WriteGraph(const HM_ExportRequest& r, void (*write)(const CHarrisMatrixView
     CDrawingContext& screen = r.pReference ? *r.pReference : model;
     CHarrisMatrixViewCore view(r.pDoc);
     view.InitialUpdate(HM_GetApp(), screen);
+    if (!view.DrawingFits()) {
+        HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
+        return false;
+    }
     return HM_ExportThroughStream(r.path, [&](std::ostream& out) { write(view, out); });
 }
 }  // namespace

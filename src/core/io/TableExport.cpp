@@ -7,17 +7,26 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/GraphExport.h"
+#include "io/HM_TableReader.h"
 #include "platform/Codepage.h"
 
 namespace {
 constexpr const char* kEol = "\r\n";
 
-// Quotes a field when a reader would otherwise split it, lose a quote or trim its blanks.
+// Quotes a field when a reader would otherwise split it, lose a quote or trim its blanks. A
+// text that a spreadsheet would take for a formula gets an apostrophe before it, as text, and a
+// NUL, which no table holds, a visible sign; the reader undoes both in a table of this header.
 void WriteField(std::ostream& out, const std::string& cp1252)
 {
     std::string text = Utf8FromCp1252(cp1252);
-    bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                                   text.back() == '\t' || text.find_first_of(",;\"\r\n") != std::string::npos);
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at))
+        text.replace(at, 1, HM_TableReader::kNulSign);
+    std::size_t k = text.find_first_not_of('\'');
+    bool formula = k != std::string::npos && HM_TableReader::kFormulaStarts.find(text[k]) != std::string_view::npos;
+    if (formula)
+        text.insert(0, 1, '\'');
+    bool quote = formula || (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                                               text.back() == '\t' || text.find_first_of(",;\"\r\n") != std::string::npos));
     if (!quote) {
         out << text;
         return;
@@ -102,7 +111,7 @@ void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
             if (auto* s = dynamic_cast<const HMCStratum*>(node))
                 strata.push_back(s);
     UnitNames names(strata);
-    out << "unit,related unit,relation" << kEol;
+    out << HM_TableReader::kExportHeader << kEol;
     for (const HMCStratum* node : strata) {
         if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
             const std::vector<std::string>& members = names.Members(set);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <istream>
 #include <iterator>
+#include <sstream>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/FileError.h"
@@ -23,17 +24,20 @@ HM_TextKind HM_KindOfTextFile(const std::filesystem::path& path, std::istream& i
         return HM_TextKind::table;
     if (ext != ".txt")
         return HM_TextKind::unknown;
+    // The start of the file is enough, also in UTF-16 ("Unicode text" of spreadsheets), whose line
+    // ends and separators are told only after decoding.
     auto start = in.tellg();
     std::string head(1 << 16, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     in.clear();
     in.seekg(start);
+    HM_TableReader::DecodeUtf16(head);
     // A list file under another name stays for the list-file rule, which refuses it: its heading
     // or its "below:" lines hold commas too.
     if (head.find("Stratigraphic Dataset") != std::string::npos || head.find("below:") != std::string::npos)
         return HM_TextKind::unknown;
-    std::size_t b = head.find_first_not_of(" \r\n");
+    std::size_t b = head.find_first_not_of(" \r\n", head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
     if (b == std::string::npos)
         return HM_TextKind::unknown;
     std::size_t e = head.find_first_of("\r\n", b);
@@ -51,6 +55,8 @@ bool HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw CFileException(CFileException::hardIO);
+    // Before the test for NULs, which UTF-16 is full of.
+    HM_TableReader::DecodeUtf16(text);
     HM_TableReader reader(text);
     if (reader.LooksBinary())
         throw CArchiveException(CArchiveException::badClass);

@@ -119,6 +119,18 @@ HM_TableLayout HM_LayoutFromHeader(const std::vector<std::string>& cells)
     std::size_t word = FirstOf(roles, Role::word);
     std::size_t other = FirstOf(roles, Role::other);
 
+    // A relation column and one named unit column: the other unit is the first column without a
+    // name we know ("Depth 5", "Related", "Relationship").
+    // Not where the header lists related units: that is a table of one row per unit.
+    const bool listed = std::any_of(roles.begin(), roles.end(), [](Role r) {
+        return r == Role::later || r == Role::earlier || r == Role::listEqual || r == Role::listContemporary;
+    });
+    if (!listed && word != HM_TableLayout::npos && (unit == HM_TableLayout::npos) != (other == HM_TableLayout::npos)) {
+        std::size_t& missing = unit == HM_TableLayout::npos ? unit : other;
+        for (std::size_t i = 0; i < cells.size() && missing == HM_TableLayout::npos; ++i)
+            if (roles[i] == Role::unknown)
+                missing = i;
+    }
     std::vector<std::size_t> used;
     if (word != HM_TableLayout::npos && unit != HM_TableLayout::npos && other != HM_TableLayout::npos) {
         layout.kind = HM_TableLayout::Kind::relations;

@@ -308,8 +308,11 @@ void HMCConRelation::Serialize(CArchive& ar)
     m_members.RemoveAll();
     m_strName.clear();
     if (schema == 0) {
+        // The members named their group from their side: the list is rebuilt from them once
+        // the stream is read.
         ar.ReadInt();
         SkipDWords(ar);
+        ar.m_schema0Objects.push_back(this);
         return;
     }
     uint32_t n = ar.ReadCount(2);

@@ -16,11 +16,25 @@ enum : unsigned {
     IDS_NO_ROOM_ON_PAGE = 5030,
     IDS_TOO_MANY_PAGES = 5031,
     IDS_NOTHING_TO_PRINT = 5032,
+    IDS_UNKNOWN_UNIT = 5033,
+    IDS_TOO_LARGE_TO_PRINT = 5034,
 };
 
 void Refuse(unsigned id, std::initializer_list<std::string> args)
 {
     HM_GetUserServices().MessageBox(HM_FormatMessage(id, args), MB_OK | MB_ICONWARNING, id);
+}
+
+// A margin as the page setup shows it. A unit code no version writes (a damaged file) is named,
+// with the length the margin takes on the page, which counts it in centimetres.
+std::string MarginText(uint32_t measurement)
+{
+    std::string text = CPrintPageInfo::FormatMeasurement(measurement);
+    if (!text.empty())
+        return text;
+    const uint32_t centimetres = (measurement & 0xFFFFFFu) | (uint32_t{MEASURE_CENTIMETRES} << 24);
+    return HM_FormatMessage(IDS_UNKNOWN_UNIT, {CPrintPageInfo::FormatMeasurement(centimetres),
+                                               std::to_string(CPrintPageInfo::UnitOf(measurement))});
 }
 
 // A length in thousandths of an inch as centimetres with two decimals.
@@ -89,12 +103,14 @@ bool CViewPrinting::CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixe
         // Without room inside the margins the grid would divide by zero.
         const HM_DeviceCaps& caps = dc.GetDeviceCaps();
         Refuse(IDS_NO_ROOM_ON_PAGE,
-               {CPrintPageInfo::FormatMeasurement(layout.m_nTopMargin),
-                CPrintPageInfo::FormatMeasurement(layout.m_nBottomMargin),
-                CPrintPageInfo::FormatMeasurement(layout.m_nLeftMargin),
-                CPrintPageInfo::FormatMeasurement(layout.m_nRightMargin),
+               {MarginText(layout.m_nTopMargin), MarginText(layout.m_nBottomMargin),
+                MarginText(layout.m_nLeftMargin), MarginText(layout.m_nRightMargin),
                 Centimetres(HM_MulDiv(caps.horzRes, 1000, dc.GetDeviceDpiX())),
                 Centimetres(HM_MulDiv(caps.vertRes, 1000, dc.GetDeviceDpiY()))});
+        return false;
+    }
+    if (!m_view.DrawingFits()) {
+        Refuse(IDS_TOO_LARGE_TO_PRINT, {});
         return false;
     }
     grid = PageGrid(page, pixel, m_view.DiagramExtent());

@@ -5,7 +5,7 @@
 #include "platform/DrawingContext.h"
 #include "printing/CPrintInfo.h"
 #include "printing/CPrintPageInfo.h"
-#include "printing/PrefixedText.h"
+#include "printing/TextLine.h"
 
 namespace {
 // Pixels of 1000 logical units along each axis, for turning pixels into logical units.
@@ -99,7 +99,7 @@ void PrintLine(CDrawingContext& dc, const std::string& text, HM_Rect rect, int32
     rect.NormalizeRect();
     rect.left += 2;
     rect.right -= 2;
-    HM_DrawPrefixedLine(dc, rect, text, alignment, atBottom);
+    HM_DrawTextLine(dc, rect, text, alignment, atBottom);
     dc.SelectFont(oldFont);
 }
 }  // namespace

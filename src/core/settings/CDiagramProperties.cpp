@@ -234,8 +234,8 @@ void CDiagramProperties::RepairValues()
     if (m_nLevelIncrement < 0)
         m_nLevelIncrement = 0;
     m_nLevelIncrement = std::min(m_nLevelIncrement, kMaxLevelIncrement);
-    if (m_nMinLevelHeight < 2)
-        m_nMinLevelHeight = 2;
+    if (m_nMinLevelHeight < kMinLevelHeight)
+        m_nMinLevelHeight = kMinLevelHeight;
     m_nMinLevelHeight = std::min(m_nMinLevelHeight, kMaxLevelHeight);
     if (m_nMaxLevelHeight < m_nMinLevelHeight)
         m_nMaxLevelHeight = m_nMinLevelHeight;
@@ -251,6 +251,13 @@ void CDiagramProperties::RepairValues()
     m_nTopCardinality = std::max(m_nTopCardinality, 2);
     m_nBottomCardinality = std::max(m_nBottomCardinality, 2);
     m_nConcentrateCardinality = std::max(m_nConcentrateCardinality, 2);
+}
+
+int32_t CDiagramProperties::RepairedLevelHeight(int32_t height) const
+{
+    if (height < kMinLevelHeight)
+        return std::clamp(m_nMinLevelHeight, kMinLevelHeight, kMaxLevelHeight);
+    return std::min(height, kMaxLevelHeight);
 }
 
 namespace {

@@ -31,9 +31,14 @@ public:
     // read from the settings store or a file). Below the range a value takes its default or
     // the minimum it depends on, above it the sheet's upper limit.
     void RepairValues();
+    // A level height (rows) read from a file, brought into the range the settings sheet gives
+    // the level heights: below it the diagram's minimum level height, above it the upper limit.
+    // The view multiplies it by the row height for every level it draws.
+    int32_t RepairedLevelHeight(int32_t height) const;
     static constexpr int32_t kMaxPasses = 50;
     static constexpr int32_t kMaxPlacement = 50;
     static constexpr int32_t kMaxLevelIncrement = 50;
+    static constexpr int32_t kMinLevelHeight = 2;
     static constexpr int32_t kMaxLevelHeight = 50;
     static constexpr int32_t kMaxStrataPerLevel = 1000;
 

@@ -68,25 +68,52 @@ void CHarrisMatrixViewCore::RebuildLevelBands(int32_t levels, int32_t positions)
     std::size_t n = static_cast<std::size_t>(std::max(levels, 1));
     m_bandHeights.resize(n);
     m_bandTops.resize(n);
-    int32_t top = 0;
+    // Summed in 64 bits; tops and heights past the limit are held there (the drawing is then
+    // refused), so that the bands stay ordered and every sum of two stays within 32 bits.
+    int64_t top = 0;
     for (std::size_t i = 0; i < n; ++i) {
         int32_t rows = i < m_pDoc->m_levelHeights.size() ? m_pDoc->m_levelHeights[i]
                                                           : m_pDoc->m_properties.m_nMinLevelHeight;
-        m_bandTops[i] = top;
-        m_bandHeights[i] = rows * m_nRowHeight;
-        top += m_bandHeights[i];
+        const int64_t height = std::clamp<int64_t>(int64_t{rows} * m_nRowHeight, 0, kMaxExtent + 1);
+        m_bandTops[i] = static_cast<int32_t>(std::min(top, kMaxExtent));
+        m_bandHeights[i] = static_cast<int32_t>(std::min(height, kMaxExtent));
+        top = std::min(top + height, kMaxExtent + 1);
     }
     if (positions < 0)
         positions = m_pDoc->m_nPositions;
-    m_totalSize = {m_nPositionWidth * positions, top};
+    m_nFullHeight = top;
+    m_nGridColumns = positions;
+    m_totalSize = {ColumnX(positions), static_cast<int32_t>(std::min(top, kMaxExtent))};
+    MeasureDrawing();
+}
+
+void CHarrisMatrixViewCore::MeasureDrawing()
+{
+    // Boxes reach from their place to their right end; a place left of 0 counts by its distance.
+    int64_t columns = std::max<int64_t>(m_nGridColumns, 0);
+    for (const HMCObject* node : m_pDoc->m_nodeList)
+        columns = std::max({columns, int64_t{node->m_nPosition} + node->GetWidth(), -int64_t{node->m_nPosition}});
+    m_bFits = m_nFullHeight <= kMaxExtent && columns * m_nPositionWidth <= kMaxExtent;
+}
+
+int32_t CHarrisMatrixViewCore::ColumnX(int64_t column) const
+{
+    return static_cast<int32_t>(std::clamp(column * m_nPositionWidth, -kMaxExtent, kMaxExtent));
 }
 
 bool CHarrisMatrixViewCore::ZoomIn(CDrawingContext& screen)
 {
     if (!CanZoomIn())
         return false;
+    const bool fitted = m_bFits;
     m_nFontHeight += kZoomStep;
     RecalcMetrics(screen);
+    // A step that would make a drawing that fitted too large to show is not taken.
+    if (fitted && !m_bFits) {
+        m_nFontHeight -= kZoomStep;
+        RecalcMetrics(screen);
+        return false;
+    }
     return true;
 }
 
@@ -108,7 +135,8 @@ int32_t CHarrisMatrixViewCore::BandTop(int32_t level) const
         return m_bandTops[level];
     // A node beyond the bands (the grid grew and the bands follow with the next hint) is drawn
     // below the last band instead of reading past the arrays.
-    return m_bandTops[n - 1] + m_bandHeights[n - 1] * (level - n + 2);
+    return static_cast<int32_t>(
+        std::min(m_bandTops[n - 1] + int64_t{m_bandHeights[n - 1]} * (int64_t{level} - n + 2), kMaxExtent));
 }
 
 int32_t CHarrisMatrixViewCore::BandHeight(int32_t level) const
@@ -151,33 +179,31 @@ int32_t CHarrisMatrixViewCore::BoxUpper(const HMCObject* node) const
 HM_Rect CHarrisMatrixViewCore::NodeRect(const HMCObject* node) const
 {
     int32_t yU = BoxUpper(node);
-    return {m_nPositionWidth * node->m_nPosition, yU, m_nPositionWidth * (node->m_nPosition + node->GetWidth()),
-            yU - m_nRowHeight};
+    return {ColumnX(node->m_nPosition), yU, ColumnX(int64_t{node->m_nPosition} + node->GetWidth()), yU - m_nRowHeight};
 }
 
 int32_t CHarrisMatrixViewCore::AttachX(const HMCObject* node) const
 {
-    return m_nPositionWidth *
-           (node->m_nPosition + static_cast<int32_t>(static_cast<uint32_t>(node->GetWidth()) / 2u));
+    return ColumnX(int64_t{node->m_nPosition} + static_cast<uint32_t>(node->GetWidth()) / 2u);
 }
 
 HM_Rect CHarrisMatrixViewCore::DiagramExtent() const
 {
     if (m_pDoc->m_nodeList.IsEmpty())
         return HM_Rect();
-    int32_t minLevel = INT32_MAX, maxLevel = INT32_MIN, minPos = INT32_MAX, maxRight = INT32_MIN;
+    int32_t minLevel = INT32_MAX, maxLevel = INT32_MIN, minPos = INT32_MAX;
+    int64_t maxRight = INT64_MIN;
     for (const HMCObject* node : m_pDoc->m_nodeList) {
         minLevel = std::min(minLevel, node->m_nLevel);
         maxLevel = std::max(maxLevel, node->m_nLevel);
         minPos = std::min(minPos, node->m_nPosition);
-        maxRight = std::max(maxRight, node->m_nPosition + node->GetWidth());
+        maxRight = std::max(maxRight, int64_t{node->m_nPosition} + node->GetWidth());
     }
     minLevel = std::max(minLevel, 0);
     minPos = std::max(minPos, 0);
     maxLevel = std::min(maxLevel, LevelCount() - 1);
-    maxRight = std::min(maxRight, m_pDoc->m_nPositions - 1);
-    return {m_nPositionWidth * minPos, -BandTop(minLevel), m_nPositionWidth * maxRight,
-            -(BandTop(maxLevel) + BandHeight(maxLevel))};
+    maxRight = std::min(maxRight, int64_t{m_pDoc->m_nPositions} - 1);
+    return {ColumnX(minPos), -BandTop(minLevel), ColumnX(maxRight), -(BandTop(maxLevel) + BandHeight(maxLevel))};
 }
 
 bool CHarrisMatrixViewCore::IsInDocument(const CObject* object) const
@@ -223,6 +249,7 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     if (!hint) {
         ValidateSelection();
         RescanSegments();
+        MeasureDrawing();
         return VIEW_NAVIGATOR | VIEW_REPAINT;
     }
     unsigned result = 0;
@@ -246,6 +273,8 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
         result |= VIEW_NAVIGATOR | VIEW_REPAINT;
     ValidateSelection();
     RescanSegments();
+    if (!(flags & HINT_GRID_RESIZED))
+        MeasureDrawing();
     return result;
 }
 
@@ -278,7 +307,7 @@ HM_Cell CHarrisMatrixViewCore::DummyDropCell(const HM_Rect& band) const
 
 HM_Rect CHarrisMatrixViewCore::DummyBand(const HMCDummy* dummy) const
 {
-    int32_t x = m_nPositionWidth * dummy->m_nPosition;
+    int32_t x = ColumnX(dummy->m_nPosition);
     int32_t yU = BoxUpper(dummy);
     return {x, yU, x, yU - m_nRowHeight};
 }

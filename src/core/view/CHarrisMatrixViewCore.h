@@ -72,6 +72,18 @@ public:
     bool ZoomOut(CDrawingContext& screen);
 
     // ---- geometry (logical units: thousandths of an inch, y upward) ----
+    // The largest width or height of a drawing. Every device takes 32-bit coordinates, and the
+    // painting adds margins and differences to them. The geometry is computed in 64 bits and held
+    // to this size, so that a drawing too large to show still measures without overflow.
+    static constexpr int64_t kMaxExtent = (int64_t{1} << 30) - 1;
+    // Whether the drawing at this zoom, its grid and every node, stays within kMaxExtent (as of
+    // the last band rebuild or change hint). A drawing that does not is neither painted nor
+    // printed, and the exports that draw it refuse it.
+    bool DrawingFits() const { return m_bFits; }
+    // Measures the grid and the nodes again (after nodes moved without a hint).
+    void MeasureDrawing();
+    // The x of a grid column, held to the drawing's limits.
+    int32_t ColumnX(int64_t column) const;
     HM_Cell CellAt(HM_Point p) const;
     // left/right, top = upper edge yU, bottom = lower edge yL (yL < yU).
     HM_Rect NodeRect(const HMCObject* node) const;
@@ -192,6 +204,10 @@ private:
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
                    int32_t yL, int32_t baseOffset);
     HM_Size m_totalSize;
+    // The height of all bands and the width of the grid, before they are held to kMaxExtent.
+    int64_t m_nFullHeight = 0;
+    int64_t m_nGridColumns = 0;
+    bool m_bFits = true;
     // Labels of the miniature below this height (device pixels) are left out.
     static constexpr int32_t kMinLabelPixels = 4;
     bool m_bLabelsTooSmall = false;

@@ -182,7 +182,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     for (auto pos = runStart; pos; pos = pos->next) {
         Tick();
         if (HM_AsDummy(pos->value)) {
-            const int32_t x = W * pos->value->m_nPosition;
+            const int32_t x = ColumnX(pos->value->m_nPosition);
             const int32_t yU = BoxUpper(pos->value);
             dxf.Line("Relation", x, yU, x, yU - R);
         }
@@ -203,7 +203,7 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
             const HMCObject* right = left == A ? B : A;
             const int32_t l = left->m_nLevel;
             const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
-            dxf.Line("Relation", W * (left->m_nPosition + left->GetWidth()), y, W * right->m_nPosition, y);
+            dxf.Line("Relation", ColumnX(int64_t{left->m_nPosition} + left->GetWidth()), y, ColumnX(right->m_nPosition), y);
             continue;
         }
         const HMCObject* U = A->m_nLevel < B->m_nLevel ? A : B;

@@ -50,6 +50,12 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     dc.SaveDC();
     dc.FillSolidRect(area, m_colors[HMCLR_BACKGROUND]);
+    // A drawing beyond what a device holds is not drawn at all: its places would not fit the
+    // device's coordinates. Whoever asked for it says so.
+    if (!m_bFits) {
+        dc.RestoreDC(-1);
+        return;
+    }
     // In the navigator's miniature labels shrink to a few pixels: shaping thousands of texts
     // nobody can read would make the miniature of a large diagram slow to draw.
     m_bLabelsTooSmall = m_bFitToNavigator && std::abs(dc.LPtoDP(HM_Point{0, m_nFontHeight}).y -
@@ -281,7 +287,7 @@ void CHarrisMatrixViewCore::DrawStratum(CDrawingContext& dc, const HMCStratum* s
 
 void CHarrisMatrixViewCore::DrawDummy(CDrawingContext& dc, const HMCObject* dummy)
 {
-    const int32_t x = m_nPositionWidth * dummy->m_nPosition;
+    const int32_t x = ColumnX(dummy->m_nPosition);
     const int32_t yU = BoxUpper(dummy);
     dc.MoveTo(x, yU);
     dc.LineTo(x, yU - m_nRowHeight);
@@ -302,14 +308,13 @@ int CHarrisMatrixViewCore::SegmentPointsInto(const HMCSubRelation* segment, cons
         a = segment->m_pFrom;
         b = segment->m_pTo;
     }
-    const int32_t W = m_nPositionWidth;
     if (a->m_nLevel == b->m_nLevel) {
         if (a->m_nPosition > b->m_nPosition)
             std::swap(a, b);
         const int32_t l = a->m_nLevel;
         const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
-        out[0] = {W * (a->m_nPosition + a->GetWidth()), y};
-        out[1] = {W * b->m_nPosition, y};
+        out[0] = {ColumnX(int64_t{a->m_nPosition} + a->GetWidth()), y};
+        out[1] = {ColumnX(b->m_nPosition), y};
         return 2;
     }
     const HMCObject* upper = a->m_nLevel < b->m_nLevel ? a : b;
@@ -361,10 +366,10 @@ HM_Rect CHarrisMatrixViewCore::DirectionBoxRect(const HMCRelation* relation) con
         const int32_t width = 2 * W / 3;
         int32_t left, right;
         if (l->m_nPosition < e->m_nPosition) {
-            right = W * e->m_nPosition;
+            right = ColumnX(e->m_nPosition);
             left = right - width;
         } else {
-            left = W * (e->m_nPosition + e->GetWidth());
+            left = ColumnX(int64_t{e->m_nPosition} + e->GetWidth());
             right = left + width;
         }
         return {left, y + W / 4, right, y - W / 4};

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/QtText.h"
-#include "printing/PrefixedText.h"
+#include "printing/TextLine.h"
 #include "view/CQtDrawingContext.h"
 
 namespace {
@@ -84,5 +84,5 @@ void CHeaderFooterPreview::paintEvent(QPaintEvent*)
     HM_Rect area = dc.DPtoLP(HM_Rect{paper.left(), paper.top(), paper.right() + 1, paper.bottom() + 1});
     dc.SelectFont(m_font);
     dc.SetTextColor(0);
-    HM_DrawPrefixedLine(dc, area, Cp1252FromQt(m_strText), m_nAlignment, !m_bHeader);
+    HM_DrawTextLine(dc, area, Cp1252FromQt(m_strText), m_nAlignment, !m_bHeader);
 }

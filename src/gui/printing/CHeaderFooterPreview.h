@@ -18,7 +18,7 @@ public:
     HM_LogFont GetFontPoints() const;
     const HM_LogFont& GetFont() const { return m_font; }
     bool IsHeader() const { return m_bHeader; }
-    // The text shown (codes already expanded, "&" prefixes still in it).
+    // The text shown (codes already expanded), drawn as it is.
     void SetText(const QString& text);
     QString GetText() const { return m_strText; }
     int PageWidthPixels() const { return m_nPageWidth; }

@@ -14,9 +14,13 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "document/HM_Hint.h"
+#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/ViewCursors.h"
 
+namespace {
+constexpr unsigned IDS_DRAWING_TOO_LARGE = 147;
+}  // namespace
 
 CHarrisMatrixView::CHarrisMatrixView(QWidget* parent, CHarrisMatrixDoc* doc)
     : CAdvancedView(parent), m_core(doc)
@@ -107,6 +111,13 @@ void CHarrisMatrixView::paintEvent(QPaintEvent* event)
     QImage image(area.size() * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     QPainter target(viewport());
+    if (!m_core.DrawingFits()) {
+        // Nothing of a drawing beyond what a device holds is drawn: the view says why instead.
+        target.fillRect(area, QColor(Qt::white));
+        target.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                        QtFromCp1252(HM_LoadString(IDS_DRAWING_TOO_LARGE)));
+        return;
+    }
     if (image.isNull()) {
         CQtDrawingContext dc(&target, viewport()->size(), m_nDpi, m_nDpi);
         PrepareDC(dc);
@@ -240,7 +251,7 @@ void CHarrisMatrixView::FitGridToContent(HM_Hint& hint)
 {
     CHarrisMatrixDoc* doc = GetDocument();
     FitGridToDiagram(doc, hint);
-    if (doc->m_nLevels != m_core.LevelCount() || doc->m_nPositions * m_core.m_nPositionWidth != m_core.TotalSize().cx)
+    if (doc->m_nLevels != m_core.LevelCount() || m_core.ColumnX(doc->m_nPositions) != m_core.TotalSize().cx)
         RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
 }
 

@@ -101,3 +101,42 @@ TEST(CliExport, PicturesSayNothingOnSuccessWhateverTheEnvironment)
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     }
 }
+
+// A box a billion columns out (a place the file format allows) makes a drawing wider than any
+// device's coordinates: every format that draws refuses it with one line and writes nothing,
+// printing too; the list, report and relations table are written as ever.
+TEST(CliExport, DrawingsTooLargeForADeviceAreRefused)
+{
+    ScratchDir dir("cli_export_too_large");
+    {
+        CHarrisMatrixDoc doc;
+        doc.OnNewDocument();
+        CreateStratumRequest r;
+        r.nFlags = CSR_LABEL;
+        r.bNotify = false;
+        r.nLevel = 0;
+        r.nPosition = 2;
+        r.strLabel = "far";
+        HMCStratum* s = doc.CreateStratum(r);
+        ASSERT_NE(s, nullptr);
+        s->m_nPosition = 1000000000;
+        ASSERT_TRUE(doc.OnSaveDocument(dir / "far.hm"));
+    }
+    const std::string in = Quote((dir / "far.hm").string());
+    for (const char* name : {"out.svg", "out.emf", "out.dxf", "out.dot", "out.graphml", "out.png", "out.pdf"}) {
+        const std::filesystem::path target = dir / name;
+        CliResult r = RunCli("export " + in + " " + Quote(target.string()), dir.Path());
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "velmor-cli: " + HM_FormatMessage(2003, {target.string()}) + " " + HM_LoadString(2004) + "\n")
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(target)) << name;
+    }
+    CliResult r = RunCli("print " + in + " " + Quote((dir / "print.pdf").string()), dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmor-cli: " + HM_LoadString(5034) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "print.pdf"));
+    for (const char* name : {"out.lst", "out.txt", "out.csv"}) {
+        EXPECT_EQ(RunCli("export " + in + " " + Quote((dir / name).string()), dir.Path()).status, 0) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+}

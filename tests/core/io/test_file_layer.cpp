@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fstream>
@@ -166,6 +167,34 @@ TEST(SafeOutputFile, OpeningFailuresDescribeTheCause)
     }
     EXPECT_EQ(Slurp(readOnly), "keep");
     EXPECT_TRUE(fs::is_fifo(dir.path / "fifo"));
+}
+
+// A folder given where a file belongs is named as a folder, whether it was to be read, written
+// or opened as a diagram.
+TEST(FileErrors, AFolderIsCalledAFolder)
+{
+    TempDir dir;
+    const std::string folder = "The name belongs to a folder, not to a file.";
+    CSafeOutputFile file;
+    CFileException error(CFileException::none);
+    EXPECT_FALSE(OpenOutputFile(file, dir.path, &error));
+    EXPECT_EQ(HM_FileErrorCause(error, true), folder);
+    try {
+        HM_ReadFile(dir.path);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(HM_FileErrorCause(e, false), folder);
+    }
+    CHarrisMatrixDoc doc;
+    try {
+        doc.OnOpenDocument(dir.path);
+        ADD_FAILURE() << "a folder was opened";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(HM_FileErrorText(dir.path, e, false, 1900), HM_FormatMessage(1900, {dir.path.string()}) + "\n" + folder);
+    }
+    // Access refused for any other reason keeps its own text.
+    EXPECT_EQ(HM_FileErrorCause(CFileException(CFileException::accessDenied, "x", EACCES), true),
+              "Unable to write to the file, it is read-only or opened by someone else.");
 }
 
 TEST(SafeOutputFile, LinksLongNamesAndSignals)

@@ -64,6 +64,47 @@ TEST(RelationsTableExport, ReadsBackIntoTheSameDiagram)
     EXPECT_EQ(LabelsAndComments(back), LabelsAndComments(doc));
 }
 
+// Cells a spreadsheet would take for a formula are written as text with a leading apostrophe,
+// and a NUL as a visible sign; both read back into the labels and comments they came from.
+TEST(RelationsTableExport, FormulaCellsAndNulsRoundTrip)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    doc.OnNewDocument();
+    const std::string labels[] = {
+        "1=2", "=HYPERLINK(\"http://x\",\"y\")", "+1", "-2", "@SUM(A1)", "\tTab", "\rCR", "'=quoted", "''+two",
+        "'plain", "it's", std::string("a\0b", 3), std::string(1, '\0'),
+    };
+    int32_t position = 2;
+    HMCStratum* previous = nullptr;
+    for (const std::string& label : labels) {
+        HMCStratum* s = AddStratum(doc, label, position);
+        ASSERT_NE(s, nullptr) << label;
+        position += 10;
+        if (previous)
+            ASSERT_NE(doc.CreateRelation(REL_LATER, previous, s), nullptr) << label;
+        previous = s;
+    }
+    ByLabel(doc, "+1")->m_strComment = "=1+1";
+    ByLabel(doc, "-2")->m_strComment = std::string("nul\0inside", 10);
+
+    std::string table = Table(doc);
+    EXPECT_EQ(table.find('\0'), std::string::npos);
+    EXPECT_NE(table.find("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",\"'+1\",above\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\"'-2\",\"'@SUM(A1)\",above\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\"'\tTab\",\"'\rCR\",above\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\"''=quoted\",\"'''+two\",above\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("'plain,it's,above\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\"'+1\",\"'=1+1\",description\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("a\xE2\x90\x80" "b,\xE2\x90\x80,above\r\n"), std::string::npos) << table;
+
+    CHarrisMatrixDoc back;
+    ReadTable(back, table);
+    EXPECT_EQ(ProblemLines(back), Lines());
+    EXPECT_EQ(Facts(back), Facts(doc));
+    EXPECT_EQ(LabelsAndComments(back), LabelsAndComments(doc));
+}
+
 // Two strata with one label stay two strata.
 TEST(RelationsTableExport, DuplicateLabelsAreNumbered)
 {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "TableTestUtil.h"
+#include "io/TableLayout.h"
 #include "support/CliRun.h"
 #include "platform/StringTable.h"
 #include "support/DocChecker.h"
@@ -78,6 +79,72 @@ TEST(TableImport, QuotingLineEndsAndEncodings)
     }
 }
 
+namespace {
+// The text as a spreadsheet saves "Unicode text": UTF-16, little- or big-endian, with or without
+// a byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian, bool bom)
+{
+    std::string out;
+    auto put = [&](char16_t u) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (bom)
+        put(0xFEFF);
+    for (char16_t u : text)
+        put(u);
+    return out;
+}
+}  // namespace
+
+// Headers with stray quotes, damaged UTF-8, UTF-16 tables and ambiguous separators: each table
+// is read, and what the reader had to decide or replace is said in a problem line.
+TEST(TableImport, ReaderDecisionsAreTakenAndTold)
+{
+    const std::u16string unicodeTable = u"Context\tRelated\tRelation\r\n\u00C41\tB\tabove\r\n\U0001F600\tC\tabove\r\n";
+    const Lines emojiLost{"Row 3: '?' has characters without a Windows-1252 form; they became '?'."};
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* facts;
+        Lines problems;
+    } cases[] = {
+        // A quote inside an unquoted cell is text, as the field reader takes it.
+        {"quote in an unquoted header cell", "Depth 5\";Related;Relationship\nA;B;above\n", "A>B", {}},
+        {"quote in a tab header", "Depth 5\"\tRelated\tRelationship\nA\tB\tabove\n", "A>B", {}},
+        {"quoted separators do not count", "\"Unit, id\";Related;Relation\nA;B;above\n", "A>B", {}},
+        // With a byte-order mark the file is UTF-8 even with a damaged byte.
+        {"BOM and one invalid byte", "\xEF\xBB\xBF" "Grube \xC3\xA4,B,above\nC \xE4,D,above\n",
+         "C ?>D Grube \xE4>B", {"Row 2: 'C ?' holds bytes that are not UTF-8; they became '?'."}},
+        {"BOM and an overlong NUL", "\xEF\xBB\xBF" "A\xC0\x80,B,above\n", "A??>B",
+         {"Row 1: 'A??' holds bytes that are not UTF-8; they became '?'."}},
+        {"UTF-16 LE with BOM", Utf16(unicodeTable, false, true), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 BE with BOM", Utf16(unicodeTable, true, true), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 LE without BOM", Utf16(unicodeTable, false, false), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 BE without BOM", Utf16(unicodeTable, true, false), "?>C \xC4" "1>B", emojiLost},
+        {"UTF-16 unpaired surrogate", Utf16(u"A,B,above\n\xD800x,C,above\n", false, true), "?x>C A>B",
+         {"Row 2: '?x' has characters without a Windows-1252 form; they became '?'."}},
+        // Both separators in the first row: the table is read by the one counted more often,
+        // and the user is told which.
+        {"more commas than semicolons", "Unit;Related unit, or not;Relation, kind, note\nA;B;above\n", "",
+         {"Row 1: the row holds commas (3) and semicolons (2); the table was read as comma-separated.",
+          "The header row names no columns that can be read ('Unit;Related unit', 'or not;Relation', 'kind', "
+          "'note'): nothing was imported. Columns that work: " + HM_LayoutColumnNames() + "."}},
+        {"more semicolons than commas", "\n\nUnit;Related unit, or not;Relation\nA;B;above\n", "A>B",
+         {"Row 3: the row holds commas (1) and semicolons (2); the table was read as semicolon-separated."}},
+        // An apostrophe is only taken off the export's own cells.
+        {"apostrophe of another table", "'=A,'+B,above\n", "'=A>'+B", {}},
+    };
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ReadTable(doc, c.text);
+        EXPECT_EQ(Facts(doc), c.facts) << c.name;
+        EXPECT_EQ(ProblemLines(doc), c.problems) << c.name;
+    }
+}
+
 // Faulty rows become problem lines with their row numbers; everything else is imported, units in
 // the order they first appear.
 TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
@@ -104,9 +171,10 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
     EXPECT_EQ(problems[0], "Row 3: the relation word 'next to' is not known.");
     EXPECT_EQ(problems[1], "Row 4: a row needs two units and a relation word.");
     EXPECT_EQ(problems[2], "Row 5: " + HM_LoadString(40001));
-    // The line names the cycle, since it cannot show the cycle dialog.
-    EXPECT_EQ(problems[3].rfind("Row 7: " + HM_LoadString(40016) + ": ", 0), 0u) << problems[3];
-    EXPECT_NE(problems[3].find(" = "), std::string::npos) << problems[3];
+    // The line names the cycle in the sentences of the cycle dialog, since it cannot show it.
+    EXPECT_EQ(problems[3], "Row 7: " + HM_LoadString(40016) +
+                               ": Stratum 'C' is equal with stratum 'A'; Stratum 'A' is later than stratum 'B'; "
+                               "Stratum 'B' is later than stratum 'C'");
     EXPECT_EQ(problems[4], "Row 11: '?1' has characters without a Windows-1252 form; they became '?'.");
     EXPECT_EQ(problems[5], "Row 12: a quoted field is not closed.");
     // The open quote took the rest of the text into the row's second field.
@@ -119,6 +187,18 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
         order.push_back(s->GetLabel(-1));
     EXPECT_EQ(order, (Lines{"A", "B", "D", "C", "E", "?1", "F"}));
     EXPECT_EQ(ByLabel(doc, "E")->m_strComment, "lonely unit");
+}
+
+// A step that names no relation (the pair a contemporary relation would join to itself) has no
+// sentence; a contemporary step has the dialog's words too.
+TEST(TableImport, CycleThroughAGroupIsWordedLikeTheDialog)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc, "A,B,above\nA,B,contemporary\n");
+    EXPECT_EQ(ProblemLines(doc), (Lines{"Row 2: " + HM_LoadString(40016) +
+                                        ": Stratum 'A' is later than stratum 'B'; Stratum 'B' is contemporary with "
+                                        "stratum 'A'"}));
 }
 
 // One row per unit, with the units above, below, equal and contemporary listed in cells, gives
@@ -167,15 +247,24 @@ TEST(TableImport, FilesByExtensionAndBinaryGarbage)
         EXPECT_EQ(Facts(doc), "A>B");
     }
     {
+        // "Unicode text" of a spreadsheet is a tab-separated .txt in UTF-16.
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        EXPECT_TRUE(ImportFile(doc, write("unicode.txt", Utf16(u"\nA\tB\tabove\r\n", false, true))));
+        EXPECT_EQ(Facts(doc), "A>B");
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    {
         RecordingServices ui;
         CHarrisMatrixDoc doc;
         EXPECT_FALSE(ImportFile(doc, write("empty.csv", "")));
         EXPECT_TRUE(Strata(doc).empty());
     }
-    {
+    for (const std::string& garbage : {std::string("A,B,above\n\x00\x01\xFF\xFE\x00", 15),
+                                       Utf16(std::u16string(u"A,B,above\n\0x", 12), false, true)}) {
+        // Random bytes, and UTF-16 text holding a NUL character, are no table.
         RecordingServices ui;
         CHarrisMatrixDoc doc;
-        std::string garbage("A,B,above\n\x00\x01\xFF\xFE\x00", 15);
         EXPECT_FALSE(ImportFile(doc, write("garbage.csv", garbage)));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].first.find(HM_LoadString(2101)), std::string::npos) << ui.messages[0].first;

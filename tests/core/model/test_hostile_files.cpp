@@ -73,7 +73,9 @@ TEST(HostileFiles, EveryCommandLoadsOrRefusesWithOneLine)
         {"fuzz_relations_side_by_side_and_reflexive", "Unexpected file format."},
         // Found by fuzzing: a box of negative width overflowed the placement's sums.
         {"fuzz_equal_set_negative_width", "Unexpected file format."},
-        // Settings no sane diagram holds are repaired on load, whatever the layout then does.
+        // Settings no sane diagram holds are repaired on load, whatever the layout then does;
+        // so are level heights (found by fuzzing the exports).
+        {"level_heights_stored_extreme", nullptr},
         {"settings_level_increment_max", nullptr},
         {"settings_level_increment_negative", nullptr},
         {"settings_level_heights_extreme", nullptr},
@@ -129,6 +131,34 @@ TEST(HostileFiles, StoredSettingsAreRepairedOnLoad)
         ASSERT_TRUE(doc.OnOpenDocument(Hostile(c.file))) << c.file;
         EXPECT_EQ(doc.m_properties.*(c.field), c.expected) << c.file;
     }
+}
+
+// Stored level heights of 10,000,000 and -16,777,216 rows: every view of the file multiplied them
+// by the row height, overflowing; the picture came out 54 km tall. They are brought into the
+// range the settings sheet gives level heights.
+TEST(HostileFiles, StoredLevelHeightsAreRepairedOnLoad)
+{
+    CHarrisMatrixDoc example, doc;
+    ASSERT_TRUE(example.OnOpenDocument(fs::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm"));
+    ASSERT_TRUE(doc.OnOpenDocument(Hostile("level_heights_stored_extreme")));
+    std::vector<int32_t> expected = example.m_levelHeights;
+    expected[0] = CDiagramProperties::kMaxLevelHeight;
+    expected[1] = doc.m_properties.m_nMinLevelHeight;
+    EXPECT_EQ(doc.m_levelHeights, expected);
+
+    ScratchDir dir("hostile_heights");
+    const fs::path svg = dir / "out.svg";
+    CliResult r = RunCli("export " + Quote(Hostile("level_heights_stored_extreme").string()) + " " +
+                             Quote(svg.string()),
+                         dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(svg);
+    std::string head(400, '\0');
+    in.read(head.data(), head.size());
+    const std::size_t at = head.find("height=\"");
+    ASSERT_NE(at, std::string::npos) << head;
+    // A few levels of at most 50 rows: well under a metre.
+    EXPECT_LT(std::stod(head.substr(at + 8)), 1000.0) << head;
 }
 
 namespace {

@@ -111,3 +111,46 @@ TEST(OlderLayouts, GroupOfSchemaZeroIsEmptyAndUnnamed)
     EXPECT_EQ(doc.m_groupList.GetHead()->m_strName, "");
     EXPECT_EQ(doc.m_nNextGroupNumber, 4);
 }
+
+// A group of schema 0 stores no member list; its members name it from their side. The list is
+// rebuilt from them in node-list order, while a group of a later schema that disagrees with its
+// members is still refused.
+TEST(OlderLayouts, GroupOfSchemaZeroTakesTheStrataThatNameIt)
+{
+    // #2 stratum class, #3 A, #4 node base class, #5 group class (schema 0), #6 group, #7 B,
+    // #8 C, #9 D (no group). The ignored member identifiers name C before A.
+    Bytes nodes;
+    nodes.u16(4).cls(1, "HMCStratum").cls(1, "HMCObject").i32(0).i32(1).i32(15).str("A").str("").i32(5);
+    nodes.i32(20).i32(20).cls(0, "HMCConRelation").i32(3).u16(2).u32(8).u32(3).u16(0).u16(0);
+    for (const char* label : {"B", "C", "D"}) {
+        nodes.u16(0x8002).u16(0x8004).i32(1).i32(10 * (label[0] - 'A')).i32(15).str(label).str("").i32(5);
+        nodes.i32(20).i32(20).u16(label[0] == 'D' ? 0 : 6).u16(0).u16(0);
+    }
+    std::vector<uint8_t> bytes = CurrentStream(nodes, Bytes().u16(0), Bytes().u16(0), Bytes().u16(1).u16(6), 2);
+    CHarrisMatrixDoc doc;
+    doc.LoadFromMemory(bytes.data(), bytes.size());
+    ASSERT_EQ(doc.m_groupList.GetCount(), 1u);
+    HMCConRelation* group = doc.m_groupList.GetHead();
+    std::vector<std::string> members;
+    for (HMCStratum* s : group->m_members) {
+        members.push_back(s->m_strLabel);
+        EXPECT_EQ(s->m_pConRelation, group);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(group->m_strName, "");
+    EXPECT_EQ(dynamic_cast<HMCStratum*>(doc.m_nodeList.GetTail())->m_pConRelation, nullptr);
+    // Saved in the current schema, the group keeps its members.
+    std::vector<uint8_t> saved = doc.SaveToMemory();
+    CHarrisMatrixDoc again;
+    again.LoadFromMemory(saved.data(), saved.size());
+    EXPECT_EQ(again.m_groupList.GetHead()->m_members.GetCount(), 3u);
+    EXPECT_EQ(again.SaveToMemory(), saved);
+
+    // A second group, of the current schema, lists B, which names the first: refused.
+    Bytes groups;
+    groups.u16(2).u16(6).cls(2, "HMCConRelation").u16(1).u16(7).str("9");
+    bytes = CurrentStream(nodes, Bytes().u16(0), Bytes().u16(0), groups, 2);
+    CHarrisMatrixDoc refused;
+    EXPECT_THROW(refused.LoadFromMemory(bytes.data(), bytes.size()), CArchiveException);
+    EXPECT_TRUE(refused.m_nodeList.IsEmpty());
+}

@@ -217,8 +217,8 @@ TEST(PageLayout, CodesExpandWithoutRegardToCase)
     EXPECT_EQ(p.ExpandCodes("File &f"), "File Trench 2.hm");
     EXPECT_EQ(p.ExpandCodes("page &p of &N"), "page 3 of 7");
     EXPECT_EQ(p.ExpandCodes("&a"), HM_GetApp().m_strAppName);
-    // Other ampersands stay for the prefix processing of the text output.
-    EXPECT_EQ(p.ExpandCodes("R&&x & &"), "R&&x & &");
+    // Other ampersands are copied as typed, and print so.
+    EXPECT_EQ(p.ExpandCodes("R&&x & & H<&>"), "R&&x & & H<&>");
     EXPECT_EQ(p.GetCodeValue(6), "");
     EXPECT_EQ(p.GetCodeValue(-1), "");
 

@@ -9,7 +9,6 @@
 #include "printing/CPrintInfo.h"
 #include "printing/CPrintPageInfo.h"
 #include "printing/CViewPrinting.h"
-#include "printing/PrefixedText.h"
 #include "support/EditFixture.h"
 
 namespace {
@@ -101,25 +100,6 @@ TEST(PageGrid, CentringOffsets)
     EXPECT_EQ(CViewPrinting::CentringOffsets(page, grid, HM_Rect()), (HM_Size{0, 0}));
     // Halves truncate toward zero, also below zero.
     EXPECT_EQ(CViewPrinting::CentringOffsets(page, {1, 1, 1}, Extent(3, -3, 6006, -8500)).cx, -4);
-}
-
-TEST(PrefixedText, AmpersandsAsTheTextOutputShowsThem)
-{
-    struct Case {
-        const char* text;
-        const char* shown;
-        std::size_t underline;
-    };
-    const Case cases[] = {
-        {"page 3", "page 3", std::string::npos}, {"R&&D", "R&D", std::string::npos},
-        {"&File", "File", 0},                    {"a&b&c", "abc", 2},
-        {"end &", "end ", std::string::npos},
-    };
-    for (const Case& c : cases) {
-        std::size_t underline = 99;
-        EXPECT_EQ(HM_StripPrefixes(c.text, underline), c.shown);
-        EXPECT_EQ(underline, c.underline) << c.text;
-    }
 }
 
 class PrintJobTest : public ViewFixture {
@@ -281,6 +261,14 @@ TEST_F(PrintJobTest, RefusedJobsSayWhy)
     EXPECT_NE(scope.services.boxes[0].first.find("top 1.000 in"), std::string::npos) << scope.services.boxes[0].first;
     EXPECT_FALSE(printing->OnBeginPrinting(*narrow, info));
     EXPECT_FALSE(view->m_bPrinting);
+    // A unit code no version writes (a damaged file) is named, with the length it takes.
+    doc.m_pageInfo.m_nTopMargin = (9u << 24) | 1440u;
+    scope.services.boxes.clear();
+    EXPECT_FALSE(printing->OnPreparePrinting(info, *narrow));
+    ASSERT_EQ(scope.services.boxes.size(), 1u);
+    EXPECT_NE(scope.services.boxes[0].first.find("top 2.540 cm (stored with the unknown unit code 9), bottom 1.000 in,"),
+              std::string::npos)
+        << scope.services.boxes[0].first;
 
     // More pages than 16 bits count: tiny pages on a wide diagram.
     doc.m_pageInfo.SetMargins(0, 0, 0, 0, 15, MEASURE_INCHES);
@@ -301,4 +289,20 @@ TEST_F(PrintJobTest, RefusedJobsSayWhy)
     scope.services.boxes.clear();
     EXPECT_FALSE(emptyPrinting.OnPreparePrinting(info, *tiny));
     EXPECT_EQ(scope.services.boxes.size(), 1u);
+}
+
+// An ampersand that starts no code prints as typed, and a code's value prints as it is: nothing
+// is underlined or dropped.
+TEST_F(PrintJobTest, AmpersandsOutsideCodesPrintAsTyped)
+{
+    auto lines = [](const CRecordingDC& dc) { return dc.OfKind(CRecordingDC::LINES).size(); };
+    const std::size_t plain = lines(*RunJob(4000, 4000, 1000).at(0));
+    doc.SetTitle("R&D site.hm");
+    doc.m_pageInfo.m_strHeader = "H<&> &f &x &&";
+    doc.m_pageInfo.m_strFooter = "&p & &";
+    auto pages = RunJob(4000, 4000, 1000);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0]->FindText("H<&> R&D site.hm &x &&"));
+    EXPECT_TRUE(pages[0]->FindText("1 & &"));
+    EXPECT_EQ(lines(*pages[0]), plain);
 }

@@ -267,3 +267,58 @@ TEST_F(ViewFixture, DragGeometry)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], (std::vector<HM_Point>{{840, -545}, {840, -763}}));
 }
+
+// The geometry is computed in 64 bits: a level of ten million rows, or a box a billion columns
+// out, makes a drawing larger than a device's coordinates hold. The view then measures without
+// overflow, holds its sizes to the limit and paints nothing; a zoom step that would make a
+// drawing that fits too large is not taken.
+TEST_F(ViewFixture, DrawingBeyondWhatADeviceHolds)
+{
+    using V = CHarrisMatrixViewCore;
+    ASSERT_TRUE(view->DrawingFits());
+    const std::vector<int32_t> heights = doc.m_levelHeights;
+    for (int32_t rows : {10000000, -16777216}) {
+        SCOPED_TRACE(rows);
+        doc.m_levelHeights[1] = rows;
+        view->RebuildLevelBands(doc.m_nLevels);
+        EXPECT_EQ(view->DrawingFits(), rows < 0);
+        for (int32_t l = 1; l < view->LevelCount(); ++l) {
+            EXPECT_GE(view->m_bandTops[l], view->m_bandTops[l - 1]);
+            EXPECT_LE(view->m_bandTops[l], V::kMaxExtent);
+        }
+        EXPECT_LE(view->TotalSize().cy, V::kMaxExtent);
+    }
+    // A negative height counts as an empty band.
+    EXPECT_EQ(view->m_bandHeights[1], 0);
+    doc.m_levelHeights[1] = 10000000;
+    view->RebuildLevelBands(doc.m_nLevels);
+    EXPECT_EQ(view->TotalSize().cy, V::kMaxExtent);
+    EXPECT_GT(view->NodeRect(B).top, -V::kMaxExtent - V::kMaxExtent / 2);
+    const CRecordingDC& rec = Paint();
+    ASSERT_EQ(rec.m_ops.size(), 1u);
+    EXPECT_EQ(rec.m_ops[0].kind, CRecordingDC::FILLRECT);
+
+    // A box a billion columns out: noticed with the next change hint.
+    doc.m_levelHeights = heights;
+    view->RebuildLevelBands(doc.m_nLevels);
+    ASSERT_TRUE(view->DrawingFits());
+    B->m_nPosition = 1000000000;
+    view->OnUpdate(nullptr, screen);
+    EXPECT_FALSE(view->DrawingFits());
+    EXPECT_EQ(view->NodeRect(B).left, V::kMaxExtent);
+    EXPECT_EQ(view->DiagramExtent().right, 49 * 70);  // the extent ends with the grid
+    B->m_nPosition = 10;
+    view->OnUpdate(nullptr, screen);
+    EXPECT_TRUE(view->DrawingFits());
+
+    // Just fitting at this zoom, too large at the next step: the step is refused.
+    doc.m_levelHeights[1] = static_cast<int32_t>((V::kMaxExtent - 15 * 436) / view->m_nRowHeight);
+    view->RebuildLevelBands(doc.m_nLevels);
+    ASSERT_TRUE(view->DrawingFits());
+    const int32_t font = view->m_nFontHeight;
+    EXPECT_FALSE(view->ZoomIn(screen));
+    EXPECT_EQ(view->m_nFontHeight, font);
+    EXPECT_TRUE(view->DrawingFits());
+    EXPECT_TRUE(view->ZoomOut(screen));
+    EXPECT_TRUE(view->DrawingFits());
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The matrix as one self-contained web page to share: zoom, pan, find and follow a unit.
+struct HM_ExportRequest;
+
+bool HM_ExportHtml(const HM_ExportRequest& request);
