@@ -137,6 +137,51 @@ TEST(GraphImport, CytoscapeElements)
     EXPECT_EQ(ProblemLines(list)[0].rfind(HM_FormatMessage(1964, {"b", "A", ""}), 0), 0u) << ProblemLines(list)[0];
 }
 
+// GraphML's own means: undirected graphs and edges, key defaults, another encoding, elements
+// the diagram has no place for, labels it cannot hold.
+TEST(GraphImport, GraphMLCases)
+{
+    const std::string head = "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">"
+                             "<key id=\"t\" for=\"node\" attr.name=\"type\"><default>Cut</default></key>"
+                             "<key id=\"l\" for=\"node\" attr.name=\"label\"/>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* facts;
+        Lines problems;
+    } cases[] = {
+        {"undirected graph", head + "<graph edgedefault=\"undirected\"><node id=\"a\"/><node id=\"b\"/>"
+                                    "<edge source=\"a\" target=\"b\"/></graph></graphml>",
+         "a~b", {}},
+        {"undirected edge", head + "<graph edgedefault=\"directed\"><node id=\"a\"/><node id=\"b\"/><node id=\"c\"/>"
+                                   "<edge source=\"a\" target=\"b\" directed=\"false\"/><edge source=\"c\" target=\"a\"/>"
+                                   "</graph></graphml>",
+         "c>a a~b", {}},
+        {"Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + head +
+                             "<graph><node id=\"a\"><data key=\"l\">\xC4gypt \x80</data></node></graph></graphml>",
+         "", {}},
+        {"beyond Windows-1252", head + "<graph><node id=\"a\"><data key=\"l\">\xCE\xA9" "1</data></node></graph></graphml>",
+         "", {HM_FormatMessage(1966, {"?1"})}},
+        {"hyperedge and a label too long",
+         head + "<graph><node id=\"a\"/><node id=\"b\"><data key=\"l\">" + std::string(300, 'x') +
+             "</data></node><edge source=\"a\" target=\"b\"/><hyperedge><endpoint node=\"a\"/></hyperedge>"
+             "</graph></graphml>",
+         "", {HM_FormatMessage(1968, {"b", "255"}), HM_FormatMessage(1980, {"hyperedge", "1"})}},
+    };
+    ScratchDir dir("graph_graphml_cases");
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(ImportFile(doc, Write(dir, "case.graphml", c.text))) << c.name;
+        EXPECT_EQ(Facts(doc), c.facts) << c.name;
+        EXPECT_EQ(ProblemLines(doc), c.problems) << c.name;
+        // The type of every node comes from the key's default: all are surfaces.
+        EXPECT_EQ(Surfaces(doc).size(), Strata(doc).size()) << c.name;
+        if (std::string(c.name) == "Windows-1252")
+            EXPECT_NE(ByLabel(doc, "\xC4gypt \x80"), nullptr);
+    }
+}
+
 // Our own GraphML export reads back into the same diagram, with or without yEd's graphics beside
 // the data keys (the data wins), and from yEd's labels alone.
 TEST(GraphImport, OwnGraphMLExportReadsBack)
