@@ -25,7 +25,8 @@ void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out);
 // `neato -n2` keeps) with the direction box as a box arrowhead, and contemporary groups on one rank.
 void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out);
 // Nodes with label, comment, kind, level, position and x/y; edges later → earlier of kind
-// "later", and contemporary groups as chained edges of kind "contemporary".
+// "later", and contemporary groups as chained edges of kind "contemporary". Beside these plain
+// keys, yEd's graphics: each node's box, colours and label, each edge's drawn line with its bends.
 void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out);
 
 // The drawn nodes in document order (strata, surfaces and equal sets, no dummies) with their box

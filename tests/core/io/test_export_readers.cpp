@@ -18,6 +18,7 @@
 #include "model/HMCRelation.h"
 #include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
+#include "platform/Codepage.h"
 #include "platform/RecordingDC.h"
 #include "view/CHarrisMatrixViewCore.h"
 
@@ -232,6 +233,39 @@ TEST_F(ExportReaders, DotRoutesDrawnByNeatoPassThroughNoBox)
     const std::string through = Output(check + " " + Quote((dir / "through.dot").string()) + " 2>&1; echo status $?");
     EXPECT_NE(through.find("a -> c: passes through b"), std::string::npos) << through;
     EXPECT_NE(through.find("status 1"), std::string::npos) << through;
+}
+
+// The GraphML file of every diagram of the corpus validates against the GraphML structure with
+// yEd's graphics, and yEd finds a box and the label for every node and a line for every edge.
+TEST_F(ExportReaders, GraphmlCarriesYedGraphicsForEveryNodeAndEdge)
+{
+    if (!Have("xmllint"))
+        GTEST_SKIP() << "libxml2-utils is not installed";
+    const std::string schema = std::string(VELMOR_TEST_DATA) + "/../tools/graphml-structure.xsd";
+    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus = Corpus();
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        CHarrisMatrixDoc& doc = *corpus[i];
+        const auto graphml = Export(Save(doc, "yed" + std::to_string(i)), ".graphml");
+        const std::string valid =
+            Output("xmllint --noout --schema " + Quote(schema) + " " + Quote(graphml.string()) + " 2>&1");
+        EXPECT_EQ(valid, graphml.string() + " validates\n");
+        const std::string text = ReadAll(graphml);
+        int nodes = 0, edges = static_cast<int>(doc.m_relationList.GetCount()), surfaces = 0;
+        for (const HMCObject* n : doc.m_nodeList)
+            if (const auto* s = dynamic_cast<const HMCStratum*>(n); s && !dynamic_cast<const HMCDummy*>(n)) {
+                ++nodes;
+                surfaces += s->m_nKind == 1 && !dynamic_cast<const HMCComposite*>(n);
+                EXPECT_NE(text.find("modelPosition=\"c\" visible=\"true\">" + Utf8FromCp1252(s->GetLabel(-1)) + "</y:NodeLabel>"),
+                          std::string::npos)
+                    << s->GetLabel(-1);
+            }
+        for (const HMCConRelation* g : doc.m_groupList)
+            edges += static_cast<int>(g->m_members.GetCount()) - 1;
+        EXPECT_EQ(CountOf(text, "<y:Geometry x="), nodes);
+        EXPECT_EQ(CountOf(text, "<y:Shape type=\"ellipse\"/>"), surfaces);
+        EXPECT_EQ(CountOf(text, "<y:PolyLineEdge>"), edges);
+        EXPECT_EQ(CountOf(text, "<y:Arrows source=\"none\" target=\"standard\"/>"), doc.m_relationList.GetCount());
+    }
 }
 
 TEST_F(ExportReaders, PicturesOpenInTheirReadersWithEveryLabel)
