@@ -65,7 +65,16 @@ std::string Quote(const std::string& cp1252)
     return out.Close();
 }
 
-std::string Point(const HM_GraphPoint& p) { return HM_GraphNumber(p.x) + ',' + HM_GraphNumber(p.y) + ' '; }
+// "x,y " with two decimals each, in `buffer`: routes of large diagrams run to millions of points.
+// Coordinates come from 32-bit view units, so that the buffer holds any of them.
+std::string_view Point(const HM_GraphPoint& p, char (&buffer)[64])
+{
+    char* end = std::to_chars(buffer, buffer + 31, p.x, std::chars_format::fixed, 2).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, buffer + 62, p.y, std::chars_format::fixed, 2).ptr;
+    *end++ = ' ';
+    return {buffer, static_cast<std::size_t>(end - buffer)};
+}
 
 // Takes `depth` off the end of a line; false when the line is not longer than that.
 bool CutEnd(std::vector<HM_GraphPoint>& line, double depth)
@@ -101,19 +110,21 @@ std::string EdgeAttributes(const HM_GraphRoute& route)
         return {};
     DotString pos;
     std::string size;
+    char buffer[64];
     if (route.arrowDepth > 0 && CutEnd(line, route.arrowDepth)) {
-        pos.Add("e," + Point(route.points.back()));
+        pos.Add("e,");
+        pos.Add(Point(route.points.back(), buffer));
         size = ", arrowsize=" + HM_GraphNumber(route.arrowDepth / 8.0);
     } else {
         size = ", arrowhead=none";
     }
-    pos.Add(Point(line.front()));
+    pos.Add(Point(line.front(), buffer));
     for (std::size_t i = 1; i < line.size(); ++i) {
         const HM_GraphPoint& a = line[i - 1];
         const HM_GraphPoint& b = line[i];
-        pos.Add(Point({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3}));
-        pos.Add(Point({a.x + (b.x - a.x) * 2 / 3, a.y + (b.y - a.y) * 2 / 3}));
-        pos.Add(Point(b));
+        pos.Add(Point({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3}, buffer));
+        pos.Add(Point({a.x + (b.x - a.x) * 2 / 3, a.y + (b.y - a.y) * 2 / 3}, buffer));
+        pos.Add(Point(b, buffer));
     }
     std::string text = pos.Close();
     text.erase(text.size() - 2, 1);  // the blank after the last point
