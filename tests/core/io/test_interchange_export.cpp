@@ -8,6 +8,7 @@
 #include "MatrixGenerator.h"
 #include "TableTestUtil.h"
 #include "io/GraphExport.h"
+#include "io/HM_Export.h"
 #include "support/CliRun.h"
 #include "support/RunShell.h"
 #include "platform/RecordingDC.h"
@@ -230,4 +231,48 @@ TEST(DotExport, LongStringsReachGraphvizWhole)
             expected += comment[i];
     EXPECT_EQ(title.size(), expected.size());
     EXPECT_TRUE(title == expected);
+}
+
+// Exported from a window, the lines are the window's own: here orthogonal and without direction
+// boxes, every piece upright or level and no arrowhead.
+TEST(DotExport, LinesFollowTheWindow)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc, "A,B,above\nA,C,above\nA,D,above\nB,E,above\nD,E,above\nC,E,above\n");
+    ASSERT_TRUE(doc.GenerateDrawing());
+    CRecordingDC screen({100000, 100000}, 96, false);
+    CHarrisMatrixViewCore window(&doc);
+    window.InitialUpdate(HM_GetApp(), screen);
+    window.m_bOrthogonal = true;
+    window.m_bShowDirection = false;
+    ScratchDir dir("dot_window");
+    HM_ExportRequest request;
+    request.pDoc = &doc;
+    request.pView = &window;
+    request.pReference = &screen;
+    request.path = dir / "window.dot";
+    ASSERT_TRUE(HM_ExportDot(request));
+    std::istringstream in(ReadAll(request.path));
+    int edges = 0, bent = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t pos = line.find("pos=\"");
+        if (line.find("->") == std::string::npos || pos == std::string::npos)
+            continue;
+        ++edges;
+        EXPECT_NE(line.find("arrowhead=none"), std::string::npos) << line;
+        std::istringstream words(line.substr(pos + 5, line.find('"', pos + 5) - pos - 5));
+        std::vector<std::pair<double, double>> corners;
+        std::string word;
+        for (int k = 0; words >> word; ++k) {
+            ASSERT_NE(word.rfind("e,", 0), 0u) << line;
+            if (k % 3 == 0)
+                corners.emplace_back(std::stod(word), std::stod(word.substr(word.find(',') + 1)));
+        }
+        for (std::size_t i = 1; i < corners.size(); ++i)
+            EXPECT_TRUE(corners[i].first == corners[i - 1].first || corners[i].second == corners[i - 1].second) << line;
+        bent += corners.size() > 2;
+    }
+    EXPECT_EQ(edges, 6);
+    EXPECT_GT(bent, 0);
 }
