@@ -5,8 +5,8 @@ drawing by its geometry: every edge runs from the outline of its tail to the out
 
     dot_route_check.py FILE.dot...
 
-Prints one line per file: nodes, edges, edges with a route of their own in the file, straight
-pieces checked, and then every fault found. Exits 1 when there was one.
+Prints one line per file: nodes, edges, edges with a route of their own in the file, cubic
+pieces of their lines, and then every fault found (the first twenty). Exits 1 when there was one.
 """
 import json
 import math
@@ -112,8 +112,8 @@ def check(path):
             faults.append("%s: starts at %r, off the tail's outline %r" % (name, line[0], boxes[e["tail"]]))
         if not on_outline(line[-1], boxes[e["head"]]):
             faults.append("%s: ends at %r, off the head's outline %r" % (name, line[-1], boxes[e["head"]]))
+        pieces += (len(splines[0]) - 1) // 3
         for a, b in zip(line, line[1:]):
-            pieces += 1
             lo, hi = sorted((a[1], b[1]))
             near = set()
             for k in range(int(lo // band), int(hi // band) + 1):
