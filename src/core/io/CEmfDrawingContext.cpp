@@ -96,8 +96,10 @@ void CEmfDrawingContext::Sync(bool withFont)
     Emitted& e = m_emitted;
     const bool all = !e.known;
     if (all || !(s.pen == e.pen)) {
-        // Widths of 0 or 1 logical unit draw one device pixel, whatever the mapping.
-        const int32_t width = s.pen.width <= 1 ? 0 : RecordLength(s.pen.width, false);
+        // Widths of 0 or 1 logical unit draw one device pixel, whatever the mapping. Written as
+        // the width of one reference pixel, not as 0: some readers draw a pen of width 0 not at all.
+        const int32_t pixel = std::max((kRecordDpi + m_nRefDpiX / 2) / m_nRefDpiX, 1);
+        const int32_t width = s.pen.width <= 1 ? pixel : std::max(RecordLength(s.pen.width, false), pixel);
         uint32_t style = s.pen.style == HM_PS_NULL ? U_PS_NULL : s.pen.style == HM_PS_DOT ? U_PS_DOT : U_PS_SOLID;
         U_POINT w;
         w.x = width;

@@ -200,19 +200,11 @@ TEST(GraphImport, OwnGraphMLExportReadsBack)
     ASSERT_TRUE(doc.GenerateDrawing());
     const std::string plain = Exported(doc, true);
 
-    // yEd's graphics added as another helper of the export might write them: a decoy label
-    // beside our data, or the real label in the graphics only.
-    std::string decoy = std::regex_replace(plain, std::regex("(<node id=\"n[0-9]+\">\n)"),
-                                           "$1      <data key=\"yg\"><y:ShapeNode><y:NodeLabel>decoy</y:NodeLabel>"
-                                           "<y:Shape type=\"rectangle\"/></y:ShapeNode></data>\n");
-    std::string yedLabels = std::regex_replace(
-        plain, std::regex("<data key=\"label\">([^<]*)</data>"),
-        "<data key=\"yg\"><y:ShapeNode><y:NodeLabel>$1<y:LabelModel/></y:NodeLabel></y:ShapeNode></data>");
-    for (std::string* text : {&decoy, &yedLabels}) {
-        *text = std::regex_replace(*text, std::regex("<graphml "), "<graphml xmlns:y=\"http://www.yworks.com/xml/graphml\" ");
-        *text = std::regex_replace(*text, std::regex("(  <key id=\"title\")"),
-                                   "  <key for=\"node\" id=\"yg\" yfiles.type=\"nodegraphics\"/>\n$1");
-    }
+    // The export writes yEd's graphics beside its data: a decoy label there changes nothing, and
+    // without the data's labels the graphics' labels serve.
+    ASSERT_NE(plain.find("<y:NodeLabel"), std::string::npos);
+    std::string decoy = std::regex_replace(plain, std::regex("(<y:NodeLabel[^>]*>)[^<]*(</y:NodeLabel>)"), "$1decoy$2");
+    std::string yedLabels = std::regex_replace(plain, std::regex("\\s*<data key=\"label\">[^<]*</data>"), "");
     ASSERT_NE(decoy.find("decoy"), std::string::npos);
     ASSERT_EQ(yedLabels.find("key=\"label\">"), std::string::npos);
 
