@@ -1,7 +1,7 @@
 // Generate Compact against `dot -Tplain` on a suite of matrices, both measured the same way
 // (DrawingMeasure): crossings, width and horizontal edge length in box slots, and time.
 //   compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] [--dot-cache DIR]
-//                   [--budget SECONDS] [--seed N]
+//                   [--budget SECONDS] [--seed N] [--phases]
 // Every case is the graph the compact layout lays out: the relations reduced as the import
 // reduces them, equal sets already merged into one box. dot gets that graph (contemporary groups
 // on one rank) and ranks it itself; its levels, bends and places come from its node coordinates
@@ -36,6 +36,8 @@
 
 namespace
 {
+bool g_phases = false;
+
 struct Case {
     std::string name;
     MatrixGeneratorOptions options;
@@ -129,6 +131,12 @@ Result RunCompact(CHarrisMatrixDoc& doc)
                     static_cast<unsigned long long>(r.f.crossings));
     layout.Apply();
     r.seconds = Since(t0);
+    if (g_phases)
+        for (const auto& [name, seconds] : layout.GetTimes())
+            std::printf("           %-18s %8.3f s\n", name, seconds);
+    if (g_phases)
+        std::printf("           placement pivots %lld%s\n", static_cast<long long>(layout.GetPlacementPivots()),
+                    layout.PlacementFinished() ? "" : " (stopped by the budget)");
     r.ok = true;
     return r;
 }
@@ -221,6 +229,8 @@ int main(int argc, char** argv)
             only.push_back(argv[++i]);
         else if (a == "--dot-max" && i + 1 < argc)
             dotMax = std::atoi(argv[++i]);
+        else if (a == "--phases")
+            g_phases = true;
         else if (a == "--no-dot")
             noDot = true;
         else if (a == "--dot-cache" && i + 1 < argc)
@@ -229,7 +239,7 @@ int main(int argc, char** argv)
             seed = static_cast<uint32_t>(std::atol(argv[++i]));
         else {
             std::fprintf(stderr, "usage: compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] "
-                                 "[--dot-cache DIR] [--seed N]\n");
+                                 "[--dot-cache DIR] [--seed N] [--phases]\n");
             return 2;
         }
     }

@@ -7,6 +7,7 @@
 #include "document/DocAutoRoute.h"
 #include "layout/Alg_AlignedPlacement.h"
 #include "layout/Alg_PlacementRefinement.h"
+#include "layout/Alg_SimplexPlacement.h"
 #include "layout/Alg_DummyRouting.h"
 #include "layout/Alg_MedianOrder.h"
 #include "layout/Alg_MergeRelations.h"
@@ -31,10 +32,23 @@ Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
     m_pipeline.Add(std::move(order));
     m_pipeline.Add(std::make_unique<Alg_AlignedPlacement>());
     m_pipeline.Add(std::make_unique<Alg_PlacementRefinement>());
+    auto placement = std::make_unique<Alg_SimplexPlacement>();
+    m_pPlacement = placement.get();
+    m_pipeline.Add(std::move(placement));
     m_pipeline.SetTiming([this](const HM_LayoutStepTime& step) { m_times.push_back({step.name, step.wall}); });
 }
 
 Alg_CompactLayout::~Alg_CompactLayout() = default;
+
+int64_t Alg_CompactLayout::GetPlacementPivots() const
+{
+    return m_pPlacement->GetPivots();
+}
+
+bool Alg_CompactLayout::PlacementFinished() const
+{
+    return m_pPlacement->Finished();
+}
 
 void Alg_CompactLayout::Run()
 {
