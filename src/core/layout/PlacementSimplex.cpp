@@ -132,60 +132,69 @@ void HM_PlacementSimplex::TightTree()
     }
 }
 
-int32_t HM_PlacementSimplex::Number(int32_t root, int32_t low)
-{
-    struct Frame {
-        int32_t node;
-        uint32_t next;
-    };
-    std::vector<Frame> stack;
-    int32_t counter = low;
-    m_low[root] = counter;
-    stack.push_back({root, m_incBegin[root]});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const int32_t v = top.node;
-        if (top.next < m_incBegin[v + 1]) {
-            const int32_t e = m_inc[top.next++];
-            if (!m_inTree[e] || e == m_parEdge[v])
-                continue;
-            const int32_t c = Other(e, v);
-            // An unchanged subtree that starts at the same number keeps all its numbers.
-            if (m_parEdge[c] == e && m_low[c] == counter && !m_changed[c]) {
-                counter = m_lim[c] + 1;
-                continue;
-            }
-            m_parEdge[c] = e;
-            m_low[c] = counter;
-            stack.push_back({c, m_incBegin[c]});
-            continue;
-        }
-        m_lim[v] = counter;
-        m_byLim[static_cast<std::size_t>(counter)] = v;
-        ++counter;
-        stack.pop_back();
-    }
-    return counter;
-}
-
-void HM_PlacementSimplex::InitCutValues()
+void HM_PlacementSimplex::InitTree()
 {
     const auto n = static_cast<std::size_t>(m_n);
+    m_parEdge.assign(n, -1);
+    m_size.assign(n, 1);
     std::vector<int64_t> net(n, 0);
     for (std::size_t e = 0; e < m_tail.size(); ++e) {
         net[static_cast<std::size_t>(m_tail[e])] += m_weight[e];
         net[static_cast<std::size_t>(m_head[e])] -= m_weight[e];
     }
     m_cut.assign(m_tail.size(), 0);
-    // Post order: every child before its parent.
-    for (std::size_t k = 0; k < n; ++k) {
-        const int32_t v = m_byLim[k];
+    // Pre order from every root; children are then finished in reverse.
+    std::vector<int32_t> order;
+    order.reserve(n);
+    for (int32_t r = 0; r < m_n; ++r) {
+        if (m_root[r] != r)
+            continue;
+        m_stack.assign(1, r);
+        while (!m_stack.empty()) {
+            const int32_t v = m_stack.back();
+            m_stack.pop_back();
+            order.push_back(v);
+            for (uint32_t i = m_incBegin[v]; i < m_incBegin[v + 1]; ++i) {
+                const int32_t e = m_inc[i];
+                if (!m_inTree[e] || e == m_parEdge[v])
+                    continue;
+                const int32_t c = Other(e, v);
+                m_parEdge[c] = e;
+                m_stack.push_back(c);
+            }
+        }
+    }
+    for (std::size_t k = order.size(); k-- > 0;) {
+        const int32_t v = order[k];
         const int32_t f = m_parEdge[v];
         if (f < 0)
             continue;
-        net[static_cast<std::size_t>(Other(f, v))] += net[static_cast<std::size_t>(v)];
+        const auto p = static_cast<std::size_t>(Other(f, v));
+        net[p] += net[static_cast<std::size_t>(v)];
+        m_size[p] += m_size[v];
         // Weight from the tail's side to the head's minus the reverse.
         m_cut[f] = m_tail[f] == v ? net[static_cast<std::size_t>(v)] : -net[static_cast<std::size_t>(v)];
+    }
+}
+
+void HM_PlacementSimplex::Collect(int32_t from, int32_t skip)
+{
+    ++m_nStamp;
+    m_side.clear();
+    m_stack.assign(1, from);
+    while (!m_stack.empty()) {
+        const int32_t v = m_stack.back();
+        m_stack.pop_back();
+        m_side.push_back(v);
+        m_stamp[v] = m_nStamp;
+        for (uint32_t i = m_incBegin[v]; i < m_incBegin[v + 1]; ++i) {
+            const int32_t e = m_inc[i];
+            if (!m_inTree[e] || e == m_parEdge[v])
+                continue;
+            const int32_t c = Other(e, v);
+            if (c != skip)
+                m_stack.push_back(c);
+        }
     }
 }
 
@@ -199,7 +208,8 @@ int32_t HM_PlacementSimplex::LeaveEdge()
         const int32_t e = m_treeEdges[slot];
         if (m_cut[e] >= 0)
             continue;
-        if (best < 0 || m_cut[e] < m_cut[best])
+        // The most gain per node looked through: |cut| / side, compared crosswise.
+        if (best < 0 || m_cut[e] * (SmallerSide(best) + 1) < m_cut[best] * (SmallerSide(e) + 1))
             best = e;
         if (++found >= kLeaveSearch) {
             m_nSearchFrom = slot + 1;
@@ -212,21 +222,23 @@ int32_t HM_PlacementSimplex::LeaveEdge()
 
 // The edge of least slack from the head's side of f to its tail's side, searched from whichever
 // side has fewer nodes.
-int32_t HM_PlacementSimplex::EnterEdge(int32_t f) const
+int32_t HM_PlacementSimplex::EnterEdge(int32_t f)
 {
     const int32_t v = m_parEdge[m_tail[f]] == f ? m_tail[f] : m_head[f];
-    const bool subtreeIsTail = m_tail[f] == v;
     const int32_t root = m_root[v];
-    const bool fromSubtree = 2 * (m_lim[v] - m_low[v] + 1) <= m_lim[root] - m_low[root] + 1;
+    const bool fromSubtree = 2 * m_size[v] <= m_size[root];
+    if (fromSubtree)
+        Collect(v, -1);
+    else
+        Collect(root, v);
+    // Whether the listed side is f's tail side: then the entering edge's head lies on it.
+    const bool listedIsTail = (m_tail[f] == v) == fromSubtree;
     int32_t best = -1;
     int64_t bestSlack = std::numeric_limits<int64_t>::max();
-    auto consider = [&](int32_t x) {
+    for (int32_t x : m_side)
         for (uint32_t i = m_incBegin[x]; i < m_incBegin[x + 1]; ++i) {
             const int32_t e = m_inc[i];
-            if (m_inTree[e])
-                continue;
-            // Its head on the tail's side of f, its tail on the head's side.
-            if (Below(m_head[e], v) != subtreeIsTail || Below(m_tail[e], v) == subtreeIsTail)
+            if (m_inTree[e] || (listedIsTail ? m_head[e] : m_tail[e]) != x || m_stamp[Other(e, x)] == m_nStamp)
                 continue;
             const int64_t slack = Slack(e);
             if (slack < bestSlack) {
@@ -234,66 +246,75 @@ int32_t HM_PlacementSimplex::EnterEdge(int32_t f) const
                 best = e;
             }
         }
-    };
-    if (fromSubtree) {
-        for (int32_t k = m_low[v]; k <= m_lim[v]; ++k)
-            consider(m_byLim[static_cast<std::size_t>(k)]);
-    } else {
-        for (int32_t k = m_low[root]; k < m_low[v]; ++k)
-            consider(m_byLim[static_cast<std::size_t>(k)]);
-        for (int32_t k = m_lim[v] + 1; k <= m_lim[root]; ++k)
-            consider(m_byLim[static_cast<std::size_t>(k)]);
-    }
+    // The listed side moves by the slack: left when it is the tail's side, right otherwise.
+    if (best >= 0 && bestSlack != 0)
+        for (int32_t x : m_side)
+            m_x[x] += listedIsTail ? -bestSlack : bestSlack;
     return best;
-}
-
-int32_t HM_PlacementSimplex::UpdatePath(int32_t v, int32_t w, int64_t delta, bool forward)
-{
-    while (!Below(w, v)) {
-        const int32_t e = m_parEdge[v];
-        m_changed[v] = 1;
-        m_path.push_back(v);
-        m_cut[e] += (m_tail[e] == v) == forward ? delta : -delta;
-        v = Other(e, v);
-    }
-    return v;
 }
 
 void HM_PlacementSimplex::Exchange(int32_t f, int32_t e)
 {
+    // f's lower end v and its subtree A; e joins a in A to b outside. The tree path that e closes
+    // runs a … v, f, p … l … b, with l the lowest common ancestor of p and b.
     const int32_t v = m_parEdge[m_tail[f]] == f ? m_tail[f] : m_head[f];
-    const int32_t root = m_root[v];
-    // e runs from the head's side of f to its tail's side: the tail's side moves left (or the
-    // head's right) by its slack, whichever side is smaller.
-    const int64_t delta = Slack(e);
-    if (delta != 0) {
-        const bool subtreeIsTail = m_tail[f] == v;
-        const int64_t subtreeShift = subtreeIsTail ? -delta : delta;
-        if (2 * (m_lim[v] - m_low[v] + 1) <= m_lim[root] - m_low[root] + 1) {
-            for (int32_t k = m_low[v]; k <= m_lim[v]; ++k)
-                m_x[m_byLim[static_cast<std::size_t>(k)]] += subtreeShift;
-        } else {
-            for (int32_t k = m_low[root]; k < m_low[v]; ++k)
-                m_x[m_byLim[static_cast<std::size_t>(k)]] -= subtreeShift;
-            for (int32_t k = m_lim[v] + 1; k <= m_lim[root]; ++k)
-                m_x[m_byLim[static_cast<std::size_t>(k)]] -= subtreeShift;
+    const int32_t a = m_stamp[m_tail[e]] == m_nStamp ? m_tail[e] : m_head[e];
+    const bool listedIsA = 2 * m_size[v] <= m_size[m_root[v]];
+    const int32_t inA = listedIsA ? a : Other(e, a);
+    const int32_t b = Other(e, inA);
+    // The common ancestor: both ends walk up in turns, marking, until one meets the other's mark.
+    ++m_nStamp;
+    const int64_t fromA = m_nStamp, fromB = ++m_nStamp;
+    int32_t l = -1;
+    for (int32_t x = inA, y = b; l < 0;) {
+        if (x >= 0) {
+            if (m_stamp[x] == fromB)
+                l = x;
+            else
+                m_stamp[x] = fromA, x = Parent(x);
+        }
+        if (l < 0 && y >= 0) {
+            if (m_stamp[y] == fromA)
+                l = y;
+            else
+                m_stamp[y] = fromB, y = Parent(y);
         }
     }
-    // The cut values change only on the tree path between e's ends, which f lies on.
+    // Cut values change on that path only: by the leaving edge's value, signed by direction.
     const int64_t cut = m_cut[f];
-    const int32_t lca = UpdatePath(m_tail[e], m_head[e], cut, true);
-    UpdatePath(m_head[e], m_tail[e], cut, false);
+    auto update = [&](int32_t x, bool forward) {
+        for (; x != l; x = Parent(x)) {
+            const int32_t t = m_parEdge[x];
+            m_cut[t] += (m_tail[t] == x) == forward ? cut : -cut;
+        }
+    };
+    update(m_tail[e], true);
+    update(m_head[e], false);
     m_cut[e] = -cut;
     m_cut[f] = 0;
+    // Sizes: A leaves the path p … l and joins the path b … l.
+    const int32_t sizeA = m_size[v];
+    for (int32_t x = Other(f, v); x != l; x = Parent(x))
+        m_size[x] -= sizeA;
+    for (int32_t x = b; x != l; x = Parent(x))
+        m_size[x] += sizeA;
+    // A hangs from b now: the parents along a … v turn round, and so do their sizes.
+    int32_t x = inA, edge = e, below = 0;
+    while (x != -1) {
+        const int32_t next = x == v ? -1 : Parent(x);
+        const int32_t old = m_parEdge[x];
+        const int32_t oldSize = m_size[x];
+        m_parEdge[x] = edge;
+        m_size[x] = sizeA - below;
+        below = oldSize;
+        edge = old;
+        x = next;
+    }
     m_inTree[f] = 0;
     m_inTree[e] = 1;
     m_treeSlot[e] = m_treeSlot[f];
     m_treeEdges[static_cast<std::size_t>(m_treeSlot[f])] = e;
     m_treeSlot[f] = -1;
-    Number(lca, m_low[lca]);
-    for (int32_t p : m_path)
-        m_changed[p] = 0;
-    m_path.clear();
     ++m_nPivots;
 }
 
@@ -306,16 +327,9 @@ bool HM_PlacementSimplex::Solve(std::vector<int64_t>& x, const std::function<boo
     const int64_t before = Cost(x);
     m_x = x;
     TightTree();
-    m_parEdge.assign(n, -1);
-    m_low.assign(n, -1);
-    m_lim.assign(n, 0);
-    m_byLim.assign(n, 0);
-    m_changed.assign(n, 0);
-    int32_t next = 0;
-    for (int32_t v = 0; v < m_n; ++v)
-        if (m_root[v] == v)
-            next = Number(v, next);
-    InitCutValues();
+    InitTree();
+    m_stamp.assign(n, 0);
+    m_nStamp = 0;
     bool finished = true;
     for (;;) {
         if (m_nPivots % kAskEvery == 0 && !keepGoing()) {
