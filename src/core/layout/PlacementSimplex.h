@@ -24,6 +24,8 @@ public:
     // no worse than it came).
     bool Solve(std::vector<int64_t>& x, const std::function<bool()>& keepGoing);
     int64_t Pivots() const { return m_nPivots; }
+    // By node: the first node of its connected part, after Solve.
+    const std::vector<int32_t>& Roots() const { return m_root; }
     // Σ weight × (x[h] − x[t]).
     int64_t Cost(const std::vector<int64_t>& x) const;
 
