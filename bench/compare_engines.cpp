@@ -136,7 +136,7 @@ Result RunCompact(CHarrisMatrixDoc& doc)
             std::printf("           %-18s %8.3f s\n", name, seconds);
     if (g_phases)
         std::printf("           placement pivots %lld%s\n", static_cast<long long>(layout.GetPlacementPivots()),
-                    layout.PlacementFinished() ? "" : " (stopped by the budget)");
+                    layout.PlacementFinished() ? "" : " (stopped at its limit)");
     r.ok = true;
     return r;
 }

@@ -49,6 +49,7 @@ public:
 
 private:
     void BuildGraph();
+    void KeepDrawingBeforeWhenNoWorse();
     CLayoutGraph m_g;
     HM_LayoutPipeline<CLayoutGraph> m_pipeline;
     Alg_MedianOrder* m_pOrder = nullptr;

@@ -49,6 +49,8 @@ bool Alg_SimplexPlacement::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
             cancelled = true;
             return false;
         }
+        if (m_bPivotLimit && simplex.Pivots() >= PivotLimit(nodes))
+            return false;
         return m_fBudget <= 0 ||
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < m_fBudget;
     });

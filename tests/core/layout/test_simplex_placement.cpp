@@ -77,7 +77,7 @@ TEST(SimplexPlacement, ShorterThanTheRefinementKeepingOrderAndSpacing)
         const int64_t refined = Alg_PlacementRefinement::WeightedLength(g);
         const auto levels = g.levels;
         Alg_SimplexPlacement simplex;
-        simplex.SetBudget(0);
+        simplex.SetPivotLimit(false);
         ASSERT_TRUE(simplex.Run(g, progress));
         EXPECT_TRUE(simplex.Finished());
         EXPECT_EQ(simplex.CheckResult(g), "") << "seed " << seed;
