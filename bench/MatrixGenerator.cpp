@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "document/CHarrisMatrixDoc.h"
 
@@ -31,6 +32,16 @@ SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& o)
         }
     }
     const int32_t phaseCount = static_cast<int32_t>(phases.size());
+    int32_t natural = -1;
+    if (o.naturalShare > 0) {
+        SyntheticMatrix::Stratum s;
+        s.phase = phaseCount;
+        s.comment = "natural";
+        natural = static_cast<int32_t>(m.strata.size());
+        m.strata.push_back(s);
+        for (int32_t d : phases.back())
+            m.relations.push_back({d, natural});
+    }
     std::set<std::pair<int32_t, int32_t>> seen;
     auto relate = [&](int32_t later, int32_t earlier) {
         if (seen.insert({later, earlier}).second)
@@ -39,6 +50,10 @@ SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& o)
     std::vector<std::vector<int32_t>> below(m.strata.size());
     for (int32_t p = 0; p + 1 < phaseCount; ++p) {
         for (int32_t s : phases[p]) {
+            if (natural >= 0 && uniform(0, 1) < o.naturalShare) {
+                relate(s, natural);
+                continue;
+            }
             // One to three deposits directly below, now and then from the phase after next.
             double r = uniform(0, 1);
             int32_t count = r < 0.55 ? 1 : r < 0.9 ? 2 : 3;
@@ -207,6 +222,33 @@ void WriteDotFile(const SyntheticMatrix& m, std::ostream& out)
         out << "  { rank=same;";
         for (int32_t s : g)
             out << " n" << s << ";";
+        out << " }\n";
+    }
+    out << "}\n";
+}
+
+void WriteDocumentDot(CHarrisMatrixDoc& doc, std::ostream& out)
+{
+    std::unordered_map<const HMCObject*, std::size_t> id;
+    out << "digraph matrix {\n  node [shape=box];\n";
+    for (HMCObject* node : doc.m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node)) {
+            const std::size_t n = id.size();
+            id[s] = n;
+            std::string label;
+            for (char ch : s->GetLabel(-1)) {
+                if (ch == '"' || ch == '\\')
+                    label += '\\';
+                label += ch;
+            }
+            out << "  n" << n << " [label=\"" << label << "\"];\n";
+        }
+    for (HMCRelation* r : doc.m_relationList)
+        out << "  n" << id[r->m_pLater] << " -> n" << id[r->m_pEarlier] << ";\n";
+    for (HMCConRelation* g : doc.m_groupList) {
+        out << "  { rank=same;";
+        for (HMCStratum* m : g->m_members)
+            out << " n" << id[m] << ";";
         out << " }\n";
     }
     out << "}\n";

@@ -22,6 +22,10 @@ struct MatrixGeneratorOptions {
     double groupShare = 0.03;
     // Share of strata that are equal sets of two or three members.
     double equalShare = 0.01;
+    // Share of the deposits above the lowest phase that lie on a natural layer below everything
+    // in place of deposits below; with any share above 0 the natural layer is made and the lowest
+    // phase lies on it too.
+    double naturalShare = 0.0;
 };
 
 struct SyntheticMatrix {
@@ -48,6 +52,10 @@ void WriteListFile(const SyntheticMatrix& matrix, std::ostream& out);
 
 // Writes the matrix as a directed graph for the `dot` program.
 void WriteDotFile(const SyntheticMatrix& matrix, std::ostream& out);
+
+// Writes a document's strata (boxes labelled as drawn), relations and contemporary groups (one
+// rank each) as a directed graph for the `dot` program.
+void WriteDocumentDot(CHarrisMatrixDoc& doc, std::ostream& out);
 
 // A diagram as Generate leaves it, built directly: 200 levels of 100 strata, every stratum related
 // to one or two strata of the level below, every tenth one also to a stratum three levels down

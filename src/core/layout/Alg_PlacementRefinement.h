@@ -31,8 +31,12 @@ private:
     void PlaceLevelByMedian(const CLayoutGraph& g, const std::vector<int32_t>& line);
     // Least centre offsets of a level's nodes from its first, by the spacing rule.
     void Offsets(const CLayoutGraph& g, const std::vector<int32_t>& line);
+
+public:
+    // Moves everything right of columns that no level uses to the left, closing them.
     static void CloseEmptyColumns(CLayoutGraph& g);
 
+private:
     std::vector<int64_t> m_x;  // centre of every node
     std::vector<int64_t> m_offset;
 };

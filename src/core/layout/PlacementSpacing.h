@@ -16,6 +16,15 @@ inline int64_t HM_CentreSeparation(const CLayoutGraph& g, int32_t a, int32_t b)
     return (wa - wa / 2) + wb / 2 + 1;
 }
 
+// How much the straightness of the segment between a and b counts, by how many of its ends are
+// dummies: a long relation's inner segments most, so that it runs straight.
+inline int64_t HM_SegmentWeight(const CLayoutGraph& g, int32_t a, int32_t b)
+{
+    const int dummies = (g.obj[static_cast<std::size_t>(a)] == nullptr ? 1 : 0) +
+                        (g.obj[static_cast<std::size_t>(b)] == nullptr ? 1 : 0);
+    return dummies == 2 ? 8 : dummies == 1 ? 2 : 1;
+}
+
 // Empty when every position is at least 1 and no two nodes of a level overlap or touch;
 // otherwise the first fault.
 std::string HM_CheckLevelSpacing(const CLayoutGraph& g);
