@@ -13,6 +13,7 @@
 #include "layout/Alg_NetworkSimplexLevels.h"
 #include "layout/LayoutLevelHeights.h"
 #include "layout/LayoutReduction.h"
+#include "layout/PhaseBands.h"
 #include "platform/StringTable.h"
 
 IMPLEMENT_DYNAMIC(Alg_CompactLayout, Alg_Base)
@@ -75,6 +76,11 @@ void Alg_CompactLayout::BuildGraph()
         }
     }
     m_g.strataCount = m_g.obj.size();
+    if (HM_LayoutUsesPhases(*doc)) {
+        m_g.phase.reserve(m_g.strataCount);
+        for (const HMCObject* node : m_g.obj)
+            m_g.phase.push_back(doc->PhaseIndexOf(dynamic_cast<const HMCStratum*>(node)));
+    }
     for (std::size_t v = 0; v < m_g.strataCount; ++v) {
         auto* s = dynamic_cast<HMCStratum*>(m_g.obj[v]);
         if (!s)

@@ -26,9 +26,14 @@ struct CLayoutGraph {
     std::vector<int32_t> rankClass;
     // Empty levels between two strata levels.
     int32_t levelIncrement = 0;
+    // By stratum: its phase index (0 the latest), -1 for none; empty when the layout keeps no
+    // phase bands.
+    std::vector<int32_t> phase;
 
     // ---- level assignment ----
     std::vector<int32_t> level;  // by node
+    // By stratum: the phase whose band it was kept in, -1 for none (empty without bands).
+    std::vector<int32_t> band;
 
     // ---- routing ----
     // Relation j runs from relLater[j] through routeNode[routeBegin[j] … routeBegin[j + 1] − 1]

@@ -41,7 +41,7 @@ int64_t NetworkSimplex::Cost() const
     return cost;
 }
 
-// Longest path from the sources: every edge has length at least 1, every node but a source
+// Longest path from the sources: every edge has at least its least length, every node but a source
 // has a tight edge from above.
 void NetworkSimplex::InitRanks()
 {
@@ -62,7 +62,7 @@ void NetworkSimplex::InitRanks()
             if (m_tail[e] != v)
                 continue;
             const int32_t h = m_head[e];
-            m_rank[h] = std::max(m_rank[h], m_rank[v] + 1);
+            m_rank[h] = std::max(m_rank[h], m_rank[v] + MinLength(e));
             if (--pending[static_cast<std::size_t>(h)] == 0)
                 ready.push_back(h);
         }
@@ -84,7 +84,7 @@ void NetworkSimplex::FeasibleTree()
     auto later = [](const Entry& a, const Entry& b) { return a > b; };
     int64_t offset = 0;  // rank of a tree node = m_rank + offset
     auto rank = [&](int32_t v) { return m_rank[v] + (inTree[static_cast<std::size_t>(v)] ? offset : 0); };
-    auto slack = [&](int32_t e) { return rank(m_head[e]) - rank(m_tail[e]) - 1; };
+    auto slack = [&](int32_t e) { return rank(m_head[e]) - rank(m_tail[e]) - MinLength(e); };
     auto addEdge = [&](int32_t e) {
         m_inTree[e] = 1;
         m_treeSlot[e] = static_cast<int32_t>(m_treeEdges.size());
