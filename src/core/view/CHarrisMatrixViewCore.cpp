@@ -176,7 +176,9 @@ HM_Rect CHarrisMatrixViewCore::DiagramExtent() const
     minPos = std::max(minPos, 0);
     maxLevel = std::min(maxLevel, LevelCount() - 1);
     maxRight = std::min(maxRight, m_pDoc->m_nPositions - 1);
-    return {m_nPositionWidth * minPos, -BandTop(minLevel), m_nPositionWidth * maxRight,
+    // The column of phase names lies left of the diagram in a picture or on paper.
+    const int32_t column = ShowsPhases() ? PhaseColumnWidth() : 0;
+    return {m_nPositionWidth * minPos - column, -BandTop(minLevel), m_nPositionWidth * maxRight,
             -(BandTop(maxLevel) + BandHeight(maxLevel))};
 }
 

@@ -102,6 +102,7 @@ const std::vector<MenuDef>& HM_DiagramMenu()
                     {ID_VIEW_DIRECTION, "&Relation direction", {}},
                     {ID_VIEW_RELATION_NUMBER, "R&elation number", {}},
                     {ID_VIEW_ORTHOGONAL, "&Orthogonal", {}},
+                    {ID_VIEW_PHASES, "&Phases", {}},
                     kSep,
                     {ID_VIEW_ZOOM_IN, "Zoom &In", {}},
                     {ID_VIEW_ZOOM_OUT, "Zoom &Out", {}},
