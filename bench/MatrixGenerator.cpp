@@ -323,3 +323,24 @@ void BuildLaidOutDiagram(CHarrisMatrixDoc& doc)
     doc.UpdateRouting(-1);
 }
 
+
+void AssignDocumentPhases(const SyntheticMatrix& m, CHarrisMatrixDoc& doc, int32_t phases)
+{
+    int32_t generated = 0;
+    for (const SyntheticMatrix::Stratum& s : m.strata)
+        generated = std::max(generated, s.phase + 1);
+    const int32_t saved = doc.m_bRecordUndo;
+    doc.m_bRecordUndo = 0;
+    for (int32_t p = 0; p < phases; ++p)
+        doc.AddPhase("Phase " + std::to_string(p + 1));
+    std::vector<std::vector<HMCStratum*>> members(static_cast<std::size_t>(phases));
+    std::size_t i = 0;
+    for (HMCObject* node : doc.m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node); s && i < m.strata.size()) {
+            const int64_t p = int64_t{m.strata[i++].phase} * phases / std::max(generated, 1);
+            members[static_cast<std::size_t>(p)].push_back(s);
+        }
+    for (int32_t p = 0; p < phases; ++p)
+        doc.AssignPhase(members[static_cast<std::size_t>(p)], p);
+    doc.m_bRecordUndo = saved;
+}

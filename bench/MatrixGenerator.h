@@ -47,6 +47,11 @@ SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& options);
 // stratum on level 1 side by side, relations without routes.
 void BuildDocument(const SyntheticMatrix& matrix, CHarrisMatrixDoc& doc);
 
+// Gives a document built by BuildDocument `phases` phases ("Phase 1" the latest) and puts each
+// stratum into one by its place in the generated sequence, so that the phasing agrees with
+// every relation. Runs without undo, as a bulk import would.
+void AssignDocumentPhases(const SyntheticMatrix& matrix, CHarrisMatrixDoc& doc, int32_t phases);
+
 // Writes the matrix as a list file (CR LF line ends), readable by the list import.
 void WriteListFile(const SyntheticMatrix& matrix, std::ostream& out);
 

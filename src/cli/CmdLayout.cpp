@@ -32,6 +32,7 @@ int RunLayout(const std::vector<std::string>& args)
         return CLI_FAILED;
     if (!CliApplyLayoutOptions(options, doc.m_properties, error))
         return CliUsageError("layout", error);
+    doc.m_bPhaseBands = options.phases ? 1 : 0;
     std::string reason;
     if (!(options.compact ? doc.GenerateCompactDrawing(&reason) : doc.GenerateDrawingOrRestore(&reason))) {
         std::fprintf(stderr, "velmor-cli: %s\n", reason.c_str());

@@ -37,6 +37,8 @@ void CHarrisMatrixDoc::DeleteContents()
     ClearRedo();
     m_nTransactionDepth = 0;
     m_nNextGroupNumber = 1;
+    m_phases.clear();
+    m_nNextPhaseId = 1;
 }
 
 void CHarrisMatrixDoc::ResizeLevelArrays(int32_t levels)

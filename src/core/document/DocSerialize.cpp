@@ -7,6 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocLoadChecks.h"
+#include "document/DocPhaseTrailer.h"
 #include "io/FileError.h"
 #include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
@@ -97,6 +98,7 @@ void StoreCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
     ar.WriteInt(doc.m_nNextGroupNumber);
     doc.m_pageInfo.Serialize(ar);
     doc.m_properties.Serialize(ar);
+    HM_WritePhaseTrailer(doc, ar);
 }
 
 // Strata and dummies read in their schema-0 layout carry no links of their own; in a current
@@ -164,6 +166,7 @@ void LoadCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
     if (!unique || listed != ar.CreatedCount())
         Fail(CArchiveException::badIndex);
     LinkSchema0Bodies(doc, ar.m_schema0Objects);
+    HM_ReadPhaseTrailer(doc, ar);
 }
 
 template <class T, class Map>

@@ -19,6 +19,7 @@
 #include "layout/LayoutLevelHeights.h"
 #include "layout/LayoutReduction.h"
 #include "layout/PlacementSpacing.h"
+#include "layout/PhaseBands.h"
 #include "platform/StringTable.h"
 
 IMPLEMENT_DYNAMIC(Alg_CompactLayout, Alg_Base)
@@ -103,6 +104,11 @@ void Alg_CompactLayout::BuildGraph()
             m_g.oldLevel.push_back(m_g.obj[v]->m_nLevel);
             m_g.oldCentre.push_back(m_g.obj[v]->m_nPosition + m_g.width[v] / 2);
         }
+    if (HM_LayoutUsesPhases(*doc)) {
+        m_g.phase.reserve(m_g.strataCount);
+        for (const HMCObject* node : m_g.obj)
+            m_g.phase.push_back(doc->PhaseIndexOf(dynamic_cast<const HMCStratum*>(node)));
+    }
     for (std::size_t v = 0; v < m_g.strataCount; ++v) {
         auto* s = dynamic_cast<HMCStratum*>(m_g.obj[v]);
         if (!s)

@@ -31,9 +31,14 @@ struct CLayoutGraph {
     // the top. Laying out again starts from it and keeps it when it is no worse.
     std::vector<int32_t> oldLevel, oldCentre;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> oldRoute;
+    // By stratum: its phase index (0 the latest), -1 for none; empty when the layout keeps no
+    // phase bands.
+    std::vector<int32_t> phase;
 
     // ---- level assignment ----
     std::vector<int32_t> level;  // by node
+    // By stratum: the phase whose band it was kept in, -1 for none (empty without bands).
+    std::vector<int32_t> band;
 
     // ---- routing ----
     // Relation j runs from relLater[j] through routeNode[routeBegin[j] … routeBegin[j + 1] − 1]

@@ -34,7 +34,7 @@ void NetworkSimplex::InitRanks()
     std::vector<int32_t> out(m_tail.size());
     std::vector<uint32_t> fill(begin.begin(), begin.end() - 1);
     for (std::size_t e = 0; e < m_tail.size(); ++e)
-        out[fill[static_cast<std::size_t>(m_tail[e])]++] = m_head[e];
+        out[fill[static_cast<std::size_t>(m_tail[e])]++] = static_cast<int32_t>(e);
     std::vector<int32_t> ready;
     for (int32_t v = 0; v < m_n; ++v)
         if (pending[static_cast<std::size_t>(v)] == 0)
@@ -43,10 +43,11 @@ void NetworkSimplex::InitRanks()
         const auto v = static_cast<std::size_t>(ready.back());
         ready.pop_back();
         for (uint32_t i = begin[v]; i < begin[v + 1]; ++i) {
-            const auto h = static_cast<std::size_t>(out[i]);
-            m_rank[h] = std::max(m_rank[h], m_rank[v] + 1);
+            const auto e = static_cast<std::size_t>(out[i]);
+            const auto h = static_cast<std::size_t>(m_head[e]);
+            m_rank[h] = std::max(m_rank[h], m_rank[v] + MinLength(e));
             if (--pending[h] == 0)
-                ready.push_back(out[i]);
+                ready.push_back(m_head[e]);
         }
     }
 }
@@ -55,7 +56,8 @@ bool NetworkSimplex::Solve(const std::function<bool(int64_t)>& keepGoing)
 {
     InitRanks();
     std::vector<int64_t> x(m_rank.begin(), m_rank.end());
-    HM_PlacementSimplex solver(m_n, m_tail, m_head, std::vector<int32_t>(m_tail.size(), 1), m_weight);
+    HM_PlacementSimplex solver(m_n, m_tail, m_head,
+                               m_minLength.empty() ? std::vector<int32_t>(m_tail.size(), 1) : m_minLength, m_weight);
     const bool finished = solver.Solve(x, [&]() { return keepGoing(solver.Pivots()); });
     m_nPivots = solver.Pivots();
     // Every connected part from rank 0.

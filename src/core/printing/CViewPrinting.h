@@ -51,6 +51,9 @@ public:
     const HM_PageGrid& GetGrid() const { return m_grid; }
 
 private:
+    // The diagram extent as the pages are counted: moved right when something lies left of the
+    // origin.
+    HM_Rect PrintedExtent() const;
     // The grid for `dc`, or false after the message that says why there is none.
     bool CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const;
     CPrintPageInfo& Layout() const;

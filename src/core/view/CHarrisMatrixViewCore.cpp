@@ -203,7 +203,10 @@ HM_Rect CHarrisMatrixViewCore::DiagramExtent() const
     minPos = std::max(minPos, 0);
     maxLevel = std::min(maxLevel, LevelCount() - 1);
     maxRight = std::min(maxRight, int64_t{m_pDoc->m_nPositions} - 1);
-    return {ColumnX(minPos), -BandTop(minLevel), ColumnX(maxRight), -(BandTop(maxLevel) + BandHeight(maxLevel))};
+    // The column of phase names lies left of the diagram in a picture or on paper.
+    const int32_t column = ShowsPhases() ? PhaseColumnWidth() : 0;
+    return {ColumnX(minPos) - column, -BandTop(minLevel), ColumnX(maxRight),
+            -(BandTop(maxLevel) + BandHeight(maxLevel))};
 }
 
 bool CHarrisMatrixViewCore::IsInDocument(const CObject* object) const

@@ -12,6 +12,7 @@
 #include "platform/LogFont.h"
 #include "platform/PtrList.h"
 #include "document/HM_AppContext.h"
+#include "model/HM_Phase.h"
 
 class CHarrisMatrixDoc;
 class CObject;
@@ -118,6 +119,25 @@ public:
     };
     NodeRun NodeRunOf(const HM_Rect& area) const;
 
+    // ---- phases ----
+    // The levels each phase's strata span, for the phases that hold a stratum, latest first.
+    struct PhaseSpan {
+        std::size_t phase;  // index in the document's phases
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<PhaseSpan> PhaseSpans() const;
+    // Phases are drawn: switched on and some phase holds a stratum.
+    bool ShowsPhases() const;
+    // Width of the column of phase names (logical units), from the longest of their texts.
+    int32_t PhaseColumnWidth() const;
+    // The band behind each phase's levels, across `area`.
+    void DrawPhaseBands(CDrawingContext& dc, const HM_Rect& area, const std::vector<PhaseSpan>& spans);
+    // The column of names, periods and datings with its left edge at `left`.
+    void DrawPhaseColumn(CDrawingContext& dc, int32_t left, const std::vector<PhaseSpan>& spans);
+    // The light colour of a phase's band, and the stronger one of its place in the column.
+    HM_COLORREF PhaseBandColor(const HM_Phase& phase, double strength) const;
+
     // ---- export ----
     // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
     void WriteDxf(std::ostream& out);
@@ -182,6 +202,11 @@ public:
     bool m_bShowDirection = true;
     bool m_bShowRelationNumbers = true;
     bool m_bOrthogonal = false;
+    // View > Phases: the phase bands and the column of their names.
+    bool m_bShowPhases = true;
+    // Left edge of the visible area (logical), where the window keeps the column of phase names
+    // while it scrolls; INT32_MIN puts the column at the diagram's left edge.
+    int32_t m_nPhaseColumnLeft = INT32_MIN;
     HMCStratum* m_pSelectedStratum = nullptr;
     HMCRelation* m_pSelectedRelation = nullptr;
     bool m_bPrinting = false;

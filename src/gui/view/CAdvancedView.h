@@ -50,6 +50,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     int m_nDpi = 96;
+    // Device pixels left of the diagram's origin that the view scrolls over (room for the
+    // column of phase names when scrolled to the left edge).
+    int m_nLeftMargin = 0;
 
 private:
     friend class CNavigatorWnd;

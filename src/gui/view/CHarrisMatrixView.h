@@ -64,6 +64,7 @@ public:
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
     void ShowCreateRelationDialog();
+    void ShowPhasesDialog();
     void ShowContemporaryDialog(HMCConRelation* group);
     // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
     // 1 its properties, 2 its contemporary group.
@@ -115,6 +116,8 @@ private:
     void ShowToolTip();
     void HideToolTip();
     bool PlainScroll(bool horizontal, int request, int amount);
+    // The context menu's Phase submenu for m_pContextStratum.
+    void AddPhaseMenu(QMenu* menu);
     void AddMenuCommand(QMenu* menu, int id, const char* text);
     bool RunCommand(int id);
 

@@ -5,6 +5,7 @@
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
 #include "dialogs/CEqualStrataInfoDialog.h"
+#include "dialogs/CPhasesDialog.h"
 #include "dialogs/CStratumInfoDialog.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/UserServices.h"
@@ -37,6 +38,14 @@ void CHarrisMatrixView::ShowPropertiesDialog(HMCStratum* stratum)
         RunModal(dialog);
     }
     m_core.ValidateSelection();
+    InvalidateAll();
+    setFocus();
+}
+
+void CHarrisMatrixView::ShowPhasesDialog()
+{
+    CPhasesDialog dialog(GetDocument(), this);
+    RunModal(dialog);
     InvalidateAll();
     setFocus();
 }
