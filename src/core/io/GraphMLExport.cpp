@@ -65,6 +65,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
            "  <key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
            "  <key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
            "  <key id=\"relation\" for=\"edge\" attr.name=\"kind\" attr.type=\"string\"/>\n";
+    if (!doc.m_phases.empty())
+        out << "  <key id=\"phase\" for=\"node\" attr.name=\"phase\" attr.type=\"string\"/>\n";
     out << "  <graph id=\"G\" edgedefault=\"directed\">\n";
     // The title may hold blanks, which an identifier must not.
     if (!doc.GetTitle().empty())
@@ -79,6 +81,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
         Data(out, "position", std::to_string(n.stratum->m_nPosition));
         Data(out, "x", HM_GraphNumber(n.x));
         Data(out, "y", HM_GraphNumber(n.y == 0 ? 0 : -n.y));
+        if (const HM_Phase* phase = doc.PhaseOf(n.stratum))
+            Data(out, "phase", Escape(phase->m_strName));
         out << "    </node>\n";
     }
     std::size_t edge = 0;
