@@ -177,6 +177,16 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
                 out << " n" << it->second << ';';
         out << " }\n";
     }
+    // Each phase a cluster with its name.
+    for (std::size_t p = 0; p < doc.m_phases.size(); ++p) {
+        std::string members;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (doc.PhaseIndexOf(nodes[i].stratum) == static_cast<int32_t>(p))
+                members += " n" + std::to_string(i) + ';';
+        if (!members.empty())
+            out << "  subgraph cluster_phase" << p << " { label=" << Quote(doc.m_phases[p].m_strName) << ';' << members
+                << " }\n";
+    }
     out << "}\n";
     if (!out)
         throw std::ios_base::failure("DOT file not written");

@@ -123,6 +123,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
            // without mapping any of the keys above.
            "  <key id=\"nodegraphics\" for=\"node\" yfiles.type=\"nodegraphics\"/>\n"
            "  <key id=\"edgegraphics\" for=\"edge\" yfiles.type=\"edgegraphics\"/>\n";
+    if (!doc.m_phases.empty())
+        out << "  <key id=\"phase\" for=\"node\" attr.name=\"phase\" attr.type=\"string\"/>\n";
     out << "  <graph id=\"G\" edgedefault=\"directed\">\n";
     // The title may hold blanks, which an identifier must not.
     if (!doc.GetTitle().empty())
@@ -140,6 +142,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
         Data(out, "position", std::to_string(n.stratum->m_nPosition));
         Data(out, "x", HM_GraphNumber(n.x));
         Data(out, "y", HM_GraphNumber(Down(n.y)));
+        if (const HM_Phase* phase = doc.PhaseOf(n.stratum))
+            Data(out, "phase", Escape(phase->m_strName));
         out << "    </node>\n";
     }
     std::size_t edge = 0;
