@@ -124,11 +124,7 @@ void HM_GraphBuilder::AddComment(uint32_t unit, const std::string& text)
 
 void HM_GraphBuilder::AddPhase(uint32_t unit, const std::string& phase)
 {
-    std::string text = Trimmed(phase);
-    if (text.empty())
-        return;
-    // A bare number or name says little in a comment.
-    AddComment(unit, HM_GraphWordKey(text).rfind("phase", 0) == 0 ? text : HM_FormatMessage(1972, {text}));
+    m_phases.SetPhase(unit, Trimmed(Text(phase)));
 }
 
 void HM_GraphBuilder::AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t origin)
@@ -231,6 +227,7 @@ bool HM_GraphBuilder::CreateDiagram()
         std::vector<Fact>().swap(m_later);
         CreatePairs(m_contemporary, REL_CONTEMPORARY);
         CreatePairs(m_equal, REL_EQUAL);
+        m_phases.Create(m_doc, [this](uint32_t unit) { return NodeOf(unit); });
     }
     bool made = std::any_of(m_made.begin(), m_made.end(), [](const HMCStratum* s) { return s != nullptr; });
     m_edits.SetOrder(kLast);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/HM_ImportEdits.h"
+#include "io/ImportPhases.h"
 #include "io/RelationVocabulary.h"
 
 class CHarrisMatrixDoc;
@@ -47,7 +48,7 @@ public:
     // UTF-8 texts added to the unit's comment, "; " between them; a text it holds already is not
     // added again (a unit given by two nodes).
     void AddComment(uint32_t unit, const std::string& text);
-    // Phases are kept as comment text: "Phase 2".
+    // The unit's phase (UTF-8), made a phase of the diagram.
     void AddPhase(uint32_t unit, const std::string& phase);
     // A fact between two units; `origin` (a row, say) orders its problems and goes to the prefix.
     void AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t origin = 0);
@@ -90,6 +91,7 @@ private:
     std::vector<std::string> m_labels;
     std::vector<std::string> m_comments;
     std::vector<bool> m_surface;
+    HM_ImportPhases m_phases;
     std::vector<Fact> m_later;  // a later than b
     std::unordered_set<uint64_t> m_laterSeen;
     std::vector<Fact> m_contemporary;

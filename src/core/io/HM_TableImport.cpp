@@ -258,8 +258,10 @@ void HM_TableImport::ReadMetadata(const HM_TableReader::Row& row, const std::str
         return;
     if (t == "class" || t == "type")
         AddType(unit, value);
-    else if (t == "subgroup" || t == "group")
-        AddComment(unit, Named(t == "group" ? "Group" : "Subgroup", value));
+    else if (t == "subgroup" || t == "phase")
+        m_phases.SetPhase(unit, value);
+    else if (t == "group" || t == "period")
+        m_phases.SetPeriod(unit, value);
     else if (t == "label" && value != label)
         AddComment(unit, Named("Label", value));
     else if (t != "label")
@@ -277,7 +279,7 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
     }
     if (!Unit(f[unitColumn], row.number, unit))
         return;
-    std::string description, type, phase, period;
+    std::string description, type;
     for (std::size_t i = 0; i < f.size() && i < m_layout.roles.size(); ++i) {
         const std::string& cell = f[i];
         if (cell.empty())
@@ -307,14 +309,15 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
             if (HM_IsInterfaceType(cell))
                 m_surface[unit] = 1;
             break;
-        case HM_ColumnRole::phase: AppendPart(phase, Named("Phase", cell)); break;
-        case HM_ColumnRole::period: AppendPart(period, Named("Period", cell)); break;
+        case HM_ColumnRole::phase:
+            // A bare number names little on its own: "Phase 2"; a name stays as it is.
+            m_phases.SetPhase(unit, std::isdigit(static_cast<unsigned char>(cell[0])) ? "Phase " + cell : cell);
+            break;
+        case HM_ColumnRole::period: m_phases.SetPeriod(unit, cell); break;
         default: break;
         }
     }
     AppendPart(description, type);
-    AppendPart(description, phase);
-    AppendPart(description, period);
     AddComment(unit, description);
 }
 
@@ -379,6 +382,7 @@ bool HM_TableImport::CreateDiagram()
     std::vector<Fact>().swap(m_later);
     CreatePairs(m_contemporary, REL_CONTEMPORARY);
     CreatePairs(m_equal, REL_EQUAL);
+    m_phases.Create(m_doc, [this](uint32_t unit) { return NodeOf(unit); });
     return true;
 }
 

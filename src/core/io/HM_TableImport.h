@@ -13,6 +13,7 @@
 
 #include "io/HM_ImportEdits.h"
 #include "io/HM_TableReader.h"
+#include "io/ImportPhases.h"
 #include "io/RelationVocabulary.h"
 #include "io/TableLayout.h"
 
@@ -82,6 +83,7 @@ private:
     std::vector<std::string> m_labels;
     std::vector<std::string> m_comments;
     std::vector<uint8_t> m_surface;
+    HM_ImportPhases m_phases;
     std::vector<Fact> m_later;  // a later than b
     std::unordered_set<uint64_t> m_laterSeen;
     std::vector<Fact> m_contemporary;

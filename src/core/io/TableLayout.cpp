@@ -46,7 +46,8 @@ constexpr Name kNames[] = {
 };
 
 constexpr const char* kMetadataTags[] = {"site",        "dataset", "status", "class",    "type",  "label",
-                                         "description", "comment", "note",   "subgroup", "group"};
+                                         "description", "comment", "note",   "subgroup", "group",
+                                         "phase",       "period"};
 
 const std::unordered_map<std::string, Role>& Names()
 {

@@ -63,7 +63,8 @@ TEST(GraphImport, YedGraphML)
     EXPECT_EQ(Facts(doc), "1001>1002 1002>1003 1002>1004 1003>1005=1006 1004>1003 1005=1006");
     EXPECT_EQ(LabelsAndComments(doc),
               (Lines{"1001|Topsoil", "1002|Demolition rubble; Demolition rubble, south of the wall",
-                     "1003|Pit cut; Phase Medieval", "1004|Phase Medieval", "1005|", "1006|"}));
+                     "1003|Pit cut", "1004|", "1005|", "1006|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Medieval: 1003 1004"}));
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"url", "1"}), HM_FormatMessage(1961, {"label", "1"}),
                                         HM_FormatMessage(1965, {"n9", "1"}), Edge("1006", "1006", 40001)}));
     // The units in the order the file first names them.
@@ -82,9 +83,9 @@ TEST(GraphImport, ExtendedMatrixGraphML)
     ASSERT_TRUE(ImportFile(doc, DataFile("graphs/extended_matrix.graphml")));
     EXPECT_EQ(Facts(doc), "USM01>USM02 USM01>USM03 USM02>USV100 USV100>USM04 USM02~USM03");
     EXPECT_EQ(LabelsAndComments(doc),
-              (Lines{"USM01|Collapse layer of the curtain wall; Phase Modern",
-                     "USM02|Curtain wall, north stretch; Phase Roman", "USM03|Curtain wall, east stretch; Phase Roman",
-                     "USM04|Rampart core; Phase Iron Age", "USV100|Reconstructed rampart top; Phase Iron Age"}));
+              (Lines{"USM01|Collapse layer of the curtain wall", "USM02|Curtain wall, north stretch",
+                     "USM03|Curtain wall, east stretch", "USM04|Rampart core", "USV100|Reconstructed rampart top"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Modern: USM01", "Roman: USM02 USM03", "Iron Age: USV100 USM04"}));
     EXPECT_EQ(ProblemLines(doc),
               (Lines{HM_FormatMessage(1979, {"Bronze Age"}), HM_FormatMessage(1960, {"url", "1"}),
                      HM_FormatMessage(1963, {"com.yworks.bpmn.Artifact.withShadow", "1"}),
@@ -101,14 +102,15 @@ TEST(GraphImport, DotThroughCgraph)
     EXPECT_EQ(Facts(doc), "101>102 102>103 102>106 103>Mauer \xC4 105>107=108 105~106~Mauer \xC4 107=108");
     EXPECT_EQ(LabelsAndComments(doc),
               (Lines{"101|Topsoil", "102|Rubble\r\nwith mortar", "103|Robber trench", "105|", "106|",
-                     "107|Phase Roman", "108|Phase Roman", "Mauer \xC4|", "c109|", "c110|"}));
+                     "107|", "108|", "Mauer \xC4|", "c109|", "c110|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Roman: 107=108"}));
     EXPECT_EQ(Surfaces(doc), Lines{"103"});
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"sector", "1"}), HM_FormatMessage(1983, {"", "1"}),
                                         HM_FormatMessage(1961, {"label", "1"}), Edge("108", "108", 40001)}));
 }
 
 // A phasing tool's Cytoscape.js elements: contexts become units, phases and groups (as compound
-// parents or linked by an edge) comment text, a cut a surface.
+// parents or linked by an edge) phases, a cut a surface.
 TEST(GraphImport, CytoscapeElements)
 {
     RecordingServices ui;
@@ -116,8 +118,8 @@ TEST(GraphImport, CytoscapeElements)
     ASSERT_TRUE(ImportFile(doc, DataFile("graphs/phasing.json")));
     EXPECT_EQ(Facts(doc), "1001>1002 1002>1004 1003>1005=1006 1004>1003 1004~1007 1005=1006");
     EXPECT_EQ(LabelsAndComments(doc),
-              (Lines{"1001|Topsoil; Phase Post-medieval", "1002|Phase 2", "1003|Pit cut; Phase 2; Phase Pit 1003",
-                     "1004|deposit; Phase 2; Phase Pit 1003", "1005|", "1006|Phase Prehistoric", "1007|"}));
+              (Lines{"1001|Topsoil", "1002|", "1003|Pit cut", "1004|deposit", "1005|", "1006|", "1007|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Post-medieval: 1001", "Phase 2: 1002 1003 1004", "Prehistoric: 1005=1006"}));
     EXPECT_EQ(Surfaces(doc), Lines{"1003"});
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"finds", "2"}), HM_FormatMessage(1962, {"overlaps", "1"}),
                                         HM_FormatMessage(1978, {"", "1"}), HM_FormatMessage(1965, {"c9", "1"})}));
