@@ -81,7 +81,8 @@ void CViewPrinting::UseScreenPaper(CDrawingContext& screen)
     screen.SetDeviceCaps({w, h, w, h, 0, 0});
 }
 
-bool CViewPrinting::CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const
+bool CViewPrinting::CountPages(CDrawingContext& dc, const HM_Rect& extent, HM_Size& page, HM_Size& pixel,
+                               HM_PageGrid& grid) const
 {
     const CPrintPageInfo& layout = Layout();
     page = PageSize(dc, layout, pixel);
@@ -97,7 +98,7 @@ bool CViewPrinting::CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixe
                 Centimetres(HM_MulDiv(caps.vertRes, 1000, dc.GetDeviceDpiY()))});
         return false;
     }
-    grid = PageGrid(page, pixel, m_view.DiagramExtent());
+    grid = PageGrid(page, pixel, extent);
     if (grid.count == 0) {
         Refuse(IDS_NOTHING_TO_PRINT, {});
         return false;
@@ -114,7 +115,7 @@ bool CViewPrinting::OnPreparePrinting(CPrintInfo& info, CDrawingContext& device)
 {
     HM_Size page, pixel;
     HM_PageGrid grid;
-    if (!CountPages(device, page, pixel, grid))
+    if (!CountPages(device, m_view.DiagramExtent(), page, pixel, grid))
         return false;
     info.SetMaxPage(static_cast<uint32_t>(grid.count));
     return true;
@@ -124,9 +125,12 @@ bool CViewPrinting::OnBeginPrinting(CDrawingContext& dc, CPrintInfo& info)
 {
     HM_Size page, pixel;
     HM_PageGrid grid;
-    if (!CountPages(dc, page, pixel, grid))
+    // The extent is a pass over every node: once per job, not once per page.
+    const HM_Rect extent = m_view.DiagramExtent();
+    if (!CountPages(dc, extent, page, pixel, grid))
         return false;
     m_view.m_bPrinting = true;
+    m_extent = extent;
     m_nPageWidth = page.cx;
     m_nPageHeight = page.cy;
     m_grid = grid;
@@ -136,7 +140,7 @@ bool CViewPrinting::OnBeginPrinting(CDrawingContext& dc, CPrintInfo& info)
     if (!info.m_pDocument)
         info.m_pDocument = m_view.m_pDoc;
     Layout().BeginPrinting(dc, &info);
-    const HM_Size offsets = CentringOffsets(page, grid, m_view.DiagramExtent());
+    const HM_Size offsets = CentringOffsets(page, grid, extent);
     m_nHorzOffset = offsets.cx;
     m_nVertOffset = offsets.cy;
     return true;
@@ -156,7 +160,7 @@ void CViewPrinting::OnPrint(CDrawingContext& dc, CPrintInfo& info)
     const HM_Point origin = dc.DPtoLP(HM_Point{0, 0});
     const HM_Point onePixel = dc.DPtoLP(HM_Point{1, 1});
     const HM_Size pixel{std::max(std::abs(onePixel.x - origin.x), 1), std::max(std::abs(onePixel.y - origin.y), 1)};
-    const HM_PageGrid grid = PageGrid({m_nPageWidth, m_nPageHeight}, pixel, m_view.DiagramExtent());
+    const HM_PageGrid grid = PageGrid({m_nPageWidth, m_nPageHeight}, pixel, m_extent);
     const int32_t columns = std::max(grid.columns, 1);
     const int32_t n = static_cast<int32_t>(info.m_nCurPage) - 1;
     const int32_t c = n % columns;

@@ -51,8 +51,9 @@ public:
     const HM_PageGrid& GetGrid() const { return m_grid; }
 
 private:
-    // The grid for `dc`, or false after the message that says why there is none.
-    bool CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const;
+    // The grid of `extent` for `dc`, or false after the message that says why there is none.
+    bool CountPages(CDrawingContext& dc, const HM_Rect& extent, HM_Size& page, HM_Size& pixel,
+                    HM_PageGrid& grid) const;
     CPrintPageInfo& Layout() const;
 
     CHarrisMatrixViewCore& m_view;
@@ -61,4 +62,5 @@ private:
     int32_t m_nHorzOffset = 0;
     int32_t m_nVertOffset = 0;
     HM_PageGrid m_grid;
+    HM_Rect m_extent;  // the diagram's extent when the job began
 };
