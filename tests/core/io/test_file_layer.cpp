@@ -171,6 +171,25 @@ TEST(SafeOutputFile, OpeningFailuresDescribeTheCause)
     EXPECT_TRUE(fs::is_fifo(dir.path / "fifo"));
 }
 
+namespace {
+// Starts a write of `target` in a child that gets `sig` in the middle of it; the child's id.
+pid_t InterruptedWriter(const fs::path& target, int sig)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        CSafeOutputFile file;
+        file.Open(target);
+        file.Write("half of it");
+        ::raise(sig);
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    return child;
+}
+}  // namespace
+
 TEST(SafeOutputFile, LinksLongNamesAndSignals)
 {
     TempDir dir;
@@ -203,18 +222,7 @@ TEST(SafeOutputFile, LinksLongNamesAndSignals)
     { std::ofstream(target) << "old"; }
     CSafeOutputFile::AllowUnnamedFiles(false);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CSafeOutputFile file;
-            file.Open(target);
-            file.Write("half of it");
-            ::raise(sig);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        InterruptedWriter(target, sig);
         EXPECT_EQ(Slurp(target), "old");
         for (const auto& entry : fs::directory_iterator(dir.path))
             EXPECT_NE(entry.path().filename().string().rfind(".target.hm.", 0), 0u) << entry.path();
@@ -229,23 +237,6 @@ std::set<std::string> Names(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-// Starts a write of `target` in a child that is killed in the middle of it; the child's id.
-pid_t KilledWriter(const fs::path& target)
-{
-    pid_t child = ::fork();
-    if (child == 0) {
-        CSafeOutputFile file;
-        file.Open(target);
-        file.Write("half of it");
-        ::raise(SIGKILL);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    return child;
 }
 
 void WriteFile(const fs::path& target, const std::string& text)
@@ -273,7 +264,7 @@ TEST(SafeOutputFile, AKilledWriterLeavesNothingOrTheNextWriteRemovesIt)
         EXPECT_EQ(Names(dir.path), std::set<std::string>{"out.lst"});
         file.Commit();
         EXPECT_EQ(Slurp(target), "new");
-        KilledWriter(target);
+        InterruptedWriter(target, SIGKILL);
         EXPECT_EQ(Names(dir.path), std::set<std::string>{"out.lst"});
         EXPECT_EQ(Slurp(target), "new");
     }
@@ -282,7 +273,7 @@ TEST(SafeOutputFile, AKilledWriterLeavesNothingOrTheNextWriteRemovesIt)
     // which removes it, but not the file of a writer still running, another target's or a
     // user's own hidden file.
     CSafeOutputFile::AllowUnnamedFiles(false);
-    const pid_t dead = KilledWriter(target);
+    const pid_t dead = InterruptedWriter(target, SIGKILL);
     std::set<std::string> left = Names(dir.path);
     left.erase("out.lst");
     ASSERT_EQ(left.size(), 1u);

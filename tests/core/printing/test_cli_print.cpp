@@ -13,6 +13,7 @@
 
 #include "io/FileError.h"
 #include "platform/StringTable.h"
+#include "support/CliRun.h"
 #include "support/FullDisk.h"
 #include "support/PdfStrokes.h"
 #include "support/RunShell.h"

@@ -6,15 +6,15 @@
 #include <set>
 #include <string>
 
-#include "support/CliRun.h"
+#include "ShellQuote.h"
 
 namespace fulldisk {
 
 // The words before a command that run it on the full disk.
 inline std::string Prefix(const std::filesystem::path& folder, long long free, bool failSync = false)
 {
-    return "env LD_PRELOAD=" + listtest::Quote(VELMOR_FULL_DISK) +
-           " VELMOR_FULL_DISK_DIR=" + listtest::Quote(folder.string()) +
+    return "env LD_PRELOAD=" + HM_ShellQuote(VELMOR_FULL_DISK) +
+           " VELMOR_FULL_DISK_DIR=" + HM_ShellQuote(folder.string()) +
            " VELMOR_FULL_DISK_FREE=" + std::to_string(free) + (failSync ? " VELMOR_FULL_DISK_FSYNC=fail" : "") +
            // A sanitized build wants its runtime first, which the preloaded library is not.
            " ASAN_OPTIONS=verify_asan_link_order=0 ";
