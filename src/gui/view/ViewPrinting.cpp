@@ -10,6 +10,7 @@
 #include "app/HarrisMatrixApp.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
 #include "render/CPagedPrinting.h"
 #include "render/PdfPrintFile.h"
 #include "platform/UserServices.h"
@@ -40,7 +41,7 @@ HM_PdfPrintFile PdfFileOf(const QPrinter& printer, const std::string& title)
     file.target = printer.outputFileName().toStdString();
     file.layout = printer.pageLayout();
     file.resolution = printer.resolution();
-    file.creator = printer.creator();
+    file.creator = printer.creator().isEmpty() ? QtFromCp1252(HM_GetApp().m_strAppName) : printer.creator();
     file.title = printer.docName().isEmpty() ? QtFromCp1252(title) : printer.docName();
     return file;
 }
@@ -106,7 +107,9 @@ void CHarrisMatrixView::OnFilePrint(int id)
     if (!EnsureOutputFile(printer, window(), doc->GetTitle()))
         return;
     CWaitCursor wait;
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    // Any printer with an output file (the PDF printer, or a print server's printer told to print
+    // to a file) writes a PDF there.
+    if (!printer.outputFileName().isEmpty())
         HM_PrintToPdfFile(PdfFileOf(printer, doc->GetTitle()), m_printing, info, from, to);
     else
         HM_PrintPages(printer, m_printing, info, from, to);
