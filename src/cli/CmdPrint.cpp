@@ -75,8 +75,13 @@ int RunPrint(const std::vector<std::string>& args)
     info.m_pDocument = &doc;
     info.m_bDirect = true;
     info.m_nScreenDpi = screen->GetDeviceDpiY();
-    if (!HM_PrintToPdfFile(file, printing, info))
+    const int before = services.m_nMessages;
+    if (!HM_PrintToPdfFile(file, printing, info)) {
+        // Every failure has shown its message; one that did not still needs a line.
+        if (services.m_nMessages == before)
+            std::fprintf(stderr, "velmor-cli: %s: the diagram could not be printed\n", files[1].c_str());
         return CLI_FAILED;
+    }
     const HM_PageGrid& grid = printing.GetGrid();
     std::printf("%u pages (%d columns, %d rows)\n", info.GetMaxPage(), grid.columns, grid.rows);
     return CLI_OK;

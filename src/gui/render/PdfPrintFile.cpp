@@ -17,6 +17,7 @@ class CSafeOutputDevice : public QIODevice {
 public:
     explicit CSafeOutputDevice(CSafeOutputFile& file) : m_file(file) { m_buffer.reserve(kBufferSize); }
     bool isSequential() const override { return true; }
+    bool Failed() const { return m_failed; }
     // Writes what is still buffered; throws the first write failure (a CFileException).
     void Finish()
     {
@@ -82,8 +83,10 @@ bool HM_PrintToPdfFile(const HM_PdfPrintFile& job, CViewPrinting& printing, CPri
         writer.setPageLayout(job.layout);
         printed = HM_PrintPages(writer, printing, info, from, to);
     }
-    if (!printed)
-        return false;  // the refusal has been shown; the temporary file goes with `file`
+    // A refused job has been explained; the temporary file goes with `file`. A job that ended
+    // because the writer could not write is a file error.
+    if (!printed && !device.Failed())
+        return false;
     try {
         device.Finish();
         file.Commit();
