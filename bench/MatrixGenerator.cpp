@@ -344,3 +344,23 @@ void AssignDocumentPhases(const SyntheticMatrix& m, CHarrisMatrixDoc& doc, int32
         doc.AssignPhase(members[static_cast<std::size_t>(p)], p);
     doc.m_bRecordUndo = saved;
 }
+
+void BuildLaidOutChain(CHarrisMatrixDoc& doc, int32_t strata)
+{
+    doc.OnNewDocument();
+    doc.SetGridSize(doc.m_nPositions, strata + 5);
+    char label[16];
+    HMCStratum* above = nullptr;
+    for (int32_t l = 0; l < strata; ++l) {
+        auto* s = new HMCStratum(l, 1);
+        std::snprintf(label, sizeof label, "%d", 1000 + l % 9000);
+        s->SetLabel(label, 0);
+        s->m_nWidth = 8;
+        s->m_listPos = doc.m_nodeList.AddTail(s);
+        if (above)
+            Link(doc, above, s, {});
+        above = s;
+    }
+    doc.RebuildLevelIndex();
+    doc.UpdateRouting(-1);
+}

@@ -66,3 +66,7 @@ void WriteDocumentDot(CHarrisMatrixDoc& doc, std::ostream& out);
 // to one or two strata of the level below, every tenth one also to a stratum three levels down
 // through two dummies; routing tracks computed.
 void BuildLaidOutDiagram(CHarrisMatrixDoc& doc);
+
+// One chain laid out as Generate leaves it: `strata` levels of one stratum each, every stratum
+// lying on the next.
+void BuildLaidOutChain(CHarrisMatrixDoc& doc, int32_t strata);

@@ -23,6 +23,8 @@ struct CPrintInfo {
     void* m_lpUserData = nullptr;
     // The diagram being printed: its title fills the file-name code.
     const CDocument* m_pDocument = nullptr;
+    // The resolution of the screen the diagram is seen on: lines on paper are as wide as there.
+    int m_nScreenDpi = 96;
 
     void SetMaxPage(uint32_t page) { m_nNumPages = page; }
     uint32_t GetMaxPage() const { return m_nNumPages; }

@@ -53,9 +53,10 @@ public:
 private:
     // The diagram extent as the pages are counted: moved right when something lies left of the
     // origin.
-    HM_Rect PrintedExtent() const;
-    // The grid for `dc`, or false after the message that says why there is none.
-    bool CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const;
+    static HM_Rect PrintedExtent(HM_Rect extent);
+    // The grid of `extent` (as printed) for `dc`, or false after the message that says why there is none.
+    bool CountPages(CDrawingContext& dc, const HM_Rect& extent, HM_Size& page, HM_Size& pixel,
+                    HM_PageGrid& grid) const;
     CPrintPageInfo& Layout() const;
 
     CHarrisMatrixViewCore& m_view;
@@ -64,4 +65,5 @@ private:
     int32_t m_nHorzOffset = 0;
     int32_t m_nVertOffset = 0;
     HM_PageGrid m_grid;
+    HM_Rect m_extent;  // the diagram's extent when the job began
 };

@@ -78,3 +78,43 @@ TEST(CliImport, CycleProblemNamesItsStrata)
                      "  Stratum 'A' is later than stratum 'B'\n"
                      "  Stratum 'B' is later than stratum 'C'\n");
 }
+
+// An output that is the input, by its name, a link or a second name, or that is no .hm file, is
+// refused with one line before anything is read; the input stays as it was.
+TEST(CliImport, RefusesAnOutputThatIsItsInputOrNoDiagramFile)
+{
+    ScratchDir dir("cli_import_output");
+    const std::filesystem::path table = dir / "t.csv", list = dir / "t.lst";
+    std::filesystem::copy_file(DataFile("tables/excavation_relations.csv"), table);
+    std::filesystem::copy_file(DataFile("valid/listfiles_trench.lst"), list);
+    std::filesystem::create_symlink(table, dir / "link.hm");
+    std::filesystem::create_hard_link(list, dir / "same.hm");
+    const std::string tableBefore = ReadAll(table), listBefore = ReadAll(list);
+    struct Case {
+        std::filesystem::path in, out;
+        const char* says;
+    } cases[] = {
+        {table, table, "is the input file"},
+        {table, dir / "link.hm", "is the input file"},
+        {list, dir / "same.hm", "is the input file"},
+        {table, dir / "out.csv", "must end in .hm"},
+        {table, dir / "out", "must end in .hm"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCli("import " + Quote(c.in.string()) + " " + Quote(c.out.string()), dir.Path());
+        EXPECT_EQ(r.status, 2) << c.out;
+        EXPECT_EQ(r.err.rfind("velmor-cli: " + c.out.string() + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(ReadAll(table), tableBefore);
+    EXPECT_EQ(ReadAll(list), listBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    // Any case of the extension names a diagram.
+    CliResult r = RunCli("import " + Quote(list.string()) + " " + Quote((dir / "T.HM").string()), dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    CHarrisMatrixDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(dir / "T.HM"));
+}
