@@ -1,4 +1,5 @@
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -16,6 +17,9 @@ constexpr const char* kEol = "\r\n";
 void WriteField(std::ostream& out, const std::string& cp1252)
 {
     std::string text = Utf8FromCp1252(cp1252);
+    // A NUL (which a file's text may hold) makes the table look binary to its readers, this
+    // program's import included; it is written as the import writes what it cannot read.
+    std::replace(text.begin(), text.end(), '\0', '?');
     bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
                                    text.back() == '\t' || text.find_first_of(",;\"\r\n") != std::string::npos);
     if (!quote) {
