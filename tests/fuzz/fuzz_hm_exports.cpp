@@ -7,6 +7,7 @@
 // through the same painting.
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr int32_t kMaxLaidOutLevels = 256;
     if (doc.m_nodeList.GetCount() <= 24 && doc.m_nodeList.GetCount() >= 2 && !doc.m_relationList.IsEmpty() &&
         doc.m_nLevels <= kMaxLaidOutLevels) {
+        // The exports care where the layout puts things, not how few crossings it leaves: a few
+        // passes and sweeps (the reader's target tries them all) leave more runs to the writers.
+        doc.m_properties.m_nPasses = std::min(doc.m_properties.m_nPasses, 2);
+        doc.m_properties.m_nHorizontalPlacement = std::min(doc.m_properties.m_nHorizontalPlacement, 2);
         if (!doc.GenerateDrawingOrRestore(nullptr))
             std::abort();
         doc.SetError(nullptr);
