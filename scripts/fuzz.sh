@@ -17,9 +17,9 @@ if [ "${FUZZ_POOLS:-0}" = 1 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMOR_FUZZ=ON -DVELMOR_FUZZ_SANITIZERS="$sanitizers" -DVELMOR_BUILD_GUI=OFF -DVELMOR_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_hm_reader fuzz_list_import fuzz_table_import fuzz_graph_import
+cmake --build "$build" -j2 --target fuzz_hm_reader fuzz_list_import fuzz_table_import fuzz_graph_import fuzz_hm_exports
 status=0
-for pair in fuzz_hm_reader:hm fuzz_list_import:lst fuzz_table_import:table fuzz_graph_import:graph; do
+for pair in fuzz_hm_reader:hm fuzz_list_import:lst fuzz_table_import:table fuzz_graph_import:graph fuzz_hm_exports:exports; do
   target="${pair%%:*}"
   kind="${pair##*:}"
   # New inputs go to a scratch folder; the checked-in corpus is only read.

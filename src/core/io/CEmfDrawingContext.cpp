@@ -210,9 +210,16 @@ std::vector<uint32_t> CEmfDrawingContext::Advances(const std::u16string& text)
 void CEmfDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const HM_Rect* rect,
                                     const std::string& text)
 {
+    // An empty text marks nothing unless it fills its rectangle (an unnamed group, a stratum
+    // without label).
+    if (text.empty() && !((options & HM_ETO_OPAQUE) && rect))
+        return;
     Sync(true);
     std::u16string u = Utf16FromCp1252(text);
     std::vector<uint32_t> dx = Advances(u);
+    // The record needs an advance array even for no characters.
+    if (dx.empty())
+        dx.push_back(0);
     HM_Rect clip = rect ? Record(*rect) : HM_Rect();
     const HM_Point at = LPtoDP(HM_Point{x, y});
     uint32_t emfOptions = 0;
@@ -221,7 +228,7 @@ void CEmfDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, cons
     if ((options & HM_ETO_OPAQUE) && rect)
         emfOptions |= U_ETO_OPAQUE;
     char* emrtext = emrtext_set(point32_set(at.x, at.y), static_cast<U_NUM_STR>(u.size()), 2, u.data(), emfOptions,
-                                ToRectl(clip), dx.empty() ? nullptr : dx.data());
+                                ToRectl(clip), dx.data());
     if (!emrtext) {
         m_bValid = false;
         return;

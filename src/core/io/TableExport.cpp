@@ -1,4 +1,5 @@
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <typeinfo>

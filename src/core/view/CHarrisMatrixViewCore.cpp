@@ -252,6 +252,8 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     if (!hint) {
         ValidateSelection();
         RescanSegments();
+        // Edits keep their nodes inside the grid (a grid that grows rebuilds the bands and
+        // measures again); a change that says nothing of what it did may have moved any node.
         MeasureDrawing();
         return VIEW_NAVIGATOR | VIEW_REPAINT;
     }
@@ -276,8 +278,6 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
         result |= VIEW_NAVIGATOR | VIEW_REPAINT;
     ValidateSelection();
     RescanSegments();
-    if (!(flags & HINT_GRID_RESIZED))
-        MeasureDrawing();
     return result;
 }
 

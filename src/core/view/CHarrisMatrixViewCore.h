@@ -78,8 +78,8 @@ public:
     // to this size, so that a drawing too large to show still measures without overflow.
     static constexpr int64_t kMaxExtent = (int64_t{1} << 30) - 1;
     // Whether the drawing at this zoom, its grid and every node, stays within kMaxExtent (as of
-    // the last band rebuild or change hint). A drawing that does not is neither painted nor
-    // printed, and the exports that draw it refuse it.
+    // the last band rebuild or change without a hint). A drawing that does not is neither painted
+    // nor printed, and the exports that draw it refuse it.
     bool DrawingFits() const { return m_bFits; }
     // Measures the grid and the nodes again (after nodes moved without a hint).
     void MeasureDrawing();

@@ -315,6 +315,22 @@ TEST_F(ExportReaders, PicturesOpenInTheirReadersWithEveryLabel)
     EXPECT_EQ(bmpSize.substr(bmpSize.rfind(' ') + 1), "BMP3");
 }
 
+// Found by fuzzing the exports: an empty text (a group of the oldest schema has no name, a stratum
+// may have no label) made the metafile's text record fail, and with it the whole export.
+TEST_F(ExportReaders, EmptyTextsLeaveTheMetafileWhole)
+{
+    if (!Have("emf2svg-conv"))
+        GTEST_SKIP() << "emf2svg is not installed";
+    CHarrisMatrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(std::filesystem::path(VELMOR_TEST_DATA) / "valid" / "schema0_groups.hm"));
+    ASSERT_EQ(doc.m_groupList.GetTail()->m_strName, "");
+    dynamic_cast<HMCStratum*>(doc.m_nodeList.GetHead())->m_strLabel.clear();
+    const auto emf = Export(Save(doc, "unnamed"), ".emf");
+    const auto converted = dir / "unnamed.svg";
+    ASSERT_EQ(std::system(("emf2svg-conv -i " + Quote(emf.string()) + " -o " + Quote(converted.string())).c_str()), 0);
+    EXPECT_NE(ReadAll(converted).find("<text"), std::string::npos);
+}
+
 TEST_F(ExportReaders, CommandLineFailuresKeepTheTarget)
 {
     CHarrisMatrixDoc empty;
