@@ -3,6 +3,7 @@
 // program does about files changed on disk and about recovery copies.
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -76,9 +77,9 @@ inline void AnswerFileDialog(const QString& path)
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        // The dialog fills in its own suggestion while it loads the folder: accept only once
-        // the file chosen is the one it would return.
-        dialog->selectFile(path);
+        // As typed into the name field: selectFile() leaves the field alone while it has the focus.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
         if (dialog->selectedFiles().value(0) != path)
             return;
         timer->stop();

@@ -111,12 +111,13 @@ void CRecoveryManager::CopyModified()
         std::vector<uint8_t> bytes;
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            bytes = doc->SaveToMemory();
+            bytes = doc->SaveToMemory(e.size + e.size / 8);
         } catch (const std::exception&) {
             continue;  // no memory for a copy now; the next round tries again
         }
         m_longestMs = std::max(m_longestMs,
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        e.size = bytes.size();
         m_writer->Write(e.slot, std::move(bytes), std::move(info));
         e.copied = doc->GetChangeCount();
         e.bOnDisk = true;

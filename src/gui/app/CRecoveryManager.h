@@ -63,6 +63,7 @@ private:
     struct Entry {
         int slot = 0;
         uint64_t copied = 0;  // the change count of the copy on disk
+        std::size_t size = 0;  // of the last copy: the next one is about as large
         bool bOnDisk = false;
     };
     Entry& EntryOf(CHarrisMatrixDoc* doc);

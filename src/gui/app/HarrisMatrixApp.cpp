@@ -179,8 +179,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
     HM_InstallQtExportWriters();
 
-    CHarrisMatrixDoc* first = args.isEmpty() ? OnFileNew() : OpenDocumentFile(args.first());
-    if (!first)
+    if (!args.isEmpty() && !OpenDocumentFile(args.first()))
         return false;
     m_pMainFrame->ShowWithPlacement();
 
@@ -188,10 +187,10 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         m_pMainFrame->GetStatusBar()->SetMessageText(QString(text).replace('\n', ' '));
     });
     m_recovery->Start(app.m_nRecoverySeconds);
-    // The empty diagram of a start without a file makes way for the recovered ones.
-    if (m_recovery->OfferRecovery(m_pMainFrame) > 0 && args.isEmpty() && !first->IsModified() &&
-        first->GetPathName().empty())
-        CloseDocument(first);
+    // A start without a file shows the recovered diagrams in place of an empty one.
+    const int recovered = m_recovery->OfferRecovery(m_pMainFrame);
+    if (args.isEmpty() && recovered == 0 && !OnFileNew())
+        return false;
     return true;
 }
 
