@@ -193,6 +193,31 @@ TEST_F(RecoveryTest, LaterKeepsTheCopiesDiscardRemovesThemAndADamagedOneStays)
     EXPECT_TRUE(fs::exists(copy));
 }
 
+TEST_F(RecoveryTest, SavingARecoveredDiagramAsksWhenItsFileChangedSinceTheCrash)
+{
+    const QString path = m_dir.filePath("d.hm");
+    WriteInPlace(path, DiagramWith(1));
+    HM_RecoveryInfo info;
+    info.original = path.toStdString();
+    info.title = "d.hm";
+    info.originalStamp = HM_FileStamp::Of(info.original);
+    LeaveAsCrashed(Folder(), "79-00000003", DiagramWith(4), info);
+    // Someone else saved the file after the crash.
+    const std::vector<uint8_t> theirs = DiagramWith(2);
+    ReplaceByRename(path, theirs);
+
+    ASSERT_TRUE(StartAnswering(HM_RecoveryChoice::Open));
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    CHarrisMatrixDoc* back = m_app->Documents()[0];
+    EXPECT_EQ(StrataOf(*back), 4);
+    m_services.choices = {2};  // Cancel
+    EXPECT_FALSE(m_app->DoSave(back, path));
+    ASSERT_EQ(m_services.texts.size(), 1u);
+    EXPECT_NE(m_services.texts[0].find("was changed by another program"), std::string::npos);
+    EXPECT_EQ(ReadBytes(path), theirs);
+    EXPECT_TRUE(back->IsModified());
+}
+
 TEST(RecoveryDialog, OpenDiscardAndLater)
 {
     std::vector<HM_RecoveredDiagram> copies(2);

@@ -1,8 +1,6 @@
 #include "app/CRecoveryManager.h"
 
 #include <QWidget>
-#include <algorithm>
-#include <chrono>
 
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
@@ -109,14 +107,11 @@ void CRecoveryManager::CopyModified()
         info.title = doc->GetTitle();
         info.originalStamp = m_host.stampOf(doc);
         std::vector<uint8_t> bytes;
-        const auto t0 = std::chrono::steady_clock::now();
         try {
             bytes = doc->SaveToMemory(e.size + e.size / 8);
         } catch (const std::exception&) {
             continue;  // no memory for a copy now; the next round tries again
         }
-        m_longestMs = std::max(m_longestMs,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         e.size = bytes.size();
         m_writer->Write(e.slot, std::move(bytes), std::move(info));
         e.copied = doc->GetChangeCount();

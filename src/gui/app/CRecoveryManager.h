@@ -52,9 +52,6 @@ public:
     // A clean close: this run's copies go.
     void Close();
 
-    // The longest time one diagram took to serialize on this thread, in milliseconds.
-    double LongestSerializeMs() const { return m_longestMs; }
-
 signals:
     // A copy could not be written (Windows-1252 text with the cause); told once per cause.
     void copyFailed(const QString& text);
@@ -75,6 +72,5 @@ private:
     QTimer m_timer;
     std::map<CHarrisMatrixDoc*, Entry> m_docs;
     int m_nNextSlot = 0;
-    double m_longestMs = 0;
     std::string m_strLastError;
 };
