@@ -99,9 +99,10 @@ public:
     // Sets the list handles, rebuilds the level index and sizes the tracks after loading.
     void AfterLoad();
     // The .hm image of the document in memory: reading (Serialize + AfterLoad; throws, leaving
-    // the document empty) and writing (current layout).
+    // the document empty) and writing (current layout); `sizeHint` (the size of an earlier
+    // image) spares the growing of the buffer, which costs a large diagram a third of the time.
     void LoadFromMemory(const uint8_t* data, std::size_t size);
-    std::vector<uint8_t> SaveToMemory();
+    std::vector<uint8_t> SaveToMemory(std::size_t sizeHint = 0);
 
     // ---- structure ----
     bool SetGridSize(int32_t positions, int32_t levels);

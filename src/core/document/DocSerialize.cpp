@@ -384,9 +384,10 @@ void CHarrisMatrixDoc::LoadFromMemory(const uint8_t* data, std::size_t size)
     AfterLoad();
 }
 
-std::vector<uint8_t> CHarrisMatrixDoc::SaveToMemory()
+std::vector<uint8_t> CHarrisMatrixDoc::SaveToMemory(std::size_t sizeHint)
 {
     std::vector<uint8_t> bytes;
+    bytes.reserve(sizeHint);
     CArchive ar(bytes);
     Serialize(ar);
     return bytes;

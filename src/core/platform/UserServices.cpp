@@ -6,6 +6,12 @@
 
 void IUserServices::BeginProgress(unsigned stringId) { BeginProgressText(HM_LoadString(stringId)); }
 
+int IUserServices::AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
+}
+
 int CConsoleUserServices::MessageBox(const std::string& text, unsigned type, unsigned)
 {
     std::fprintf(stderr, "%s\n", text.c_str());

@@ -12,6 +12,7 @@ class CProgressCancel;
 class CQtUserServices : public IUserServices {
 public:
     int MessageBox(const std::string& text, unsigned type, unsigned helpId) override;
+    int AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned helpId) override;
     int ShowErrorDetails(const HM_Error& error) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
