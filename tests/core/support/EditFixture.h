@@ -10,6 +10,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/UserServices.h"
+#include "support/AppContextGuard.h"
 #include "support/DocChecker.h"
 
 #define EXPECT_CONSISTENT(doc) EXPECT_EQ(CheckDocument(doc), "")
@@ -52,7 +53,6 @@ protected:
     {
         doc.RemoveView(&view);
         HM_SetUserServices(nullptr);
-        HM_GetApp().m_bImporting = false;
     }
     HMCStratum* Stratum(int32_t level, int32_t position, const std::string& label)
     {
@@ -97,6 +97,7 @@ protected:
     std::string ErrorText() const { return doc.m_pError ? doc.m_pError->m_strText : std::string("<none>"); }
     int32_t ErrorCode() const { return doc.m_pError ? doc.m_pError->m_nCode : -1; }
 
+    AppContextGuard appContext;  // first: put back after the document has gone
     RecordingServices services;
     HintRecorder view;
     CHarrisMatrixDoc doc;
