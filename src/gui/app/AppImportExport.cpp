@@ -71,7 +71,7 @@ bool CHarrisMatrixApp::OnExport()
     CImportExportDialog dialog(false, m_pMainFrame);
     std::vector<std::string> names;
     for (const HM_ExportFormat& f : HM_ExportFormats())
-        names.push_back(HM_LoadString(f.nNameId));
+        names.push_back(f.FilterText());
     dialog.SetFilters(names);
     dialog.selectFile(QtFromCp1252(HM_DefaultExportName(doc->GetTitle())));
     bool ok = false;

@@ -177,7 +177,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
-    HM_InstallQtExportWriters();
+    HM_InstallQtRenderer();
 
     if (!args.isEmpty() && !OpenDocumentFile(args.first()))
         return false;

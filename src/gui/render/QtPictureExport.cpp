@@ -148,11 +148,25 @@ QImage HM_RenderExportImage(CHarrisMatrixViewCore& view, int dpi, unsigned& code
     return image;
 }
 
-void HM_InstallQtExportWriters()
+namespace {
+class CQtPictureRenderer : public HM_QtRenderer {
+public:
+    bool Write(HM_QtPicture picture, const HM_ExportRequest& request) const override
+    {
+        switch (picture) {
+        case HM_QtPicture::Bitmap: return WriteBitmap(request);
+        case HM_QtPicture::Pdf: return WritePdf(request);
+        case HM_QtPicture::Png: return WritePng(request);
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void HM_InstallQtRenderer()
 {
-    HM_SetExportWriter(4, WriteBitmap);
-    HM_SetExportWriter(8, WritePdf);
-    HM_SetExportWriter(9, WritePng);
+    static const CQtPictureRenderer renderer;
+    HM_SetQtRenderer(&renderer);
 }
 
 std::unique_ptr<CDrawingContext> HM_MakeQtMeasureContext(int dpi)

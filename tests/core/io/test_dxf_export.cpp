@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "../view/ViewFixture.h"
-#include "view/DxfNumber.h"
+#include "io/DxfExport.h"
+#include "io/DxfNumber.h"
 
 namespace {
 struct Entity {
@@ -63,7 +64,7 @@ protected:
     std::string Dxf()
     {
         std::ostringstream out;
-        view->WriteDxf(out);
+        HM_WriteDxf(*view, out);
         return out.str();
     }
 };
@@ -180,7 +181,7 @@ protected:
         doc.m_levelHeights[0] = 2;
         view->RebuildLevelBands(doc.m_nLevels);
         std::ostringstream out;
-        view->WriteDxf(out);
+        HM_WriteDxf(*view, out);
         return out.str();
     }
     CHarrisMatrixDoc doc;

@@ -1,4 +1,4 @@
-#include "view/DxfNumber.h"
+#include "io/DxfNumber.h"
 
 #include <charconv>
 #include <cmath>
