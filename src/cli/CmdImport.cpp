@@ -50,6 +50,7 @@ int RunImport(const std::vector<std::string>& args)
 
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
+    doc.m_bPhaseBands = options.phases ? 1 : 0;
     // A new document in import mode reads the list file, shows its problems and lays it out.
     bool created;
     {
