@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check: the record check of a diagram, one line per finding on standard output; the exit
 // status is 1 when anything was found.
 #include <cstdio>

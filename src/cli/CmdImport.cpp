@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import: makes a new diagram from a list file, a relations table or a graph file, as the Import command does,
 // and saves it.
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The web page export in a real browser: Chromium, driven headless over its DevTools protocol
 (on a pipe, so that no port is opened and no client library is needed).
 

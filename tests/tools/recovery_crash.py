@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A crash of the desktop program loses at most the last interval's edits.
 
 Run under an X server (xvfb-run): starts velmor on a copy of a small diagram with a recovery

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phase rule of the record check: a relation whose later stratum belongs to an earlier
 // phase than its earlier stratum, a contemporary group whose strata lie in different phases, and
 // a phase that holds no stratum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record check: rules that read a diagram and name what in it needs a second look, one
 // line per finding. Each rule lives in its own file behind this interface and is listed once in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "check/HM_CheckRule.h"
 
 std::vector<std::unique_ptr<HM_CheckRule>> HM_RecordCheckRules()

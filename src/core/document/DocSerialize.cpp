@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a whole diagram: the current layout, the legacy layout, and the checks
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>

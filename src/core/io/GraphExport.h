@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writers for the formats of general graph and spreadsheet tools: a relations table (CSV) that
 // the table import reads back, Graphviz DOT and GraphML. The last two carry the laid-out drawing

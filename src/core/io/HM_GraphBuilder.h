@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram of an imported graph file. Each reader hands over its nodes (units, merged by label
 // in the order they first appear), their comments, phases and kinds, and its edges as facts; the

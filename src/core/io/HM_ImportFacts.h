@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The second phase every bulk import shares. The reader hands over its units (labels in the
 // document's code page, in the order they first appear, with comments, surfaces and phases) and

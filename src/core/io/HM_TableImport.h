@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one table import. The layout (relations, pairs or per unit, see TableLayout.h)
 // comes from the header row when the first row reads as column names, otherwise from the width

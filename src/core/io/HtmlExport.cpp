@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page: one self-contained HTML file with the diagram as inline SVG (the SVG export's own
 // painting), the facts of every unit as one JSON block, and a small viewer script and style
 // sheet of our own. Nothing is fetched: the page's security policy forbids every request and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export entries of the interchange formats: relations table, Graphviz DOT and GraphML.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
 #include <algorithm>
 #include <ostream>

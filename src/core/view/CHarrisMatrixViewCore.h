@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything of the diagram view that needs no window: the zoom font and the metrics derived from
 // it, level bands, node boxes, the cell under a point, painting through a drawing context, hit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram window: a scrolling widget that turns Qt's events into calls on the view core,
 // paints through an off-screen image, edits the diagram with the mouse and answers the view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view commands of the Layout and View menus, the context menus and the Delete key: one table
 // entry per command, so that a rule for when a command may run is written once and serves both the
 // menu state and the command itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record check's phase rule, on the document and through velmor-cli check.
 #include <gtest/gtest.h>
 
