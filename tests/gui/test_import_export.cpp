@@ -213,6 +213,42 @@ TEST_F(ImportExportTest, FailedPicturesKeepTheTarget)
     EXPECT_EQ(Files(), QStringList{"keep.bmp"});
 }
 
+TEST_F(ImportExportTest, TooLargeRasterNamesItsSizeTheLimitAndTheWayOut)
+{
+    // One stratum far below and to the right of the others makes a picture of over a billion pixels.
+    CreateStratumRequest rq;
+    rq.nLevel = Doc()->m_nLevels + 1500;
+    rq.nPosition = 4000;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "far";
+    ASSERT_NE(Doc()->CreateStratum(rq), nullptr);
+    CHarrisMatrixView* view = m_app->GetMainFrame()->GetActiveView();
+    view->OnUpdate(nullptr, 0, nullptr);
+    const int dpi = view->logicalDpiY();
+    HM_Rect area = view->Core().DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    auto measure = HM_MakeQtMeasureContext(dpi);
+    measure->SetMapMode(HM_MM_HIENGLISH);
+    HM_Rect device = measure->LPtoDP(area);
+    device.NormalizeRect();
+    const long long pixels = static_cast<long long>(device.Width()) * device.Height();
+    ASSERT_GT(pixels, kMaxExportPixels);
+    for (const char* name : {"big.png", "big.bmp"}) {
+        m_services.texts.clear();
+        Answer(QString(name).endsWith(".png") ? 9 : 4, name);
+        EXPECT_FALSE(m_app->OnExport()) << name;
+        ASSERT_EQ(m_services.texts.size(), 1u);
+        const std::string& text = m_services.texts[0];
+        const std::string size = std::to_string(device.Width()) + " x " + std::to_string(device.Height()) + " pixels";
+        EXPECT_NE(text.find(size), std::string::npos) << text;
+        EXPECT_NE(text.find("at most 400 million pixels"), std::string::npos) << text;
+        EXPECT_NE(text.find("smaller zoom"), std::string::npos) << text;
+        EXPECT_NE(text.find("SVG"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(Files().isEmpty());
+}
+
 TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
 {
     const std::size_t before = m_app->Documents().size();

@@ -207,14 +207,26 @@ unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
     return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
 }
 
+namespace {
+std::string FailureText(const std::filesystem::path& path, const std::string& cause)
+{
+    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + cause;
+}
+}  // namespace
+
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
 {
-    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
+    return FailureText(path, HM_LoadString(code));
 }
 
 void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code)
 {
-    HM_GetUserServices().MessageBox(HM_ExportFailureText(path, code), MB_OK | MB_ICONWARNING, kExportFailed);
+    HM_ReportExportFailure(path, HM_LoadString(code));
+}
+
+void HM_ReportExportFailure(const std::filesystem::path& path, const std::string& cause)
+{
+    HM_GetUserServices().MessageBox(FailureText(path, cause), MB_OK | MB_ICONWARNING, kExportFailed);
 }
 
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request)
