@@ -35,6 +35,20 @@ public:
     std::vector<std::vector<std::string>> details;
 };
 
+// The picture's size: the extent widened by 50 units on either side, in pixels of the view's
+// resolution.
+HM_Rect PictureDevice(CHarrisMatrixView& view)
+{
+    HM_Rect area = view.Core().DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    auto measure = HM_MakeQtMeasureContext(view.logicalDpiY());
+    measure->SetMapMode(HM_MM_HIENGLISH);
+    HM_Rect device = measure->LPtoDP(area);
+    device.NormalizeRect();
+    return device;
+}
+
 const QString kExamples = QStringLiteral(VELMOR_TEST_DATA "/../../examples/");
 
 class ImportExportTest : public ::testing::Test {
@@ -154,16 +168,10 @@ TEST_F(ImportExportTest, BitmapHasTheExtentAndTheOutlineColour)
     ASSERT_TRUE(m_app->OnExport());
     const QString file = m_dir.filePath("picture.bmp");
 
-    // The extent widened by 50 units on either side, in pixels of the view's resolution.
     CHarrisMatrixViewCore& core = view->Core();
-    const int dpi = view->logicalDpiY();
-    HM_Rect area = core.DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    auto measure = HM_MakeQtMeasureContext(dpi);
+    auto measure = HM_MakeQtMeasureContext(view->logicalDpiY());
     measure->SetMapMode(HM_MM_HIENGLISH);
-    HM_Rect device = measure->LPtoDP(area);
-    device.NormalizeRect();
+    const HM_Rect device = PictureDevice(*view);
     QImage image(file, "BMP");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(device.Width(), device.Height()));
@@ -224,14 +232,7 @@ TEST_F(ImportExportTest, TooLargeRasterNamesItsSizeTheLimitAndTheWayOut)
     ASSERT_NE(Doc()->CreateStratum(rq), nullptr);
     CHarrisMatrixView* view = m_app->GetMainFrame()->GetActiveView();
     view->OnUpdate(nullptr, 0, nullptr);
-    const int dpi = view->logicalDpiY();
-    HM_Rect area = view->Core().DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    auto measure = HM_MakeQtMeasureContext(dpi);
-    measure->SetMapMode(HM_MM_HIENGLISH);
-    HM_Rect device = measure->LPtoDP(area);
-    device.NormalizeRect();
+    const HM_Rect device = PictureDevice(*view);
     const long long pixels = static_cast<long long>(device.Width()) * device.Height();
     ASSERT_GT(pixels, kMaxExportPixels);
     for (const char* name : {"big.png", "big.bmp"}) {
