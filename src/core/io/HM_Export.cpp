@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/CSvgDrawingContext.h"
+#include "io/ExportLabelNotes.h"
 #include "io/FileError.h"
 #include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
@@ -35,7 +36,11 @@ bool WriteDocumentStream(const HM_ExportRequest& r, void (*write)(const HM_Expor
 
 bool WriteList(const HM_ExportRequest& r)
 {
-    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) { q.pDoc->WriteListFile(out); });
+    HM_ExportLabelNotes notes;
+    if (!HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteListFile(out, &notes); }))
+        return false;
+    notes.Show(1985);
+    return true;
 }
 
 bool WriteReport(const HM_ExportRequest& r)

@@ -15,6 +15,7 @@
 
 #include "io/HM_ImportEdits.h"
 #include "io/RelationVocabulary.h"
+#include "model/HMCStratum.h"
 
 class CHarrisMatrixDoc;
 class HMCStratum;
@@ -26,7 +27,7 @@ public:
     // came from; by default "Edge A - B: ".
     using FactPrefix = std::function<std::string(const std::string& a, const std::string& b, uint64_t origin)>;
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
-    static constexpr std::size_t kMaxLabel = 255;
+    static constexpr std::size_t kMaxLabel = HMC_MAX_LABEL;
 
     explicit HM_GraphBuilder(CHarrisMatrixDoc& doc);
     HM_GraphBuilder(const HM_GraphBuilder&) = delete;

@@ -55,6 +55,10 @@ bool CStratumInfoDialog::OnInitDialog()
 void CStratumInfoDialog::OnOK()
 {
     const std::string label = Cp1252FromQt(m_pLabel->text());
+    if (RefuseUnwritableLabel(label)) {
+        m_pLabel->setFocus();
+        return;
+    }
     const std::string comment = CommentFromEdit(m_pComment->toPlainText(), m_strShownComment, m_pStratum->GetComment(0));
     if (m_pDoc->ModifyStratum(m_pStratum, label, comment, m_pRoundness->GetHorizontal(), m_pRoundness->GetVertical())) {
         accept();
