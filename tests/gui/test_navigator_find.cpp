@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/CommandIds.h"
@@ -187,6 +188,54 @@ TEST_F(NavigatorTest, FindSelectsAndCentresClampedAtTheRightEdge)
     EXPECT_FALSE(view->FindStratum("nowhere"));
     EXPECT_EQ(view->Core().m_pSelectedRelation, doc.m_relationList.GetHead());
     EXPECT_EQ(Scroll(), before);
+}
+
+TEST_F(NavigatorTest, ZoomKeepsTheFoundStratumTheMouseOrTheCentreInPlace)
+{
+    auto centreOf = [&](const HMCStratum* s) {
+        const HM_Rect box = view->Core().NodeRect(s);
+        return view->LogicalToClient({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    };
+    // After Find the stratum stays in the middle through zooming in and out.
+    ASSERT_TRUE(view->FindStratum("top"));
+    const QPoint middle = centreOf(top);
+    for (int id : {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT})
+        ASSERT_TRUE(view->OnCommand(id));
+    ExpectNear(centreOf(top), middle);
+
+    // Without a selection the middle of the window holds still, also through six steps out.
+    view->Core().m_pSelectedStratum = nullptr;
+    const QPoint centre = view->viewport()->rect().center();
+    const HM_Point there = view->ClientToLogical(centre);
+    const HM_Size unit = view->Core().GridUnit();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_OUT));
+    ExpectNear(view->LogicalToClient(view->Core().ZoomedPoint(there, unit)), centre);
+
+    // Ctrl and the wheel zoom around the mouse; the wheel alone scrolls.
+    ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_DEFAULT));
+    const int height = view->Core().DefaultFontHeight();
+    const QPoint mouse(100, 80);
+    const HM_Point under = view->ClientToLogical(mouse);
+    const HM_Size before = view->Core().GridUnit();
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(mouse, view->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height + CHarrisMatrixViewCore::kZoomStep);
+    ExpectNear(view->LogicalToClient(view->Core().ZoomedPoint(under, before)), mouse);
+    wheel(60, Qt::ControlModifier);  // half a notch: not yet
+    EXPECT_EQ(view->Core().m_nFontHeight, height + CHarrisMatrixViewCore::kZoomStep);
+    wheel(-180, Qt::ControlModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height);
+    const QPoint scroll = Scroll();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height);
+    EXPECT_NE(Scroll(), scroll);
+    // The opening zoom is where Default Zoom goes, and then it has nothing to do.
+    EXPECT_FALSE(view->Zoom(ID_VIEW_ZOOM_DEFAULT, mouse));
 }
 
 TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
