@@ -135,6 +135,41 @@ TEST_F(NavigatorTest, DragScrollsOnReleaseAndStopsAtTheEdges)
     QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, QPoint(145, 145));
 }
 
+// A window that shows a sliver of a huge diagram still has a rectangle to see and to drag.
+TEST_F(NavigatorTest, TinyVisiblePartKeepsARectangleToGrip)
+{
+    CHarrisMatrixDoc huge;
+    huge.OnNewDocument();
+    huge.SetGridSize(5000, 5000);
+    CHarrisMatrixView sliver(nullptr, &huge);
+    sliver.resize(300, 200);
+    sliver.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sliver));
+    ASSERT_TRUE(sliver.ShowNavigator());
+    CNavigatorWnd* nav = sliver.GetNavigator();
+    const QRect exact = nav->ToDevice(nav->GetVisibleRect());
+    ASSERT_LE(exact.width(), 2);
+    ASSERT_LE(exact.height(), 2);
+    const QRect shown = nav->ShownRect();
+    EXPECT_GE(shown.width(), CNavigatorWnd::kMinShown);
+    EXPECT_GE(shown.height(), CNavigatorWnd::kMinShown);
+    EXPECT_TRUE(QRect(0, 0, 150, 150).contains(shown));
+    const QImage image = nav->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_GE(red, 4 * (CNavigatorWnd::kMinShown - 1));
+    // Gripped anywhere inside, it drags the view along.
+    const QPoint grip = shown.topLeft() + QPoint(2, 2);
+    QTest::mousePress(nav, Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_TRUE(nav->IsDragging());
+    QTest::mouseMove(nav, grip + QPoint(60, 60));
+    QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 60));
+    EXPECT_GT(sliver.horizontalScrollBar()->value(), sliver.horizontalScrollBar()->maximum() / 4);
+    EXPECT_GT(sliver.verticalScrollBar()->value(), sliver.verticalScrollBar()->maximum() / 4);
+}
+
 TEST_F(NavigatorTest, ClosingHidesAndNavigateShowsTheSameWindow)
 {
     CNavigatorWnd* nav = Navigator();
