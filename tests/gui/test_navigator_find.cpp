@@ -23,6 +23,18 @@ void ExpectNear(QPoint a, QPoint b)
     EXPECT_LE((a - b).manhattanLength(), 2) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
 }
 
+// A window of `size` on an empty grid of that many positions and levels, shown.
+std::unique_ptr<CHarrisMatrixView> ShowEmptyGrid(CHarrisMatrixDoc& doc, int positions, int levels, QSize size)
+{
+    doc.OnNewDocument();
+    doc.SetGridSize(positions, levels);
+    auto view = std::make_unique<CHarrisMatrixView>(nullptr, &doc);
+    view->resize(size);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+}
+
 // A diagram wider and taller than the window: strata "S0" … along level 0 and down a column,
 // "Edge" at the far right of level 5, "Top" later than "Low".
 class NavigatorTest : public ::testing::Test {
@@ -139,12 +151,8 @@ TEST_F(NavigatorTest, DragScrollsOnReleaseAndStopsAtTheEdges)
 TEST_F(NavigatorTest, TinyVisiblePartKeepsARectangleToGrip)
 {
     CHarrisMatrixDoc huge;
-    huge.OnNewDocument();
-    huge.SetGridSize(5000, 5000);
-    CHarrisMatrixView sliver(nullptr, &huge);
-    sliver.resize(300, 200);
-    sliver.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sliver));
+    std::unique_ptr<CHarrisMatrixView> view = ShowEmptyGrid(huge, 5000, 5000, QSize(300, 200));
+    CHarrisMatrixView& sliver = *view;
     ASSERT_TRUE(sliver.ShowNavigator());
     CNavigatorWnd* nav = sliver.GetNavigator();
     const QRect exact = nav->ToDevice(nav->GetVisibleRect());
@@ -191,12 +199,8 @@ TEST_F(NavigatorTest, ClosingHidesAndNavigateShowsTheSameWindow)
 TEST_F(NavigatorTest, WindowLargerThanTheDiagramShowsTheWholeMiniature)
 {
     CHarrisMatrixDoc small;
-    small.OnNewDocument();
-    small.SetGridSize(20, 3);
-    CHarrisMatrixView big(nullptr, &small);
-    big.resize(1200, 900);
-    big.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    std::unique_ptr<CHarrisMatrixView> view = ShowEmptyGrid(small, 20, 3, QSize(1200, 900));
+    CHarrisMatrixView& big = *view;
     ASSERT_TRUE(big.ShowNavigator());
     const QRect r = big.GetNavigator()->ToDevice(big.GetNavigator()->GetVisibleRect());
     ExpectNear(r.topLeft(), QPoint(0, 0));
