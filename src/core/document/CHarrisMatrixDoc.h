@@ -26,6 +26,7 @@
 class Cmd_BaseCommand;
 class Cmd_Composite;
 class HM_CycleGuard;
+class HM_ExportLabelNotes;
 class CArchive;
 
 // First and last element of the node list that lie on one level; both null for an empty level.
@@ -262,8 +263,9 @@ public:
     void ReadListFile(std::istream& in);
     // The stratigraphic listing in the list-file format, and the same listing as a text report
     // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
-    // Both renumber duplicate labels in the nodes' first scratch values.
-    void WriteListFile(std::ostream& out);
+    // Both renumber duplicate labels in the nodes' first scratch values. `notes`, when given,
+    // collects the labels the list file shortens or cannot carry.
+    void WriteListFile(std::ostream& out, HM_ExportLabelNotes* notes = nullptr);
     void WriteTextReport(std::ostream& out);
 
     // ---- data ----

@@ -8,6 +8,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/CSvgDrawingContext.h"
+#include "io/ExportLabelNotes.h"
 #include "io/FileError.h"
 #include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
@@ -36,7 +37,11 @@ bool WriteDocumentStream(const HM_ExportRequest& r, void (*write)(const HM_Expor
 
 bool WriteList(const HM_ExportRequest& r)
 {
-    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) { q.pDoc->WriteListFile(out); });
+    HM_ExportLabelNotes notes;
+    if (!HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteListFile(out, &notes); }))
+        return false;
+    notes.Show(1985);
+    return true;
 }
 
 bool WriteReport(const HM_ExportRequest& r)
@@ -208,14 +213,26 @@ unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
     return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
 }
 
+namespace {
+std::string FailureText(const std::filesystem::path& path, const std::string& cause)
+{
+    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + cause;
+}
+}  // namespace
+
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
 {
-    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
+    return FailureText(path, HM_LoadString(code));
 }
 
 void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code)
 {
-    HM_GetUserServices().MessageBox(HM_ExportFailureText(path, code), MB_OK | MB_ICONWARNING, kExportFailed);
+    HM_ReportExportFailure(path, HM_LoadString(code));
+}
+
+void HM_ReportExportFailure(const std::filesystem::path& path, const std::string& cause)
+{
+    HM_GetUserServices().MessageBox(FailureText(path, cause), MB_OK | MB_ICONWARNING, kExportFailed);
 }
 
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request)

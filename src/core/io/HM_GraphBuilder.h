@@ -16,6 +16,7 @@
 
 #include "io/HM_ImportFacts.h"
 #include "io/RelationVocabulary.h"
+#include "model/HMCStratum.h"
 
 class CHarrisMatrixDoc;
 class HMCStratum;
@@ -27,7 +28,7 @@ public:
     // came from; by default "Edge A - B: ".
     using FactPrefix = HM_ImportFacts::FactPrefix;
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
-    static constexpr std::size_t kMaxLabel = 255;
+    static constexpr std::size_t kMaxLabel = HMC_MAX_LABEL;
 
     explicit HM_GraphBuilder(CHarrisMatrixDoc& doc);
     HM_GraphBuilder(const HM_GraphBuilder&) = delete;

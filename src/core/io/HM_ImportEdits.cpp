@@ -66,6 +66,8 @@ void HM_ImportEdits::AddProblem(std::string text)
     }
 }
 
+std::string HM_ImportEdits::ReflexiveProblem(const std::string& label) { return HM_FormatMessage(40026, {label}); }
+
 void HM_ImportEdits::SortProblems()
 {
     std::vector<std::size_t> index(m_problems.size());
@@ -116,7 +118,7 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
     // The document leaves this check to its callers: a stratum related, contemporary or equal to
     // itself would break the model (an equal set would delete the same stratum twice).
     if (a == b) {
-        AddProblem(prefix + HM_LoadString(40001));
+        AddProblem(prefix + ReflexiveProblem(a->GetLabel(-1)));
         return nullptr;
     }
     // Strata made equal lose a relation between them inside the set: say so once it is made.

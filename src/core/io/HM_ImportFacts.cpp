@@ -114,7 +114,7 @@ void HM_ImportFacts::CreatePairs(const std::vector<Fact>& facts, int type)
         HMCStratum* b = NodeOf(fact.b);
         m_edits.SetOrder(fact.origin);
         if (fact.a == fact.b) {
-            m_edits.AddProblem(Prefix(fact) + HM_LoadString(40001));
+            m_edits.AddProblem(Prefix(fact) + HM_ImportEdits::ReflexiveProblem(m_labels[fact.a]));
         } else if (!a || !b) {
             m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
         } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {

@@ -13,6 +13,7 @@
 #include "io/HM_TableReader.h"
 #include "io/RelationVocabulary.h"
 #include "io/TableLayout.h"
+#include "model/HMCStratum.h"
 
 class CHarrisMatrixDoc;
 class HMCStratum;
@@ -33,7 +34,7 @@ public:
     void PublishProblems();
 
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
-    static constexpr std::size_t kMaxLabel = 255;
+    static constexpr std::size_t kMaxLabel = HMC_MAX_LABEL;
 
 private:
     static constexpr uint32_t kNoUnit = UINT32_MAX;

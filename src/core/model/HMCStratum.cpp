@@ -17,6 +17,15 @@ HMCStratum::HMCStratum(int32_t level, int32_t position) : HMCObject(level, posit
     m_nWidth = static_cast<int32_t>(label.size()) + 4;
 }
 
+std::string HMC_LabelRefusal(const std::string& label)
+{
+    if (label.empty())
+        return HM_LoadString(159);
+    if (label.size() > HMC_MAX_LABEL)
+        return HM_FormatMessage(160, {std::to_string(label.size()), std::to_string(HMC_MAX_LABEL)});
+    return std::string();
+}
+
 std::string HMCStratum::GetLabel(int) const { return m_strLabel; }
 
 int32_t HMCStratum::SetLabel(const std::string& text, int)

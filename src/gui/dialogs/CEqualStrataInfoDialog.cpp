@@ -135,7 +135,7 @@ void CEqualStrataInfoDialog::StoreComment()
 bool CEqualStrataInfoDialog::RenameMember(int row, const QString& label)
 {
     QListWidgetItem* item = m_pMembers->item(row);
-    if (!item)
+    if (!item || RefuseUnwritableLabel(Cp1252FromQt(label)))
         return false;
     if (!m_pDoc->ModifyMemberLabel(m_pSet, row, Cp1252FromQt(label))) {
         ReportRefusedLabel(m_pDoc);

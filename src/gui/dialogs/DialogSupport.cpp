@@ -130,6 +130,15 @@ void ReportRefusedLabel(CHarrisMatrixDoc* doc)
         MB_OK | MB_ICONWARNING, 0);
 }
 
+bool RefuseUnwritableLabel(const std::string& label)
+{
+    const std::string why = HMC_LabelRefusal(label);
+    if (why.empty())
+        return false;
+    HM_GetUserServices().MessageBox(why, MB_OK | MB_ICONWARNING, 0);
+    return true;
+}
+
 QPlainTextEdit* NewCommentEdit(QWidget* parent, int id)
 {
     auto* edit = new QPlainTextEdit(parent);

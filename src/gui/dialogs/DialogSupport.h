@@ -59,3 +59,6 @@ std::string CommentFromEdit(const QString& edited, const QString& shown, const s
 // Shows why a label was refused: the document's pending error (cleared), or, as a longer label
 // that cannot push its right neighbours aside leaves none, that it does not fit.
 void ReportRefusedLabel(CHarrisMatrixDoc* doc);
+// A typed label that the files cannot carry (empty, too long) is refused with a message that
+// names the limit; true when refused.
+bool RefuseUnwritableLabel(const std::string& label);
