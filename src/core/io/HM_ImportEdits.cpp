@@ -123,18 +123,24 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
     }
     // Strata made equal lose a relation between them inside the set: say so once it is made.
     std::vector<std::string> dropped;
+    std::vector<std::pair<std::string, std::string>> droppedPairs;
     if (type == REL_EQUAL)
         for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
             for (HMCRelation* r : later->m_earlierRelations)
-                if (r->m_pEarlier == earlier)
+                if (r->m_pEarlier == earlier) {
                     dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
+                    droppedPairs.push_back({later->GetLabel(-1), earlier->GetLabel(-1)});
+                }
     // A failure must not leave a stale error behind for the next one to report again.
     m_doc.SetError(nullptr);
     m_doc.m_bDeferCommands = 1;
     CObject* made = m_doc.CreateRelation(type, a, b);
-    if (made)
+    if (made) {
         for (std::string& line : dropped)
             AddProblem(std::move(line));
+        for (auto& pair : droppedPairs)
+            m_doc.m_droppedByEquality.push_back(std::move(pair));
+    }
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {
