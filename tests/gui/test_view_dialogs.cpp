@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view opens the editing dialogs: the commands' enabling, the double click on a box.
+#include <QApplication>
 #include <QTimer>
 
 #include "DialogFixture.h"
@@ -64,6 +65,14 @@ protected:
         HM_Rect r = view->Core().NodeRect(node);
         return view->LogicalToClient({r.right - fromRight, (r.top + r.bottom) / 2});
     }
+    // A double click that opens a modal dialog: the dialog took the button's release, which is
+    // sent again so that the button is not left held down for the tests that follow.
+    void DoubleClick(QPoint at)
+    {
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
     std::unique_ptr<CHarrisMatrixView> view;
     HMCStratum* a = nullptr;
     HMCStratum* b = nullptr;
@@ -94,10 +103,10 @@ TEST_F(ViewDialogs, DoubleClickOpensTheDialogOfThePartClicked)
     const int32_t W = view->Core().m_nPositionWidth;
     view->SelectObjectNow(b);
     ModalWatcher watcher;
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(b, 3 * W));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(b, W));
+    DoubleClick(InBox(b, 3 * W));
+    DoubleClick(InBox(b, W));
     view->SelectObjectNow(a);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(a, W));
+    DoubleClick(InBox(a, W));
     ASSERT_EQ(watcher.opened.size(), 3);
     EXPECT_EQ(watcher.opened[0], "Stratum Info");
     EXPECT_EQ(watcher.opened[1], "Contemporary Relation");

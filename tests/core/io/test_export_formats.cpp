@@ -92,9 +92,11 @@ class MetafileTest : public ViewFixture {};
 TEST_F(MetafileTest, HeaderCarriesFrameDescriptionAndTotals)
 {
     HM_ReferenceDevice device;  // 1920 × 1080 pixels on 508 × 286 mm
-    HM_GetApp().m_bExporting = true;
-    std::vector<uint8_t> emf = HM_RecordMetafile(*view, screen, device);
-    HM_GetApp().m_bExporting = false;
+    std::vector<uint8_t> emf;
+    {
+        HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
+        emf = HM_RecordMetafile(*view, screen, device);
+    }
     ASSERT_GT(emf.size(), 108u);
     const std::string b(emf.begin(), emf.end());
 
@@ -134,9 +136,11 @@ TEST_F(MetafileTest, HeaderCarriesFrameDescriptionAndTotals)
 TEST_F(MetafileTest, PensAreOneReferencePixelWide)
 {
     HM_ReferenceDevice device;
-    HM_GetApp().m_bExporting = true;
-    std::vector<uint8_t> emf = HM_RecordMetafile(*view, screen, device);
-    HM_GetApp().m_bExporting = false;
+    std::vector<uint8_t> emf;
+    {
+        HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
+        emf = HM_RecordMetafile(*view, screen, device);
+    }
     const std::string b(emf.begin(), emf.end());
     int32_t windowX = 0, viewportX = 0, pens = 0;
     for (uint32_t at = 0; at + 8 <= b.size(); at += U32(b, at + 4)) {
