@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One way of measuring a layered drawing, whichever program made it: every relation is a
 // polyline through one point per level it passes (its strata at the ends, its dummies or bends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthetic excavation matrices for benchmarks and tests: phases of deposits lying on one to
 // three deposits below, cuts reaching several phases down, some recorded redundant relations, a

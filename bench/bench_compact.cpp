@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate against Generate Compact and, where asked, the `dot` program, on the same reduced
 // graph: levels, dummies, crossings, time and peak memory.
 //   bench_compact [STRATA ...] [--seed N] [--dot] [--dot-max N]

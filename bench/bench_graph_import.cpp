@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports a synthetic matrix (by default 20,000 strata) from the graph formats: our own GraphML
 // and DOT exports of it, and a Cytoscape.js elements list written here; prints the time of each
 // import without the layout (wall clock and process CPU) and what it made beside the original.

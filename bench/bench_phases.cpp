@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate and Generate Compact with phase bands against the same diagram without phases:
 //   bench_phases [STRATA] [PHASES] [--seed N]
 // The generator's matrix (20,000 strata by default) gets PHASES phases (40 by default) that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times printing into a PDF with velmor-cli, as a user would run it.
 //
 // bench_print: the laid-out diagram of the view benchmark (20,000 strata) is saved once, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a recovery copy of a laid-out diagram of 20,000 strata (200 levels of 100, see
 // BuildLaidOutDiagram): the part the desktop program does on its own thread while the user edits
 // (serializing to memory and handing the bytes to the writer) and the part the writer thread does

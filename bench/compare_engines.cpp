@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate Compact against `dot -Tplain` on a suite of matrices, both measured the same way
 // (DrawingMeasure): crossings, width and horizontal edge length in box slots, and time.
 //   compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] [--dot-cache DIR]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation beyond the programs (manual pages, completion, documentation) and the Debian
 # package: `cmake --build build --target package` makes velmor_<version>_<arch>.deb with CPack,
 # its dependencies found by dpkg-shlibdeps.

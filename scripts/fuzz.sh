@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang++, a small build of their own in build-fuzz/) and runs each
 # for a bounded time over its corpus in tests/fuzz/corpus; exits non-zero on a finding.
 #   scripts/fuzz.sh [SECONDS per target, default 60] [extra libFuzzer options...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (installing what is missing first), checks it with lintian and prints
 # its path. Install it with: sudo apt-get install ./build/velmor_<version>_<arch>.deb
 set -euo pipefail

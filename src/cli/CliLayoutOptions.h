@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout options shared by the commands that lay a diagram out (layout, import):
 //   --passes N  --placement N  --reduce | --no-reduce  --merge | --no-merge  --level-increment N

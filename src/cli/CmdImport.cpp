@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import: makes a new diagram from a list file, a relations table or a graph file, as the Import command does,
 // and saves it.
 #include <sys/stat.h>
@@ -50,6 +51,7 @@ int RunImport(const std::vector<std::string>& args)
 
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
+    doc.m_bPhaseBands = options.phases ? 1 : 0;
     // A new document in import mode reads the list file, shows its problems and lays it out.
     bool created;
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info: the whole content of a diagram as JSON on standard output.
 #include <cstdio>
 #include <unordered_map>

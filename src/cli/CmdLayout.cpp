@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // layout: runs Generate on a diagram with its own settings, changed by the options, and saves.
 #include <cstdint>
 #include <cstdio>

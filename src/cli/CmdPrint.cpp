@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print: the diagram's pages, as the desktop prints them, into a PDF file.
 #ifdef VELMOR_CLI_QT
 #include <QGuiApplication>

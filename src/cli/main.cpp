@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmor-cli: the core without a display, for batch work and black-box tests. It reads no
 // settings store and so always behaves like a first start.
 #include <cerrno>

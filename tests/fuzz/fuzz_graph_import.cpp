@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the graph import: text that starts with '<' is read as GraphML, with '{'
 // or '[' as Cytoscape.js JSON, anything else as DOT through cgraph. Any input is read into a new
 // diagram or refused, and what is read must lay out, save, and load back to the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the exports: whatever .hm input loads is written in every export format the
 // core writes, to memory, first as stored and then, for a small diagram, laid out anew. The SVG
 // picture and the GraphML must be well-formed XML, the DOT must be read by Graphviz's cgraph

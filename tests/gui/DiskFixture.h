@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Diagram files made and changed behind the program's back, for the tests of what the desktop
 // program does about files changed on disk and about recovery copies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole desktop program on a test's own settings file and data folder, with message boxes
 // answered from a script.

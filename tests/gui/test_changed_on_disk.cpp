@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A diagram's file changed by another program: a save over it asks first (Overwrite / Save As /
 // Cancel), and a diagram without unsaved changes offers to read the new file.
 #include <QTest>

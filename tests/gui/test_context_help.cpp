@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog bases' context help: which pair each request carries, the sheet's buttons and the
 // help texts compiled into the program.
 #include <QCheckBox>

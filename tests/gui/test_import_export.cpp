@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File ▸ Import and File ▸ Export as the user runs them, the dialog answered by the test.
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,20 @@ public:
     std::vector<std::string> texts;
     std::vector<std::vector<std::string>> details;
 };
+
+// The picture's size: the extent widened by 50 units on either side, in pixels of the view's
+// resolution.
+HM_Rect PictureDevice(CHarrisMatrixView& view)
+{
+    HM_Rect area = view.Core().DiagramExtent();
+    area.left -= 50;
+    area.right += 50;
+    auto measure = HM_MakeQtMeasureContext(view.logicalDpiY());
+    measure->SetMapMode(HM_MM_HIENGLISH);
+    HM_Rect device = measure->LPtoDP(area);
+    device.NormalizeRect();
+    return device;
+}
 
 const QString kExamples = QStringLiteral(VELMOR_TEST_DATA "/../../examples/");
 
@@ -154,16 +169,10 @@ TEST_F(ImportExportTest, BitmapHasTheExtentAndTheOutlineColour)
     ASSERT_TRUE(m_app->OnExport());
     const QString file = m_dir.filePath("picture.bmp");
 
-    // The extent widened by 50 units on either side, in pixels of the view's resolution.
     CHarrisMatrixViewCore& core = view->Core();
-    const int dpi = view->logicalDpiY();
-    HM_Rect area = core.DiagramExtent();
-    area.left -= 50;
-    area.right += 50;
-    auto measure = HM_MakeQtMeasureContext(dpi);
+    auto measure = HM_MakeQtMeasureContext(view->logicalDpiY());
     measure->SetMapMode(HM_MM_HIENGLISH);
-    HM_Rect device = measure->LPtoDP(area);
-    device.NormalizeRect();
+    const HM_Rect device = PictureDevice(*view);
     QImage image(file, "BMP");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(device.Width(), device.Height()));
@@ -211,6 +220,35 @@ TEST_F(ImportExportTest, FailedPicturesKeepTheTarget)
     ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
     EXPECT_EQ(keep.readAll(), QByteArray("old"));
     EXPECT_EQ(Files(), QStringList{"keep.bmp"});
+}
+
+TEST_F(ImportExportTest, TooLargeRasterNamesItsSizeTheLimitAndTheWayOut)
+{
+    // One stratum far below and to the right of the others makes a picture of over a billion pixels.
+    CreateStratumRequest rq;
+    rq.nLevel = Doc()->m_nLevels + 1500;
+    rq.nPosition = 4000;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "far";
+    ASSERT_NE(Doc()->CreateStratum(rq), nullptr);
+    CHarrisMatrixView* view = m_app->GetMainFrame()->GetActiveView();
+    view->OnUpdate(nullptr, 0, nullptr);
+    const HM_Rect device = PictureDevice(*view);
+    const long long pixels = static_cast<long long>(device.Width()) * device.Height();
+    ASSERT_GT(pixels, kMaxExportPixels);
+    for (const char* name : {"big.png", "big.bmp"}) {
+        m_services.texts.clear();
+        Answer(QString(name).endsWith(".png") ? 9 : 4, name);
+        EXPECT_FALSE(m_app->OnExport()) << name;
+        ASSERT_EQ(m_services.texts.size(), 1u);
+        const std::string& text = m_services.texts[0];
+        const std::string size = std::to_string(device.Width()) + " x " + std::to_string(device.Height()) + " pixels";
+        EXPECT_NE(text.find(size), std::string::npos) << text;
+        EXPECT_NE(text.find("at most 400 million pixels"), std::string::npos) << text;
+        EXPECT_NE(text.find("smaller zoom"), std::string::npos) << text;
+        EXPECT_NE(text.find("SVG"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(Files().isEmpty());
 }
 
 TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator's miniature and rectangle, and Find in the diagram window, offscreen.
 #include <QCheckBox>
 #include <QLabel>
@@ -5,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/CommandIds.h"
@@ -20,6 +22,18 @@ namespace {
 void ExpectNear(QPoint a, QPoint b)
 {
     EXPECT_LE((a - b).manhattanLength(), 2) << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
+}
+
+// A window of `size` on an empty grid of that many positions and levels, shown.
+std::unique_ptr<CHarrisMatrixView> ShowEmptyGrid(CHarrisMatrixDoc& doc, int positions, int levels, QSize size)
+{
+    doc.OnNewDocument();
+    doc.SetGridSize(positions, levels);
+    auto view = std::make_unique<CHarrisMatrixView>(nullptr, &doc);
+    view->resize(size);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
 }
 
 // A diagram wider and taller than the window: strata "S0" … along level 0 and down a column,
@@ -134,6 +148,37 @@ TEST_F(NavigatorTest, DragScrollsOnReleaseAndStopsAtTheEdges)
     QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, QPoint(145, 145));
 }
 
+// A window that shows a sliver of a huge diagram still has a rectangle to see and to drag.
+TEST_F(NavigatorTest, TinyVisiblePartKeepsARectangleToGrip)
+{
+    CHarrisMatrixDoc huge;
+    std::unique_ptr<CHarrisMatrixView> view = ShowEmptyGrid(huge, 5000, 5000, QSize(300, 200));
+    CHarrisMatrixView& sliver = *view;
+    ASSERT_TRUE(sliver.ShowNavigator());
+    CNavigatorWnd* nav = sliver.GetNavigator();
+    const QRect exact = nav->ToDevice(nav->GetVisibleRect());
+    ASSERT_LE(exact.width(), 2);
+    ASSERT_LE(exact.height(), 2);
+    const QRect shown = nav->ShownRect();
+    EXPECT_GE(shown.width(), CNavigatorWnd::kMinShown);
+    EXPECT_GE(shown.height(), CNavigatorWnd::kMinShown);
+    EXPECT_TRUE(QRect(0, 0, 150, 150).contains(shown));
+    const QImage image = nav->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_GE(red, 4 * (CNavigatorWnd::kMinShown - 1));
+    // Gripped anywhere inside, it drags the view along.
+    const QPoint grip = shown.topLeft() + QPoint(2, 2);
+    QTest::mousePress(nav, Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_TRUE(nav->IsDragging());
+    QTest::mouseMove(nav, grip + QPoint(60, 60));
+    QTest::mouseRelease(nav, Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 60));
+    EXPECT_GT(sliver.horizontalScrollBar()->value(), sliver.horizontalScrollBar()->maximum() / 4);
+    EXPECT_GT(sliver.verticalScrollBar()->value(), sliver.verticalScrollBar()->maximum() / 4);
+}
+
 TEST_F(NavigatorTest, ClosingHidesAndNavigateShowsTheSameWindow)
 {
     CNavigatorWnd* nav = Navigator();
@@ -155,12 +200,8 @@ TEST_F(NavigatorTest, ClosingHidesAndNavigateShowsTheSameWindow)
 TEST_F(NavigatorTest, WindowLargerThanTheDiagramShowsTheWholeMiniature)
 {
     CHarrisMatrixDoc small;
-    small.OnNewDocument();
-    small.SetGridSize(20, 3);
-    CHarrisMatrixView big(nullptr, &small);
-    big.resize(1200, 900);
-    big.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    std::unique_ptr<CHarrisMatrixView> view = ShowEmptyGrid(small, 20, 3, QSize(1200, 900));
+    CHarrisMatrixView& big = *view;
     ASSERT_TRUE(big.ShowNavigator());
     const QRect r = big.GetNavigator()->ToDevice(big.GetNavigator()->GetVisibleRect());
     ExpectNear(r.topLeft(), QPoint(0, 0));
@@ -187,6 +228,54 @@ TEST_F(NavigatorTest, FindSelectsAndCentresClampedAtTheRightEdge)
     EXPECT_FALSE(view->FindStratum("nowhere"));
     EXPECT_EQ(view->Core().m_pSelectedRelation, doc.m_relationList.GetHead());
     EXPECT_EQ(Scroll(), before);
+}
+
+TEST_F(NavigatorTest, ZoomKeepsTheFoundStratumTheMouseOrTheCentreInPlace)
+{
+    auto centreOf = [&](const HMCStratum* s) {
+        const HM_Rect box = view->Core().NodeRect(s);
+        return view->LogicalToClient({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    };
+    // After Find the stratum stays in the middle through zooming in and out.
+    ASSERT_TRUE(view->FindStratum("top"));
+    const QPoint middle = centreOf(top);
+    for (int id : {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT})
+        ASSERT_TRUE(view->OnCommand(id));
+    ExpectNear(centreOf(top), middle);
+
+    // Without a selection the middle of the window holds still, also through six steps out.
+    view->Core().m_pSelectedStratum = nullptr;
+    const QPoint centre = view->viewport()->rect().center();
+    const HM_Point there = view->ClientToLogical(centre);
+    const HM_Size unit = view->Core().GridUnit();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_OUT));
+    ExpectNear(view->LogicalToClient(view->Core().ZoomedPoint(there, unit)), centre);
+
+    // Ctrl and the wheel zoom around the mouse; the wheel alone scrolls.
+    ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_DEFAULT));
+    const int height = view->Core().DefaultFontHeight();
+    const QPoint mouse(100, 80);
+    const HM_Point under = view->ClientToLogical(mouse);
+    const HM_Size before = view->Core().GridUnit();
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(mouse, view->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height + CHarrisMatrixViewCore::kZoomStep);
+    ExpectNear(view->LogicalToClient(view->Core().ZoomedPoint(under, before)), mouse);
+    wheel(60, Qt::ControlModifier);  // half a notch: not yet
+    EXPECT_EQ(view->Core().m_nFontHeight, height + CHarrisMatrixViewCore::kZoomStep);
+    wheel(-180, Qt::ControlModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height);
+    const QPoint scroll = Scroll();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(view->Core().m_nFontHeight, height);
+    EXPECT_NE(Scroll(), scroll);
+    // The opening zoom is where Default Zoom goes, and then it has nothing to do.
+    EXPECT_FALSE(view->Zoom(ID_VIEW_ZOOM_DEFAULT, mouse));
 }
 
 TEST_F(NavigatorTest, FindDialogScopeAndFindNext)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Phases dialog and the Phase choice of the Stratum Info dialog: each change one undo step.
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's print path into a PDF (Qt's PDF printer, no print server): pages as the grid
 // says, lines as wide as on screen, and neither grid dots nor selection colours on paper; Print
 // to a file and the export on a full disk.

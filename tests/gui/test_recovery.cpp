@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies in the desktop program: the timer writes them, the next start after a crash
 // offers them (the dialog, or an injected answer), and saving or a clean close removes them.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "ShellFixture.h"
 #include "platform/UserServices.h"
+#include "view/CHarrisMatrixView.h"
 
 namespace {
 // Every command item of the menu bar: id → text, opening each menu so that its rules apply.
@@ -94,7 +96,7 @@ TEST_F(ShellTest, DiagramMenuHasTheItemsTextsAndIds)
         {32790, "&Generate"}, {32881, "Generate &Compact"}, {32829, "&Merge relations"}, {32831, "&Find ..."},
         {32777, "&Grid"},
         {32848, "&Relation direction"}, {32859, "R&elation number"}, {32853, "&Orthogonal"},
-        {32786, "Zoom &In"}, {32787, "Zoom &Out"}, {32838, "&Navigate ..."}, {32851, "Set &Font..."},
+        {32786, "Zoom &In\tCtrl++"}, {32787, "Zoom &Out\tCtrl+-"}, {32882, "&Default Zoom\tCtrl+0"}, {32838, "&Navigate ..."}, {32851, "Set &Font..."},
         {32854, "Set &Colors..."}, {59392, "&Toolbar"}, {59393, "&Status Bar"}, {57648, "&New Window"},
         {57650, "&Cascade"}, {57651, "&Tile"}, {57649, "&Arrange Icons"}, {57666, "&Index"},
         {57668, "&Using Help"}, {57667, "&Help Topics"}, {57664, "&About ..."},
@@ -177,6 +179,33 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
     EXPECT_FALSE(later.m_bEnabled);
     CHarrisMatrixApp::RegisterCommand(kLater, nullptr);
     EXPECT_FALSE(Enabled(Frame(), kLater));
+}
+
+// The keys reach the active diagram window wherever the focus is in the main window.
+TEST_F(ShellTest, ZoomKeys)
+{
+    ASSERT_TRUE(Start());
+    Frame()->show();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    CHarrisMatrixViewCore& core = Frame()->GetActiveView()->Core();
+    const int opening = core.m_nFontHeight;
+    const int step = CHarrisMatrixViewCore::kZoomStep;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int height;
+    } presses[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, opening + step},
+        {Qt::Key_Equal, Qt::ControlModifier, opening + 2 * step},
+        {Qt::Key_0, Qt::ControlModifier, opening},
+        {Qt::Key_Minus, Qt::ControlModifier, opening - step},
+        {Qt::Key_0, Qt::ControlModifier, opening},
+    };
+    for (const auto& p : presses) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), p.key, p.modifiers);
+        EXPECT_EQ(core.m_nFontHeight, p.height) << p.key;
+    }
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)

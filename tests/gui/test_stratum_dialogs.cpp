@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stratum info dialog and the roundness preview.
 #include <QGridLayout>
 #include <QLabel>
@@ -119,6 +120,33 @@ TEST_F(StratumDialog, LabelThatDoesNotFitIsRefusedAndTheInputKept)
     EXPECT_NE(services.messages[0].find("does not fit"), std::string::npos);
     EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CStratumInfoDialog::IDC_LABEL)->text(), "a much longer label");
     EXPECT_EQ(doc.SaveToMemory(), before);
+}
+
+TEST_F(StratumDialog, LabelTheFilesCannotCarryIsRefusedWithItsLimit)
+{
+    HMCStratum* s = Stratum(0, 0, "1");
+    const auto before = doc.SaveToMemory();
+    CStratumInfoDialog dialog(&doc, s, nullptr, nullptr);
+    dialog.show();
+    const struct {
+        QString label;
+        const char* said;
+    } cases[] = {{"", "needs a label"}, {QString(300, 'x'), "has 300 characters; a label may have at most 255"}};
+    for (const auto& c : cases) {
+        services.messages.clear();
+        dialog.GetDlgItem<QLineEdit>(CStratumInfoDialog::IDC_LABEL)->setText(c.label);
+        dialog.GetDlgItem<QPushButton>(IDOK)->click();
+        EXPECT_TRUE(dialog.isVisible()) << c.said;
+        ASSERT_EQ(services.messages.size(), 1u) << c.said;
+        EXPECT_NE(services.messages[0].find(c.said), std::string::npos) << services.messages[0];
+        EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CStratumInfoDialog::IDC_LABEL)->text(), c.label);
+        EXPECT_EQ(doc.SaveToMemory(), before);
+    }
+    // The longest label the files carry is taken.
+    dialog.GetDlgItem<QLineEdit>(CStratumInfoDialog::IDC_LABEL)->setText(QString(255, 'x'));
+    dialog.GetDlgItem<QPushButton>(IDOK)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(s->m_strLabel, std::string(255, 'x'));
 }
 
 TEST(RoundnessPreview, DraggingTheHandleToTheCorners)

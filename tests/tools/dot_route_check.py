@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws DOT files with `neato -n2` (nodes and edges where the file puts them) and checks the
 drawing by its geometry: every edge runs from the outline of its tail to the outline of its head
 (the tip of its arrowhead, when it has one) and passes through no other node.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full disk for the tests, without mounting one: preloaded into a program, this lets the
 // writes into one folder use up a number of bytes and then fail with ENOSPC, as they do on a
 // full file system, and can make fsync there fail with EIO, as a file system reports data it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent writer and reader of .hm diagram files, written from the format description
 alone (standard library only). It produces the test fixtures byte by byte, in the current and the
 legacy layout and with older class schemas, and checks velmor-cli against them:
@@ -145,6 +146,7 @@ def invalid_fixtures(valid):
     rich = valid
     eof = "Reached end of file while reading an object."
     fmt = "Unexpected file format."
+    alien = "The file is not a Velmor diagram."
     out = {}
     out["truncated_in_settings"] = (rich[:-7], eof)
     out["truncated_in_node"] = (rich[:120], eof)
@@ -159,7 +161,10 @@ def invalid_fixtures(valid):
     out["absurd_node_count"] = (rich[:k] + struct.pack("<HI", 0xFFFF, 0x7FFFFFFF) + rich[k + 2:], eof)
     # First node replaced by a back-reference to a number never given.
     out["reference_out_of_range"] = (rich[:k + 2] + struct.pack("<H", 0x7000) + rich[k + 4:], fmt)
-    out["empty_file"] = (b"", eof)
+    out["empty_file"] = (b"", alien)
+    out["list_text"] = (b"1001\n            below: 1002, 1003\n1002\n", alien)
+    # Another program's archive: the current header with a different class.
+    out["foreign_archive"] = (rich[:14] + b"CSomeOtherThings" + rich[30:], alien)
     legacy = Out()
     legacy.i32(10), legacy.i32(2), legacy.count(2), legacy.i32(2), legacy.i32(2), legacy.i32(1), legacy.i32(7)
     legacy.u32(1)

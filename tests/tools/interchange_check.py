@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks velmor-cli's interchange files with the readers people use: Graphviz (dot, neato -n),
 networkx, Python's csv module and xmllint with the GraphML structure schema and the schema of yEd's
 graphics; and that a table

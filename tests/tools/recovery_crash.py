@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A crash of the desktop program loses at most the last interval's edits.
 
 Run under an X server (xvfb-run): starts velmor on a copy of a small diagram with a recovery
@@ -96,11 +97,12 @@ def main():
         time.sleep(0.5)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", main_window).split())
         x0, y0 = int(geometry["X"]), int(geometry["Y"])
-        xdotool("key", "--clearmodifiers", "alt+l", "s", "a")  # Layout > Stratum > Add
-        time.sleep(0.3)
+        # Without a window manager keys reach the window late on a busy machine: slow steps.
+        xdotool("key", "--clearmodifiers", "--delay", "150", "alt+l", "s", "a")  # Layout > Stratum > Add
+        time.sleep(1.0)
         for dx in (370, 520, 670):
             xdotool("mousemove", str(x0 + dx), str(y0 + 145), "click", "1")
-            time.sleep(0.2)
+            time.sleep(0.5)
         wait_for(lambda: window("Velmor - d.hm *"), 10, "the modified mark")
         shot("crash-1-edited.png")
         # The copy comes within the interval.

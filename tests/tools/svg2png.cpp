@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG file to a PNG image with Qt's SVG renderer: a second reader for the SVG
 // pictures the program writes (the metafile converter's output and the SVG export).
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's own settings in the per-user store: the diagram colours, the grid of new
 // diagrams, the view-switch defaults and the main window's placement. The desktop program reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery copies of modified diagrams, kept in the user's data folder so that a crash loses
 // at most the edits of the last interval.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the recovery copies on a thread of its own, so that editing never waits for the disk:
 // the caller hands over a diagram already serialized in memory and goes on. A newer request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/CHarrisMatrixDoc.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ void CHarrisMatrixDoc::DeleteContents()
     m_nNextGroupNumber = 1;
     m_phases.clear();
     m_nNextPhaseId = 1;
+    m_droppedByEquality.clear();
 }
 
 void CHarrisMatrixDoc::ResizeLevelArrays(int32_t levels)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,7 @@
 class Cmd_BaseCommand;
 class Cmd_Composite;
 class HM_CycleGuard;
+class HM_ExportLabelNotes;
 class CArchive;
 
 // First and last element of the node list that lie on one level; both null for an empty level.
@@ -261,8 +263,9 @@ public:
     void ReadListFile(std::istream& in);
     // The stratigraphic listing in the list-file format, and the same listing as a text report
     // with statistics; CR LF line ends. Throw std::ios_base::failure when the stream fails.
-    // Both renumber duplicate labels in the nodes' first scratch values.
-    void WriteListFile(std::ostream& out);
+    // Both renumber duplicate labels in the nodes' first scratch values. `notes`, when given,
+    // collects the labels the list file shortens or cannot carry.
+    void WriteListFile(std::ostream& out, HM_ExportLabelNotes* notes = nullptr);
     void WriteTextReport(std::ostream& out);
 
     // ---- data ----
@@ -303,6 +306,9 @@ public:
     // The layouts keep each phase in a band of whole levels; off for a layout without bands.
     // Not stored.
     int32_t m_bPhaseBands = 1;
+    // (later, earlier) labels of the relations an import dropped because it made their strata
+    // equal, for the record check. Not stored.
+    std::vector<std::pair<std::string, std::string>> m_droppedByEquality;
 
 private:
     // A replayed transaction records each command again as it executes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phases of a diagram, stored after the diagram settings as a trailer of our own: a reader
 // that stops after the settings block still opens the file, and a file without phases has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the phases of a diagram and the strata's membership in them.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relation rules: the checks made before a relation is created and the search for cycles of
 // later-than, contemporary and equal relations.
 #include <algorithm>
@@ -47,8 +48,10 @@ void CHarrisMatrixDoc::SetCycleError(std::vector<HMCStratum*> chain, std::vector
 {
     auto* error = new HM_Error(HM_ERR_CYCLE, HM_LoadString(40016));
     error->m_nHelpId = 40016;
-    for (HMCStratum* s : chain)
+    for (HMCStratum* s : chain) {
         error->m_strataLabels.push_back(s->GetLabel(-1));
+        error->m_strataSurfaces.push_back(s->m_nKind == 1);
+    }
     error->m_pStrata = new std::vector<HMCStratum*>(std::move(chain));
     error->m_pLetters = new std::vector<char>(std::move(letters));
     SetError(error);

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a whole diagram: the current layout, the legacy layout, and the checks
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -338,6 +340,38 @@ void Load(CHarrisMatrixDoc& doc, CArchive& ar)
     }
 }
 
+// Whether bytes that failed to load begin as a diagram would (so the diagram is damaged or cut
+// short) or are some other file: nothing at all, a text, another program's archive. The current
+// layout opens with two zero words and the document's class record; the legacy one with the
+// position and level counts, small non-negative numbers whose high bytes are zero, which no text
+// has.
+bool LooksLikeDiagram(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return false;
+    const std::size_t head = std::min<std::size_t>(bytes.size(), 8);
+    if (std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head), [](uint8_t b) { return b == 0; })) {
+        static constexpr std::string_view kName = "CHarrisMatrixDoc";
+        // New-class tag, schema (any), name length, name.
+        std::vector<int> expected = {0xFF, 0xFF, -1, -1, static_cast<int>(kName.size()), 0};
+        for (char c : kName)
+            expected.push_back(static_cast<unsigned char>(c));
+        for (std::size_t i = 0; i < expected.size() && 8 + i < bytes.size(); ++i)
+            if (expected[i] >= 0 && bytes[8 + i] != expected[i])
+                return false;
+        return true;
+    }
+    auto word = [&](std::size_t at) {
+        uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(at + i < bytes.size() ? bytes[at + i] : 0) << (8 * i);
+        return v;
+    };
+    const bool positionsFit = word(0) <= (1u << 30) && (bytes.size() < 4 || bytes[3] == 0);
+    const bool levelsFit = bytes.size() <= 4 || (word(4) <= (1u << 20) && (bytes.size() < 8 || bytes[7] == 0));
+    return positionsFit && levelsFit;
+}
+
 }  // namespace
 
 void CHarrisMatrixDoc::Serialize(CArchive& ar)
@@ -402,7 +436,13 @@ bool CHarrisMatrixDoc::OnOpenDocument(const std::filesystem::path& path)
         DeleteContents();
         throw;
     }
-    LoadFromMemory(bytes.data(), bytes.size());
+    try {
+        LoadFromMemory(bytes.data(), bytes.size());
+    } catch (const CArchiveException&) {
+        if (!LooksLikeDiagram(bytes))
+            throw CNotDiagramException();
+        throw;
+    }
     SetPathName(path);
     SetModifiedFlag(false);
     return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What documents take from the application: the grid of new diagrams, the default diagram
 // settings and the import/export state. The desktop program fills it from the settings store at

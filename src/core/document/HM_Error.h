@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,6 +39,8 @@ public:
     // The labels of m_pStrata as they read when the cycle was found: a rolled-back edit may
     // have deleted a stratum of the chain (a new equal set) by the time the report is shown.
     std::vector<std::string> m_strataLabels;
+    // Which strata of the chain are surfaces, so that the report calls each what it is.
+    std::vector<bool> m_strataSurfaces;
     std::vector<char>* m_pLetters = nullptr;
     std::vector<std::string>* m_pLines = nullptr;
     // The message id the text came from, which is also the help context of its message box;

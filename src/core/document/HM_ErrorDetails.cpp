@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/HM_ErrorDetails.h"
 
 #include <algorithm>
@@ -16,6 +17,21 @@ std::string ChainLabel(const HM_Error& error, std::size_t i)
     if (error.m_pStrata && i < error.m_pStrata->size() && (*error.m_pStrata)[i])
         return (*error.m_pStrata)[i]->GetLabel(-1);
     return {};
+}
+bool ChainSurface(const HM_Error& error, std::size_t i)
+{
+    if (i < error.m_strataSurfaces.size())
+        return error.m_strataSurfaces[i];
+    if (error.m_pStrata && i < error.m_pStrata->size() && (*error.m_pStrata)[i])
+        return (*error.m_pStrata)[i]->m_nKind == 1;
+    return false;
+}
+
+// "Stratum 'A'" / "surface 'B'": the subject of a step capitalised, its object not.
+std::string ChainNoun(const HM_Error& error, std::size_t i, bool subject)
+{
+    const unsigned id = ChainSurface(error, i) ? (subject ? 45021 : 45023) : (subject ? 45020 : 45022);
+    return HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str());
 }
 }  // namespace
 
@@ -66,5 +82,9 @@ std::optional<std::string> HM_DescribeCycleStep(const HM_Error& error, std::size
     default:
         return std::string();
     }
-    return HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str(), ChainLabel(error, i + 1).c_str());
+    if (!ChainSurface(error, i) && !ChainSurface(error, i + 1))
+        return HM_Format(HM_LoadString(id).c_str(), ChainLabel(error, i).c_str(), ChainLabel(error, i + 1).c_str());
+    // A surface in the step: the same sentence built from the nouns (45011 for 45001 and so on).
+    return HM_Format(HM_LoadString(id + 10).c_str(), ChainNoun(error, i, true).c_str(),
+                     ChainNoun(error, i + 1, false).c_str());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files written by the program go first to a temporary file next to the target, which replaces
 // the target only once everything is written: a failed or abandoned write leaves an existing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphviz DOT: the diagram for general graph tools, placed as laid out here.
 #include <charconv>
 #include <cmath>

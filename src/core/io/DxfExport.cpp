@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram as a DXF drawing: only LINE and TEXT entities in one ENTITIES section, in the view's
 // logical units (thousandths of an inch, y upward), every line ended by a single line feed.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram as a DXF drawing of LINE and TEXT entities in the view's logical units (LF line
 // ends), drawn from the view's geometry as the painting draws it.

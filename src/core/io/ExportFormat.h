@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export formats, as the Export dialog lists them by their 1-based filter index: each one an
 // object that says its filter text, its extension and whether its writer needs the Qt renderer.

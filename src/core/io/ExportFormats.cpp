@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one list of export formats, by filter index.
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/FileError.h"
 
 #include <cerrno>
@@ -123,6 +124,8 @@ std::string HM_FileErrorCause(const std::exception& error, bool writing)
         id = ArchiveCauseText(a->m_cause);
     else if (auto* f = dynamic_cast<const CFileException*>(&error))
         id = FileCauseText(*f, writing);
+    else if (dynamic_cast<const CNotDiagramException*>(&error))
+        id = 2111;
     return id ? HM_LoadString(id) : std::string();
 }
 

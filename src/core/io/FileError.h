@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors of the file layer, and the one message with which every file and archive failure is
 // shown to the user.
@@ -44,7 +45,14 @@ public:
     const char* what() const noexcept override { return "operation abandoned"; }
 };
 
-// The cause text of an error (string 2100–2110), or empty when the error has no known cause.
+// Bytes opened as a diagram that are no diagram at all (an empty file, a text): said so rather
+// than reported as a damaged diagram.
+class CNotDiagramException : public std::exception {
+public:
+    const char* what() const noexcept override { return "not a diagram"; }
+};
+
+// The cause text of an error (string 2100–2111), or empty when the error has no known cause.
 std::string HM_FileErrorCause(const std::exception& error, bool writing);
 // The full report text: message `messageId` with %1 = the path (at most 259 characters), then a
 // line feed and the cause text when there is one. Empty for a quiet abort.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writers for the formats of general graph and spreadsheet tools: a relations table (CSV) that
 // the table import reads back, Graphviz DOT and GraphML. The last two carry the laid-out drawing
@@ -13,13 +14,15 @@
 class CHarrisMatrixDoc;
 class CHarrisMatrixViewCore;
 class HMCRelation;
+class HM_ExportLabelNotes;
 class HMCStratum;
 
 // One row per fact: "later, earlier, above" per relation in the document's order, "a, b, equal"
 // between consecutive members of each equal set, "a, b, contemporary" between consecutive members
 // of each group, and "unit, comment, description" per commented stratum or member (also for a
-// stratum that no other row names, so that it is not lost). UTF-8, CR LF line ends.
-void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out);
+// stratum that no other row names, so that it is not lost). UTF-8, CR LF line ends. `notes`, when
+// given, collects the labels the table shortens or cannot carry.
+void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out, HM_ExportLabelNotes* notes = nullptr);
 // A digraph with one node per stratum, surface and equal set at its laid-out place and size (`pos`,
 // in points, for `neato -n`), later → earlier edges along their drawn lines (`pos` as well, which
 // `neato -n2` keeps) with the direction box as a box arrowhead, and contemporary groups on one rank.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GraphML: the diagram with its data for yEd, Gephi, networkx and the like.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line of a relation as the view draws it, for the graph formats: its segments joined through
 // the strokes of its dummies, bends included.
 #include <algorithm>

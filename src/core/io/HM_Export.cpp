@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/HM_Export.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/CSvgDrawingContext.h"
+#include "io/ExportLabelNotes.h"
 #include "io/FileError.h"
 #include "io/HM_SafeOutputStream.h"
 #include "io/IoStrings.h"
@@ -17,7 +19,11 @@
 
 bool HM_ExportList(const HM_ExportRequest& r)
 {
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteListFile(out); });
+    HM_ExportLabelNotes notes;
+    if (!HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteListFile(out, &notes); }))
+        return false;
+    notes.Show(1985);
+    return true;
 }
 
 bool HM_ExportReport(const HM_ExportRequest& r)
@@ -103,14 +109,26 @@ unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
     return !code && !r.pReference ? HM_EXPORT_NO_METAFILE : code;
 }
 
+namespace {
+std::string FailureText(const std::filesystem::path& path, const std::string& cause)
+{
+    return HM_FormatMessage(IDS_EXPORT_FAILED, {Cp1252FromUtf8(path.string())}) + "\n" + cause;
+}
+}  // namespace
+
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code)
 {
-    return HM_FormatMessage(IDS_EXPORT_FAILED, {Cp1252FromUtf8(path.string())}) + "\n" + HM_LoadString(code);
+    return FailureText(path, HM_LoadString(code));
 }
 
 void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code)
 {
-    HM_GetUserServices().MessageBox(HM_ExportFailureText(path, code), MB_OK | MB_ICONWARNING, IDS_EXPORT_FAILED);
+    HM_ReportExportFailure(path, HM_LoadString(code));
+}
+
+void HM_ReportExportFailure(const std::filesystem::path& path, const std::string& cause)
+{
+    HM_GetUserServices().MessageBox(FailureText(path, cause), MB_OK | MB_ICONWARNING, IDS_EXPORT_FAILED);
 }
 
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file handling and messages the export writers share, and the writers of the core's own
 // formats (the list, the report, the metafile and SVG pictures); io/ExportFormat.h lists the
@@ -35,6 +36,8 @@ enum : unsigned {
 // "Failed to export the diagram to PATH." with the code's text below it.
 std::string HM_ExportFailureText(const std::filesystem::path& path, unsigned code);
 void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code);
+// The same with a cause text of its own in place of a code's.
+void HM_ReportExportFailure(const std::filesystem::path& path, const std::string& cause);
 // 0 when the request has a view with a non-empty diagram that fits a drawing, else the failure
 // code (not reported).
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file on disk looked like when the program last read or wrote it: enough to notice that
 // another program changed or replaced it since (a rename over it gives a new inode even when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/HM_ImportEdits.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ void HM_ImportEdits::AddProblem(std::string text)
     }
 }
 
+std::string HM_ImportEdits::ReflexiveProblem(const std::string& label) { return HM_FormatMessage(40026, {label}); }
+
 void HM_ImportEdits::SortProblems()
 {
     std::vector<std::size_t> index(m_problems.size());
@@ -115,23 +118,29 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
     // The document leaves this check to its callers: a stratum related, contemporary or equal to
     // itself would break the model (an equal set would delete the same stratum twice).
     if (a == b) {
-        AddProblem(prefix + HM_LoadString(40001));
+        AddProblem(prefix + ReflexiveProblem(a->GetLabel(-1)));
         return nullptr;
     }
     // Strata made equal lose a relation between them inside the set: say so once it is made.
     std::vector<std::string> dropped;
+    std::vector<std::pair<std::string, std::string>> droppedPairs;
     if (type == REL_EQUAL)
         for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
             for (HMCRelation* r : later->m_earlierRelations)
-                if (r->m_pEarlier == earlier)
+                if (r->m_pEarlier == earlier) {
                     dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
+                    droppedPairs.push_back({later->GetLabel(-1), earlier->GetLabel(-1)});
+                }
     // A failure must not leave a stale error behind for the next one to report again.
     m_doc.SetError(nullptr);
     m_doc.m_bDeferCommands = 1;
     CObject* made = m_doc.CreateRelation(type, a, b);
-    if (made)
+    if (made) {
         for (std::string& line : dropped)
             AddProblem(std::move(line));
+        for (auto& pair : droppedPairs)
+            m_doc.m_droppedByEquality.push_back(std::move(pair));
+    }
     m_doc.ExecuteDeferredCommands();
     m_doc.m_bDeferCommands = 0;
     if (!made) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document side of a bulk import: strata inserted and relations created one by one so that a
 // refused edit rolls back completely and becomes a problem line instead of stopping the import,
@@ -35,6 +36,8 @@ public:
     CObject* CreateRelation(int type, HMCStratum* a, HMCStratum* b, const std::string& prefix = std::string());
 
     void AddProblem(std::string text);
+    // The problem line of a relation of `label` with itself.
+    static std::string ReflexiveProblem(const std::string& label);
     // The problems that follow belong to this place of the input (a row number); SortProblems
     // puts them in that order, keeping the order of equal places.
     void SetOrder(uint64_t order) { m_nOrder = order; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phases of an import: each unit may name a phase (and its period); once the strata and
 // relations exist they become the document's phases, latest first in the order their first unit

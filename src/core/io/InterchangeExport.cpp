@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export entries of the interchange formats: relations table, Graphviz DOT and GraphML.
 #include <memory>
 
 #include "document/HM_AppContext.h"
+#include "io/ExportLabelNotes.h"
 #include "io/GraphExport.h"
 #include "io/HM_Export.h"
 #include "platform/RecordingDC.h"
@@ -31,7 +33,11 @@ bool WriteGraph(const HM_ExportRequest& r, void (*write)(const CHarrisMatrixView
 
 bool HM_ExportRelationsTable(const HM_ExportRequest& r)
 {
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteRelationsTable(*r.pDoc, out); });
+    HM_ExportLabelNotes notes;
+    if (!HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteRelationsTable(*r.pDoc, out, &notes); }))
+        return false;
+    notes.Show(1986);
+    return true;
 }
 
 bool HM_ExportDot(const HM_ExportRequest& r) { return WriteGraph(r, HM_WriteDot); }

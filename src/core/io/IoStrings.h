@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ids of the import and export texts (strings_io.inc, strings_export.inc) that more than
 // one file of io/ shows.

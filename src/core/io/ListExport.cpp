@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdint>
 #include <ios>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/ExportLabelNotes.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 
@@ -15,6 +17,17 @@ constexpr unsigned IDS_EXPORT_PROGRESS = 156;
 constexpr int kNameLength = 12;
 constexpr std::size_t kCommentLength = 40;
 constexpr const char* kEol = "\r\n";
+// The words by which the list import tells a line's kind, wherever they stand in it.
+constexpr const char* kKeywords[] = {"Stratigraphic Dataset", "Name", "above:", "contemporary with:", "equal to:",
+                                     "below:"};
+
+const char* KeywordIn(const std::string& text)
+{
+    for (const char* keyword : kKeywords)
+        if (text.find(keyword) != std::string::npos)
+            return keyword;
+    return nullptr;
+}
 
 enum class Variant { ListFile, TextReport };
 
@@ -83,8 +96,8 @@ public:
 
 class ListingWriter {
 public:
-    ListingWriter(CHarrisMatrixDoc& doc, std::ostream& out, Variant variant)
-        : m_doc(doc), m_out(out), m_variant(variant)
+    ListingWriter(CHarrisMatrixDoc& doc, std::ostream& out, Variant variant, HM_ExportLabelNotes* notes)
+        : m_doc(doc), m_out(out), m_variant(variant), m_pNotes(notes)
     {
     }
 
@@ -164,6 +177,8 @@ private:
             Line(name);
         else
             Line(name + std::string(name.size() < kNameLength ? kNameLength - name.size() : 0, ' ') + comment);
+        if (m_pNotes)
+            NoteUnreadable(node, set, j, name, comment);
 
         std::vector<std::string> above, contemporary, equal, below;
         for (HMCRelation* r : node.m_laterRelations)
@@ -206,6 +221,28 @@ private:
         HM_GetUserServices().SetProgressPos(static_cast<int>(50 * m_linesWritten / m_totalLines));
     }
 
+    // What of this name line the list import will not read back as it stands.
+    void NoteUnreadable(const HMCStratum& node, const HMCComposite* set, int j, const std::string& name,
+                        const std::string& comment)
+    {
+        const std::string label = set ? set->m_memberLabels[static_cast<std::size_t>(j)] : node.m_strLabel;
+        if (label.empty()) {
+            m_pNotes->Unnamed(node);
+            return;
+        }
+        if (const std::string whole = node.GetExportLabel(-1, j); whole != name)
+            m_pNotes->Shortened(label, name, kNameLength);
+        if (label.find(',') != std::string::npos)
+            m_pNotes->Add(HM_FormatMessage(1989, {label}));
+        if (label.find_first_of("\r\n") != std::string::npos)
+            m_pNotes->Add(HM_FormatMessage(1990, {label}));
+        // Names are written with underscores for blanks, an equal set's members also as they are.
+        if (const char* keyword = KeywordIn(name); keyword || (set && (keyword = KeywordIn(label))))
+            m_pNotes->Add(HM_FormatMessage(1991, {label, keyword}));
+        if (const char* keyword = KeywordIn(comment))
+            m_pNotes->Add(HM_FormatMessage(1993, {label, keyword}));
+    }
+
     void Statistics()
     {
         const std::string stars(57, '*');
@@ -238,12 +275,19 @@ private:
     CHarrisMatrixDoc& m_doc;
     std::ostream& m_out;
     Variant m_variant;
+    HM_ExportLabelNotes* m_pNotes;
     Counters m_counts;
     std::size_t m_totalLines = 0;
     std::size_t m_linesWritten = 0;
 };
 }  // namespace
 
-void CHarrisMatrixDoc::WriteListFile(std::ostream& out) { ListingWriter(*this, out, Variant::ListFile).Write(); }
+void CHarrisMatrixDoc::WriteListFile(std::ostream& out, HM_ExportLabelNotes* notes)
+{
+    ListingWriter(*this, out, Variant::ListFile, notes).Write();
+}
 
-void CHarrisMatrixDoc::WriteTextReport(std::ostream& out) { ListingWriter(*this, out, Variant::TextReport).Write(); }
+void CHarrisMatrixDoc::WriteTextReport(std::ostream& out)
+{
+    ListingWriter(*this, out, Variant::TextReport, nullptr).Write();
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
 #include <algorithm>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <unordered_set>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/ExportLabelNotes.h"
 #include "io/GraphExport.h"
 #include "io/HM_TableReader.h"
 #include "platform/Codepage.h"
@@ -53,7 +55,7 @@ void WriteRow(std::ostream& out, const std::string& a, const std::string& b, con
 // every further use of a label gets a number, as the list export numbers them.
 class UnitNames {
 public:
-    explicit UnitNames(const std::vector<const HMCStratum*>& strata)
+    UnitNames(const std::vector<const HMCStratum*>& strata, HM_ExportLabelNotes* notes) : m_pNotes(notes)
     {
         // A number never makes a name that a stratum has of its own.
         for (const HMCStratum* node : strata) {
@@ -66,11 +68,11 @@ public:
             if (auto* set = dynamic_cast<const HMCComposite*>(node)) {
                 auto& names = m_members[set];
                 for (const std::string& label : set->m_memberLabels)
-                    names.push_back(Unique(label));
+                    names.push_back(Unique(label, *set));
                 if (names.empty())
-                    names.push_back(Unique(set->GetLabel(-1)));
+                    names.push_back(Unique(set->GetLabel(-1), *set));
             } else if (auto* stratum = dynamic_cast<const HMCStratum*>(node)) {
-                m_single[stratum] = Unique(stratum->m_strLabel);
+                m_single[stratum] = Unique(stratum->m_strLabel, *stratum);
             }
         }
     }
@@ -84,26 +86,37 @@ public:
     const std::vector<std::string>& Members(const HMCStratum* set) const { return m_members.at(set); }
 
 private:
-    std::string Unique(const std::string& label)
+    // The label, or when another stratum has it already the label with a number; never longer
+    // than the import reads, so a long label loses its end (and says so).
+    std::string Unique(const std::string& label, const HMCStratum& node)
     {
-        if (m_used.insert(label).second)
-            return label;
-        std::string name;
-        int& n = m_next[label];
-        do
-            name = label + "_" + std::to_string(++n);
-        while (m_labels.count(name) || !m_used.insert(name).second);
+        if (label.empty() && m_pNotes)
+            m_pNotes->Unnamed(node);
+        std::string name = Name(label);
+        if (!m_used.insert(name).second) {
+            int& n = m_next[label];
+            do
+                name = Name(label, "_" + std::to_string(++n));
+            while (m_labels.count(name) || !m_used.insert(name).second);
+        }
+        if (m_pNotes && name.compare(0, label.size(), label) != 0)
+            m_pNotes->Shortened(label, name, HMC_MAX_LABEL);
         return name;
+    }
+    static std::string Name(const std::string& label, const std::string& suffix = std::string())
+    {
+        return label.substr(0, HMC_MAX_LABEL - suffix.size()) + suffix;
     }
     std::unordered_map<const HMCStratum*, std::string> m_single;
     std::unordered_map<const HMCStratum*, std::vector<std::string>> m_members;
     std::unordered_set<std::string> m_labels;
     std::unordered_set<std::string> m_used;
     std::unordered_map<std::string, int> m_next;
+    HM_ExportLabelNotes* m_pNotes;
 };
 }  // namespace
 
-void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
+void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out, HM_ExportLabelNotes* notes)
 {
     // Most nodes of a laid-out diagram are dummies: they are passed over once, by type.
     std::vector<const HMCStratum*> strata;
@@ -111,7 +124,7 @@ void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out)
         if (typeid(*node) != typeid(HMCDummy))
             if (auto* s = dynamic_cast<const HMCStratum*>(node))
                 strata.push_back(s);
-    UnitNames names(strata);
+    UnitNames names(strata, notes);
     out << HM_TableReader::kExportHeader << kEol;
     for (const HMCStratum* node : strata) {
         if (auto* set = dynamic_cast<const HMCComposite*>(node)) {

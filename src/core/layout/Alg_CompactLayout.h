@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compact layout: the document read into a working copy, levels of least total relation
 // length, routing into dummies, median ordering with transposition, aligned placement, each a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Laying a compact drawing out again keeps its levels when they are as good: the least total
 // relation length has many solutions, and which one the level assignment finds depends on the

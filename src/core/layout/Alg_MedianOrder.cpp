@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_MedianOrder.h"
 
 #include <algorithm>
@@ -115,20 +116,23 @@ void Alg_MedianOrder::Sweep(CLayoutGraph& g, bool down)
     }
 }
 
-uint64_t Alg_MedianOrder::PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w) const
+std::pair<uint64_t, uint64_t> Alg_MedianOrder::PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w)
 {
-    uint64_t c = 0;
+    uint64_t left = 0, right = 0;
     for (int side = 0; side < 2; ++side) {
         const auto a = side ? g.Up(v) : g.Down(v);
         const auto b = side ? g.Up(w) : g.Down(w);
+        m_nWork += static_cast<int64_t>(a.size() * b.size()) + 1;
         for (int32_t x : a) {
             const int32_t px = m_slot[static_cast<std::size_t>(x)];
-            for (int32_t y : b)
-                if (px > m_slot[static_cast<std::size_t>(y)])
-                    ++c;
+            for (int32_t y : b) {
+                const int32_t py = m_slot[static_cast<std::size_t>(y)];
+                left += px > py;
+                right += px < py;
+            }
         }
     }
-    return c;
+    return {left, right};
 }
 
 uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool reverse)
@@ -137,10 +141,9 @@ uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool r
     uint64_t gain = 0;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         const int32_t v = line[i], w = line[i + 1];
-        const uint64_t keep = PairCrossings(g, v, w);
+        const auto [keep, swapped] = PairCrossings(g, v, w);
         if (keep == 0)
             continue;
-        const uint64_t swapped = PairCrossings(g, w, v);
         if (swapped < keep || (reverse && swapped == keep)) {
             std::swap(line[i], line[i + 1]);
             m_slot[static_cast<std::size_t>(v)] = static_cast<int32_t>(i + 1);
@@ -202,7 +205,8 @@ int64_t Alg_MedianOrder::Sift(CLayoutGraph& g)
                     continue;
                 if (p == at)
                     current = cost;
-                cost += static_cast<int64_t>(PairCrossings(g, w, v)) - static_cast<int64_t>(PairCrossings(g, v, w));
+                const auto [vLeft, wLeft] = PairCrossings(g, v, w);
+                cost += static_cast<int64_t>(wLeft) - static_cast<int64_t>(vLeft);
                 ++p;
                 if (cost < best) {
                     best = cost;

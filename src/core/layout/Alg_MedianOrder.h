@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compact crossing reduction: the order of every level by weighted-median sweeps, alternately
 // down and up, each followed by exchanges of neighbours (transposition) while they remove
@@ -5,6 +6,7 @@
 // the fewest crossings by an exact count is kept, and each node then moves to the place in its
 // level where it crosses least (sifting). Deterministic for a given input.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "layout/LayerCrossings.h"
@@ -32,8 +34,9 @@ private:
     uint64_t TransposeLevel(CLayoutGraph& g, std::size_t lv, bool reverse);
     // Moves every node of every level, most connected first, to its best place; the gain.
     int64_t Sift(CLayoutGraph& g);
-    // Crossings of the segments at v and w on both sides when v lies left of w.
-    uint64_t PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w) const;
+    // Crossings of the segments at v and w on both sides when v lies left of w, and when w
+    // lies left of v.
+    std::pair<uint64_t, uint64_t> PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w);
     void Renumber(const std::vector<int32_t>& line);
 
     std::vector<int32_t> m_slot;  // index of every node in its level
@@ -42,4 +45,5 @@ private:
     std::vector<std::vector<int32_t>> m_best;
     CLayerCrossings m_counter;
     uint64_t m_nCrossings = 0;
+    int64_t m_nWork = 0;
 };

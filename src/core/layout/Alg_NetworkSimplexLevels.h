@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compact level assignment: levels that make the relations as short as they can be in total
 // (the network simplex method on the strata, one node per contemporary group), so that long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shortens the relations of a compact placement without changing any level's order. The aligned
 // placement keeps long relations straight but packs its blocks from one side, so boxes drift

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tightest horizontal placement for the order found: the network simplex method on the
 // auxiliary graph of the placement problem. Every segment becomes a node joined to both its ends,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level assignment: heights, then the width-bounded scheduling from the top.
 #include "layout/Alg_Sugiyama.h"
 

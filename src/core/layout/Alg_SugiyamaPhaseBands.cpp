@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic layout's phase bands: which strata keep their band, and the check that they did.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working copy that the compact layout's phases share: strata and relations read from the
 // document, then levels, dummies, each level's order and every node's place. The document is

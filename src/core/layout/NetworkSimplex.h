@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Integer ranks for the nodes of an acyclic graph with weighted edges t → h that minimise
 // Σ weight × (rank[h] − rank[t]) subject to rank[h] − rank[t] ≥ 1 (or an edge's own least

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which strata a layout keeps in their phase's band of levels. A band holds a stratum's phase
 // p (0 the latest) only where no stratum reachable below it through the relations belongs to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classic level assignment's phase bands: it fills levels from the top with strata that are
 // ready, and the gate holds back the strata of a phase's band until every stratum of the bands

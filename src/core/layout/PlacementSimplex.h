@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Integer places x for the nodes of a graph with weighted edges t → h that minimise
 // Σ weight × (x[h] − x[t]) subject to x[h] − x[t] ≥ length, by the network simplex method,

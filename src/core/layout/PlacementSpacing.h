@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How close two neighbours of a level may sit, shared by the placement phases: a node covers its
 // width on the grid, its centre is its position + width / 2, and one free position separates two

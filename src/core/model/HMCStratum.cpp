@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/HMCStratum.h"
 
 #include "model/HMCDummy.h"
@@ -14,6 +15,15 @@ HMCStratum::HMCStratum(int32_t level, int32_t position) : HMCObject(level, posit
     m_strLabel = label;
     m_strComment = label;
     m_nWidth = static_cast<int32_t>(label.size()) + 4;
+}
+
+std::string HMC_LabelRefusal(const std::string& label)
+{
+    if (label.empty())
+        return HM_LoadString(159);
+    if (label.size() > HMC_MAX_LABEL)
+        return HM_FormatMessage(160, {std::to_string(label.size()), std::to_string(HMC_MAX_LABEL)});
+    return std::string();
 }
 
 std::string HMCStratum::GetLabel(int) const { return m_strLabel; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <string>
 #include <vector>
@@ -6,6 +7,12 @@
 
 class HMCConRelation;
 class HMCRelation;
+
+// The longest label that a relations table and a graph file carry and their imports read back;
+// a label typed for a stratum may not be longer.
+constexpr std::size_t HMC_MAX_LABEL = 255;
+// Why a typed label cannot be taken (it is empty or longer than HMC_MAX_LABEL), or empty.
+std::string HMC_LabelRefusal(const std::string& label);
 
 // A labelled, commented box (kind 0) or a surface drawn as an ellipse (kind 1).
 class HMCStratum : public HMCObject {

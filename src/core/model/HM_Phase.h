@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A phase of the site's sequence: a named span of the stratigraphy, optionally within a named
 // period and with a dating as free text, drawn in its own colour. The document keeps its phases

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Document base of the document/view framework: title, path, modified flag and attached views.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the core asks of the person at the screen: message boxes, the error details dialog, the
 // wait cursor and the status bar's progress. The desktop program implements it with widgets; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one print job or preview: the pages it covers, the page being printed, the area
 // drawn on it and the page layout that prints the header and footer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing of the diagram view: the drawing tiled over a grid of pages inside the page layout's
 // margins, each page with the layout's header and footer. The desktop's print commands, its

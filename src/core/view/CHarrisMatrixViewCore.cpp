@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CHarrisMatrixViewCore.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void CHarrisMatrixViewCore::InitialUpdate(const HM_AppContext& settings, CDrawin
 {
     LoadColors(settings);
     m_diagramFont = settings.m_diagramFont;
-    m_nFontHeight = std::max(HM_MulDiv(std::abs(m_diagramFont.lfHeight), 1000, 72), 1);
+    m_nFontHeight = DefaultFontHeight();
     m_bShowGrid = settings.m_bGridDefault != 0;
     m_bShowDirection = settings.m_bDirectionDefault != 0;
     m_bOrthogonal = false;
@@ -124,6 +125,36 @@ bool CHarrisMatrixViewCore::ZoomOut(CDrawingContext& screen)
     m_nFontHeight -= kZoomStep;
     RecalcMetrics(screen);
     return true;
+}
+
+int32_t CHarrisMatrixViewCore::DefaultFontHeight() const
+{
+    return std::max(HM_MulDiv(std::abs(m_diagramFont.lfHeight), 1000, 72), 1);
+}
+
+bool CHarrisMatrixViewCore::ZoomToDefault(CDrawingContext& screen)
+{
+    if (IsDefaultZoom())
+        return false;
+    const int32_t before = m_nFontHeight;
+    const bool fitted = m_bFits;
+    m_nFontHeight = DefaultFontHeight();
+    RecalcMetrics(screen);
+    if (fitted && !m_bFits) {
+        m_nFontHeight = before;
+        RecalcMetrics(screen);
+        return false;
+    }
+    return true;
+}
+
+HM_Point CHarrisMatrixViewCore::ZoomedPoint(HM_Point p, HM_Size before) const
+{
+    auto scale = [](int32_t v, int32_t now, int32_t was) {
+        const int64_t scaled = was > 0 ? int64_t{v} * now / was : v;
+        return static_cast<int32_t>(std::clamp<int64_t>(scaled, -kMaxExtent, kMaxExtent));
+    };
+    return {scale(p.x, m_nPositionWidth, before.cx), scale(p.y, m_nRowHeight, before.cy)};
 }
 
 int32_t CHarrisMatrixViewCore::BandTop(int32_t level) const

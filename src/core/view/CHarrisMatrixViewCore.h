@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything of the diagram view that needs no window: the zoom font and the metrics derived from
 // it, level bands, node boxes, the cell under a point, painting through a drawing context, hit
@@ -71,6 +72,15 @@ public:
     // Each returns false and changes nothing outside its enabling condition.
     bool ZoomIn(CDrawingContext& screen);
     bool ZoomOut(CDrawingContext& screen);
+    // The zoom a window opens at: the diagram font's own height.
+    int32_t DefaultFontHeight() const;
+    bool IsDefaultZoom() const { return m_nFontHeight == DefaultFontHeight(); }
+    bool ZoomToDefault(CDrawingContext& screen);
+    // The width of a position and the height of a row, which every place scales with.
+    HM_Size GridUnit() const { return {m_nPositionWidth, m_nRowHeight}; }
+    // Where the place of the diagram that was at `p` when the grid unit was `before` is now: it
+    // keeps its column and row and its share of them.
+    HM_Point ZoomedPoint(HM_Point p, HM_Size before) const;
 
     // ---- geometry (logical units: thousandths of an inch, y upward) ----
     // The largest width or height of a drawing. Every device takes 32-bit coordinates, and the

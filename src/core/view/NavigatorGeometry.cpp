@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/NavigatorGeometry.h"
 
 #include <algorithm>
@@ -22,4 +23,19 @@ HM_Point HM_UpperLeftOf(const HM_Rect& r)
 {
     auto nearer = [](int32_t a, int32_t b) { return std::abs(a) <= std::abs(b) ? a : b; };
     return {nearer(r.left, r.right), nearer(r.top, r.bottom)};
+}
+
+HM_Rect HM_GrowToAtLeast(HM_Rect r, int32_t minimum, HM_Rect client)
+{
+    r.NormalizeRect();
+    auto grow = [minimum](int32_t& low, int32_t& high) {
+        const int32_t missing = minimum - (high - low);
+        if (missing <= 0)
+            return;
+        low -= missing / 2;
+        high = low + minimum;
+    };
+    grow(r.left, r.right);
+    grow(r.top, r.bottom);
+    return HM_ShiftRectInto(r, client);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting of the diagram through a drawing context.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases in the diagram: a light band behind each phase's levels and a column with each
 // phase's name, period and dating at the left edge.
 #include <algorithm>

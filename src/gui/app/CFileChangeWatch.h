@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of the open diagrams, watched for changes made by other programs. It remembers what
 // each file looked like when the program last read or wrote it; before a save over the file it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the core asks of the user, answered with widgets: message boxes, the error details, the
 // wait cursor and the status bar's progress.

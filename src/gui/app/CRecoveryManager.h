@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop program's side of the recovery copies: a timer that, every interval, serializes
 // each diagram changed since its last copy (here, in memory, which is fast) and hands it to the

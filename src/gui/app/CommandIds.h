@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command ids of the menus, toolbar, accelerators and context menus; the menu ids are the
 // command ids.
@@ -57,6 +58,7 @@ enum : int {
     ID_VIEW_PHASES = 32890,
     ID_VIEW_ZOOM_IN = 32786,
     ID_VIEW_ZOOM_OUT = 32787,
+    ID_VIEW_ZOOM_DEFAULT = 32882,
     ID_VIEW_NAVIGATE = 32838,
     ID_VIEW_SET_FONT = 32851,
     ID_VIEW_SET_COLORS = 32854,

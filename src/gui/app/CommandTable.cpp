@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandTable.h"
 
 #include <Qt>
@@ -105,8 +106,9 @@ const std::vector<MenuDef>& HM_DiagramMenu()
                     {ID_VIEW_ORTHOGONAL, "&Orthogonal", {}},
                     {ID_VIEW_PHASES, "&Phases", {}},
                     kSep,
-                    {ID_VIEW_ZOOM_IN, "Zoom &In", {}},
-                    {ID_VIEW_ZOOM_OUT, "Zoom &Out", {}},
+                    {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", {}},
+                    {ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-", {}},
+                    {ID_VIEW_ZOOM_DEFAULT, "&Default Zoom\tCtrl+0", {}},
                     {ID_VIEW_NAVIGATE, "&Navigate ...", {}},
                     kSep,
                     {ID_VIEW_SET_FONT, "Set &Font...", {}},
@@ -146,6 +148,11 @@ const std::vector<AccelDef>& HM_Accelerators()
         {Qt::CTRL | Qt::Key_E, ID_FILE_EXPORT},
         {Qt::CTRL | Qt::Key_Z, ID_LAYOUT_UNDO},
         {Qt::CTRL | Qt::Key_Y, ID_LAYOUT_REDO},
+        // Plus is a shifted key on many keyboards: Ctrl with the key itself zooms in as well.
+        {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+        {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+        {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+        {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_DEFAULT},
         {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
         {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
         {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: start-up and exit, the settings global to all diagrams (kept in
 // HM_GetApp() where the documents and views read them), the open documents with their windows,

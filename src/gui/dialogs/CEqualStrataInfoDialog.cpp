@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/CEqualStrataInfoDialog.h"
 
 #include <QBoxLayout>
@@ -134,7 +135,7 @@ void CEqualStrataInfoDialog::StoreComment()
 bool CEqualStrataInfoDialog::RenameMember(int row, const QString& label)
 {
     QListWidgetItem* item = m_pMembers->item(row);
-    if (!item)
+    if (!item || RefuseUnwritableLabel(Cp1252FromQt(label)))
         return false;
     if (!m_pDoc->ModifyMemberLabel(m_pSet, row, Cp1252FromQt(label))) {
         ReportRefusedLabel(m_pDoc);

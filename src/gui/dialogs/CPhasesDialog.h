@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Layout > Phases: the diagram's phases, latest first, with their name, period, dating and
 // colour. Every button changes the diagram at once, as one undo step; the list then shows the

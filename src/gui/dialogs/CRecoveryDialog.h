@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Recover Diagrams": the diagrams that a run of the program which did not close properly had
 // not saved, each with a check box. Open opens the checked ones; Discard deletes them (after

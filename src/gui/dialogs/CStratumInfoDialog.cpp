@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/CStratumInfoDialog.h"
 
 #include <QBoxLayout>
@@ -68,6 +69,10 @@ bool CStratumInfoDialog::OnInitDialog()
 void CStratumInfoDialog::OnOK()
 {
     const std::string label = Cp1252FromQt(m_pLabel->text());
+    if (RefuseUnwritableLabel(label)) {
+        m_pLabel->setFocus();
+        return;
+    }
     const std::string comment = CommentFromEdit(m_pComment->toPlainText(), m_strShownComment, m_pStratum->GetComment(0));
     const int32_t phase = m_pPhase ? m_pPhase->currentIndex() - 1 : -1;
     if (!m_pPhase || phase == m_pDoc->PhaseIndexOf(m_pStratum)) {

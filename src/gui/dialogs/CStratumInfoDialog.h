@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Stratum Info" ("Surface Info"): a stratum's or surface's label, comment and corner roundness,
 // its phase when the diagram has phases, and the strata it is earlier than, later than and

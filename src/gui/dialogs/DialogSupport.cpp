@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/DialogSupport.h"
 
 #include <QDialog>
@@ -127,6 +128,15 @@ void ReportRefusedLabel(CHarrisMatrixDoc* doc)
         Cp1252FromQt(QObject::tr("The label does not fit where the stratum stands: the boxes to its right cannot move "
                                  "further. Move the stratum or its neighbours first.")),
         MB_OK | MB_ICONWARNING, 0);
+}
+
+bool RefuseUnwritableLabel(const std::string& label)
+{
+    const std::string why = HMC_LabelRefusal(label);
+    if (why.empty())
+        return false;
+    HM_GetUserServices().MessageBox(why, MB_OK | MB_ICONWARNING, 0);
+    return true;
 }
 
 QPlainTextEdit* NewCommentEdit(QWidget* parent, int id)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editing dialogs share: lists of strata, the relation lists of a stratum, and the
 // change hint that ends an edit.
@@ -58,3 +59,6 @@ std::string CommentFromEdit(const QString& edited, const QString& shown, const s
 // Shows why a label was refused: the document's pending error (cleared), or, as a longer label
 // that cannot push its right neighbours aside leaves none, that it does not fit.
 void ReportRefusedLabel(CHarrisMatrixDoc* doc);
+// A typed label that the files cannot carry (empty, too long) is refused with a message that
+// names the limit; true when refused.
+bool RefuseUnwritableLabel(const std::string& label);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing into a PDF file, for the desktop's Print to a file and the command-line tool's print.
 // The pages go through the safe output file: an existing file is replaced only once every page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/QtPictureExport.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/HM_BitmapFile.h"
+#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
@@ -58,10 +60,23 @@ bool Fail(const HM_ExportRequest& r, unsigned code)
     return false;
 }
 
+// Millions, rounded up, so that a size just past the limit never reads as the limit itself.
+std::string Millions(long long pixels) { return std::to_string((pixels + 999999) / 1000000); }
+
 // The raster of a bitmap or PNG export; a null image once the failure has been shown.
 QImage RenderRaster(const HM_ExportRequest& r)
 {
     unsigned code = HM_PictureSourceCode(r);
+    if (!code) {
+        const HM_Rect device = DeviceArea(PictureArea(*r.pView), ReferenceDpi(r));
+        const long long pixels = static_cast<long long>(device.Width()) * device.Height();
+        if (pixels > kMaxExportPixels) {
+            HM_ReportExportFailure(r.path, HM_FormatMessage(2014, {std::to_string(device.Width()),
+                                                                   std::to_string(device.Height()), Millions(pixels),
+                                                                   Millions(kMaxExportPixels)}));
+            return QImage();
+        }
+    }
     QImage image;
     if (!code)
         image = HM_RenderExportImage(*r.pView, ReferenceDpi(r), code);

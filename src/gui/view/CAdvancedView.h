@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scrolling view of a large drawing with a navigator: a floating miniature of the whole
 // drawing whose rectangle follows the view's scrolling and steers it when dragged. The drawing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram window: a scrolling widget that turns Qt's events into calls on the view core,
 // paints through an off-screen image, edits the diagram with the mouse and answers the view
@@ -41,6 +42,12 @@ public:
     // byte, 0xFF for none.
     enum : unsigned { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_TOP = 6, SB_BOTTOM = 7 };
     bool OnScroll(unsigned code);
+    // Zooms in, out or to the opening zoom (ID_VIEW_ZOOM_IN, _OUT, _DEFAULT) so that the place of
+    // the diagram at the viewport point `anchor` stays under it; false when the zoom stays.
+    bool Zoom(int id, QPoint anchor);
+    // Where the menu's zoom holds still: the selection's centre while it is in sight, otherwise
+    // the middle of the viewport.
+    QPoint ZoomAnchor() const;
 
     // Conversion between viewport pixels and logical units at the current scroll position.
     HM_Point ClientToLogical(QPoint p) const;
@@ -92,6 +99,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -140,6 +148,8 @@ private:
     std::vector<HM_Point> m_upperEnds;
     std::vector<HM_Point> m_lowerEnds;
 
+    // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
+    int m_nZoomWheel = 0;
     CObject* m_pToolTipObject = nullptr;
     QTimer m_toolTipTimer;
     int m_nCursorId = 0;

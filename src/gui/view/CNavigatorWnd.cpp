@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CNavigatorWnd.h"
 
 #include <QCloseEvent>
@@ -86,26 +87,31 @@ const QImage& CNavigatorWnd::Miniature()
     return m_miniature;
 }
 
-void CNavigatorWnd::DrawVisibleRect(CDrawingContext& dc) const
+QRect CNavigatorWnd::ShownRect() const
 {
-    // Drawn with the inverse of destination XOR pen: red on white, and drawing it twice
-    // restores the picture.
-    dc.SaveDC();
+    const QRect d = ToDevice(m_rcVisible);
+    const HM_Rect shown =
+        HM_GrowToAtLeast({d.left(), d.top(), d.right(), d.bottom()}, kMinShown, {0, 0, width(), height()});
+    return QRect(QPoint(shown.left, shown.top), QPoint(shown.right, shown.bottom));
+}
+
+void CNavigatorWnd::DrawVisibleRect(QPainter& painter) const
+{
+    // Drawn in pixels with the inverse of destination XOR pen: red on white, and drawing it
+    // twice restores the picture.
+    const QRect shown = ShownRect();
+    CQtDrawingContext dc(&painter, size(), m_pView->Dpi(), m_pView->Dpi());
     dc.SetROP2(HM_R2_NOTXORPEN);
     dc.SelectPen({HM_PS_SOLID, 0, HM_RGB(255, 0, 0)});
     dc.SelectBrush({true, 0});
-    dc.Rectangle(m_rcVisible);
-    dc.RestoreDC(-1);
+    dc.Rectangle({shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1});
 }
 
 void CNavigatorWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, Miniature());
-    FitBracket fit(m_pView);
-    CQtDrawingContext dc(&painter, size(), m_pView->Dpi(), m_pView->Dpi());
-    BeginFit(dc);
-    DrawVisibleRect(dc);
+    DrawVisibleRect(painter);
 }
 
 void CNavigatorWnd::mousePressEvent(QMouseEvent* event)
@@ -113,16 +119,13 @@ void CNavigatorWnd::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint p = event->position().toPoint();
-    HM_Rect r = m_rcVisible;
-    r.NormalizeRect();
-    const HM_Point pt = ToLogical(p);
-    if (pt.x < r.left || pt.x > r.right || pt.y < r.top || pt.y > r.bottom)
+    const QRect d = ShownRect();
+    if (!d.contains(p))
         return;
-    m_ptLast = pt;
+    m_ptLast = ToLogical(p);
     m_bDragging = true;
     setCursor(Qt::ClosedHandCursor);
     // The mouse may move only as far as the rectangle can follow inside the client area.
-    const QRect d = ToDevice(m_rcVisible);
     m_rcConfine = QRect(QPoint(p.x() - d.left(), p.y() - d.top()),
                         QPoint(p.x() + (width() - d.right()), p.y() + (height() - d.bottom())));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The navigator: a small top-most window with the whole drawing of one view in miniature and a
 // red rectangle over the part the view shows. Dragging the rectangle scrolls the view (by
@@ -10,6 +11,7 @@
 
 class CAdvancedView;
 class CDrawingContext;
+class QPainter;
 
 class CNavigatorWnd : public QWidget {
     Q_OBJECT
@@ -27,6 +29,11 @@ public:
     QSize ClientSize() const { return size(); }
     bool IsDragging() const { return m_bDragging; }
 
+    // The rectangle as drawn and gripped, in the navigator's pixels: the visible part, but never
+    // smaller than kMinShown across and down.
+    QRect ShownRect() const;
+    static constexpr int kMinShown = 8;
+
     // Conversions between the navigator's pixels and logical units.
     HM_Point ToLogical(QPoint p) const;
     QRect ToDevice(const HM_Rect& r) const;
@@ -41,7 +48,7 @@ protected:
 private:
     // Prepares `dc` with the view's fit mapping; the caller ends the bracket.
     void BeginFit(CDrawingContext& dc) const;
-    void DrawVisibleRect(CDrawingContext& dc) const;
+    void DrawVisibleRect(QPainter& painter) const;
     // Moves the rectangle with the mouse, kept to the area in which the rectangle stays inside.
     void DragTo(QPoint p);
 

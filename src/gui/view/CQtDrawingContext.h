@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing context on a QPainter (a widget's off-screen image, a bitmap export or a printer).
 // Primitives are converted to device pixels with the context's own mapping. Lines, ellipses and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view commands of the Layout and View menus, the context menus and the Delete key: one table
 // entry per command, so that a rule for when a command may run is written once and serves both the
 // menu state and the command itself.
@@ -154,20 +155,11 @@ struct CHarrisMatrixView::Command {
         (v.GetDocument()->*Edit)(Context(v));
         AfterMerge(v);
     }
-    static void Zoom(CHarrisMatrixView& v, int id)
-    {
-        CWaitCursor wait;
-        CHarrisMatrixViewCore& core = v.m_core;
-        if (!(id == ID_VIEW_ZOOM_IN ? core.ZoomIn(*v.m_measure) : core.ZoomOut(*v.m_measure)))
-            return;
-        v.UpdateScrollSizes();
-        v.UpdateNavigator();
-        if (v.viewport()->underMouse())
-            v.ShowLevelPosition(core.CellAt(v.ClientToLogical(v.viewport()->mapFromGlobal(QCursor::pos()))));
-        v.InvalidateAll();
-    }
+    // From the menu or the keys the selection stays where it is, or else the view's centre.
+    static void Zoom(CHarrisMatrixView& v, int id) { v.Zoom(id, v.ZoomAnchor()); }
     static bool CanZoomIn(const CHarrisMatrixView& v) { return v.m_core.CanZoomIn(); }
     static bool CanZoomOut(const CHarrisMatrixView& v) { return v.m_core.CanZoomOut(); }
+    static bool CanZoomDefault(const CHarrisMatrixView& v) { return !v.m_core.IsDefaultZoom(); }
     static void Properties(CHarrisMatrixView& v, int) { v.ShowPropertiesDialog(v.m_core.m_pSelectedStratum); }
     static void ContextProperties(CHarrisMatrixView& v, int) { v.ShowPropertiesDialog(Context(v)); }
     static void AddRelation(CHarrisMatrixView& v, int) { v.ShowCreateRelationDialog(); }
@@ -222,6 +214,7 @@ const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
         {ID_VIEW_PHASES, nullptr, Shown<&Core::m_bShowPhases>, nullptr, Toggle<&Core::m_bShowPhases>},
         {ID_VIEW_ZOOM_IN, CanZoomIn, nullptr, nullptr, Zoom},
         {ID_VIEW_ZOOM_OUT, CanZoomOut, nullptr, nullptr, Zoom},
+        {ID_VIEW_ZOOM_DEFAULT, CanZoomDefault, nullptr, nullptr, Zoom},
         {ID_STRATUM_PROPERTIES, SelectedOfKind<0>, nullptr, nullptr, Properties},
         {ID_SURFACE_PROPERTIES, SelectedOfKind<1>, nullptr, nullptr, Properties},
         {ID_RELATION_ADD, CanRelate, nullptr, nullptr, AddRelation},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menus of the view: the commands of the object under the mouse (or the selection,
 // from the keyboard), enabled by the same rules as the main menu.
 #include <QContextMenuEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's editing dialogs: properties of a stratum, surface or equal set, the create relation
 // dialog and the contemporary group's dialog.
 #include <QApplication>

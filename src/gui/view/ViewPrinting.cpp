@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print commands of the diagram window: the print dialog, printing without it and the
 // preview, all on the application's printer. With no printer installed the printer writes a PDF.
 #include <QFileDialog>

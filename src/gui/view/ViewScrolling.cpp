@@ -1,7 +1,14 @@
-// Scrolling the view by lines, pages and to the ends, from the keyboard or a scroll request.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Scrolling the view by lines, pages and to the ends, from the keyboard or a scroll request, and
+// zooming around a point that stays where it is.
+#include <QCursor>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
+#include "app/CommandIds.h"
+#include "document/CHarrisMatrixDoc.h"
+#include "platform/UserServices.h"
 #include "view/CHarrisMatrixView.h"
 
 bool CHarrisMatrixView::PlainScroll(bool horizontal, int request, int amount)
@@ -79,5 +86,61 @@ void CHarrisMatrixView::keyPressEvent(QKeyEvent* event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    event->accept();
+}
+
+QPoint CHarrisMatrixView::ZoomAnchor() const
+{
+    const QRect client = viewport()->rect();
+    const CObject* selected = m_core.m_pSelectedStratum ? static_cast<const CObject*>(m_core.m_pSelectedStratum)
+                                                        : m_core.m_pSelectedRelation;
+    if (selected) {
+        HM_Rect box = ObjectExtent(selected);
+        const QPoint centre = LogicalToClient(HM_Point{box.left + (box.right - box.left) / 2,
+                                                       box.top + (box.bottom - box.top) / 2});
+        if (client.contains(centre))
+            return centre;
+    }
+    return client.center();
+}
+
+bool CHarrisMatrixView::Zoom(int id, QPoint anchor)
+{
+    CWaitCursor wait;
+    const HM_Point place = ClientToLogical(anchor);
+    const HM_Size unit = m_core.GridUnit();
+    const bool zoomed = id == ID_VIEW_ZOOM_IN    ? m_core.ZoomIn(*m_measure)
+                        : id == ID_VIEW_ZOOM_OUT ? m_core.ZoomOut(*m_measure)
+                                                 : m_core.ZoomToDefault(*m_measure);
+    if (!zoomed)
+        return false;
+    UpdateScrollSizes();
+    // The scroll position that brings the place back under the anchor (as far as the bars go).
+    CQtDrawingContext dc(nullptr, QSize(1, 1), m_nDpi, m_nDpi);
+    dc.SetMapMode(HM_MM_HIENGLISH);
+    const HM_Point device = dc.LPtoDP(m_core.ZoomedPoint(place, unit));
+    horizontalScrollBar()->setValue(device.x - anchor.x());
+    verticalScrollBar()->setValue(device.y - anchor.y());
+    UpdateNavigator();
+    if (viewport()->underMouse())
+        ShowLevelPosition(m_core.CellAt(ClientToLogical(viewport()->mapFromGlobal(QCursor::pos()))));
+    InvalidateAll();
+    return true;
+}
+
+void CHarrisMatrixView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_nZoomWheel = 0;
+        CAdvancedView::wheelEvent(event);
+        return;
+    }
+    // Ctrl and the wheel zoom around the mouse, one step a notch; a touchpad's small turns add up.
+    m_nZoomWheel += event->angleDelta().y();
+    const QPoint anchor = event->position().toPoint();
+    for (; m_nZoomWheel >= 120; m_nZoomWheel -= 120)
+        Zoom(ID_VIEW_ZOOM_IN, anchor);
+    for (; m_nZoomWheel <= -120; m_nZoomWheel += 120)
+        Zoom(ID_VIEW_ZOOM_OUT, anchor);
     event->accept();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copies: which ones a new start may offer (only those of programs that ended
 // without closing, each to one program only), what a copy remembers, and the writer thread.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phases: editing them and the strata's membership as undo steps, and their file trailer.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relation rules: pre-checks, cycles with their chain report, equal-set merge conflicts and the
 // same-level rule. A refused relation leaves the document as it was, with one pending error.
+#include "document/HM_ErrorDetails.h"
 #include "support/EditFixture.h"
 
 namespace {
@@ -174,4 +176,16 @@ TEST_F(RuleTest, ErrorsAreReportedOnceWithTheirMessageIdAsHelpContext)
     doc.ReportError(true);
     EXPECT_EQ(services.details, 1);  // cycles go to the details dialog
     EXPECT_EQ(services.boxes.size(), 1u);
+}
+
+TEST_F(RuleTest, CycleReportCallsASurfaceASurface)
+{
+    b->m_nKind = 1;
+    ASSERT_TRUE(Relate(REL_LATER, a, b));
+    ASSERT_TRUE(Relate(REL_CONTEMPORARY, b, c));
+    ASSERT_EQ(doc.CreateRelation(REL_LATER, c, a), nullptr);
+    ASSERT_EQ(ErrorCode(), HM_ERR_CYCLE);
+    EXPECT_EQ(HM_DescribeErrorDetails(*doc.m_pError).lines,
+              (std::vector<std::string>{"Stratum 'C' is later than stratum 'A'", "Stratum 'A' is later than surface 'B'",
+                                        "Surface 'B' is contemporary with stratum 'C'"}));
 }

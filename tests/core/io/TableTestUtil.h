@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the table tests: reading table text the way the import does, and a compact
 // description of a diagram's facts.

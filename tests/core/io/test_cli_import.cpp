@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "support/CliRun.h"
@@ -117,4 +120,28 @@ TEST(CliImport, RefusesAnOutputThatIsItsInputOrNoDiagramFile)
     EXPECT_EQ(r.status, 0) << r.err;
     CHarrisMatrixDoc doc;
     EXPECT_TRUE(doc.OnOpenDocument(dir / "T.HM"));
+}
+
+// A table's phases keep their bands in the laid-out diagram; --no-phases lays it out as if it had
+// none, and the phases are still there.
+TEST(CliImport, PhasesAndNoPhases)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_import_phases");
+    std::ofstream(dir / "t.csv") << "context,below,phase\nA,B,Late\nB,C,Late\nC,,Late\nD,,Early\n";
+    for (bool bands : {true, false}) {
+        std::filesystem::path out = dir / (bands ? "bands.hm" : "plain.hm");
+        CliResult r = RunCli("import " + Quote((dir / "t.csv").string()) + " " + Quote(out.string()) +
+                                 (bands ? "" : " --no-phases"),
+                             dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(out));
+        ASSERT_EQ(doc.m_phases.size(), 2u);
+        std::map<std::string, int32_t> level;
+        for (HMCStratum* s : Strata(doc))
+            level[s->m_strLabel] = s->m_nLevel;
+        // The earlier phase's D lies below the later phase's C only with the bands.
+        EXPECT_EQ(level["D"] > level["C"], bands) << "D on level " << level["D"] << ", C on " << level["C"];
+    }
 }

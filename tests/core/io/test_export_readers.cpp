@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every drawing and picture velmor-cli writes for a corpus of diagrams opened by a real reader of
 // its format: ezdxf (with its auditor) for DXF, emf2svg for the enhanced metafile, poppler for PDF,
 // ImageMagick for the bitmap, an XML parser for SVG.

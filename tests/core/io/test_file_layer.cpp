@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File errors and their texts, the safe output file, and opening and saving documents on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

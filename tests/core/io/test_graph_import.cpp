@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,11 +26,6 @@ Lines Surfaces(const CHarrisMatrixDoc& doc)
             out.push_back(s->m_strLabel);
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string Edge(const std::string& a, const std::string& b, unsigned id)
-{
-    return HM_FormatMessage(1964, {a, b, HM_LoadString(id)});
 }
 
 std::string Write(const ScratchDir& dir, const std::string& name, const std::string& text)
@@ -66,7 +62,7 @@ TEST(GraphImport, YedGraphML)
                      "1003|Pit cut", "1004|", "1005|", "1006|"}));
     EXPECT_EQ(PhaseTexts(doc), (Lines{"Medieval: 1003 1004"}));
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"url", "1"}), HM_FormatMessage(1961, {"label", "1"}),
-                                        HM_FormatMessage(1965, {"n9", "1"}), Edge("1006", "1006", 40001)}));
+                                        HM_FormatMessage(1965, {"n9", "1"}), HM_FormatMessage(1964, {"1006", "1006", "Reflexive relations are not allowed: '1006' is related to itself."})}));
     // The units in the order the file first names them.
     Lines order;
     for (HMCStratum* s : Strata(doc))
@@ -106,7 +102,7 @@ TEST(GraphImport, DotThroughCgraph)
     EXPECT_EQ(PhaseTexts(doc), (Lines{"Roman: 107=108"}));
     EXPECT_EQ(Surfaces(doc), Lines{"103"});
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"sector", "1"}), HM_FormatMessage(1983, {"", "1"}),
-                                        HM_FormatMessage(1961, {"label", "1"}), Edge("108", "108", 40001)}));
+                                        HM_FormatMessage(1961, {"label", "1"}), HM_FormatMessage(1964, {"108", "108", "Reflexive relations are not allowed: '108' is related to itself."})}));
 }
 
 // A phasing tool's Cytoscape.js elements: contexts become units, phases and groups (as compound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "MatrixGenerator.h"
 #include "TableTestUtil.h"
+#include "io/ExportLabelNotes.h"
 #include "io/GraphExport.h"
 #include "io/HM_Export.h"
 #include "support/CliRun.h"
@@ -155,6 +157,49 @@ TEST(RelationsTableExport, ANulInATextLeavesTheTableReadable)
     HMCStratum* nul = ByLabel(back, std::string("A\0", 2));
     ASSERT_NE(nul, nullptr);
     EXPECT_EQ(nul->m_strComment, a->m_strComment);
+}
+
+// A label longer than the import reads is written shortened, and one that is empty cannot be
+// written at all: both are named. Everything else reads back, the long label's relations too.
+TEST(RelationsTableExport, LabelsTooLongForTheImportAreShortenedAndNamed)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    doc.OnNewDocument();
+    const std::string longest(HMC_MAX_LABEL, 'm');
+    const std::string longer(300, 'l');
+    CreateStratumRequest above;
+    above.nFlags = CSR_LABEL;
+    above.strLabel = "top";
+    HMCStratum* top = doc.CreateStratum(above);
+    HMCStratum* a = AddStratum(doc, longer, 10);
+    HMCStratum* b = AddStratum(doc, longest, 400);
+    HMCStratum* c = AddStratum(doc, longest, 700);
+    HMCStratum* unnamed = AddStratum(doc, "", 1000);
+    for (HMCStratum* s : {a, b, c, unnamed})
+        ASSERT_NE(doc.CreateRelation(REL_LATER, top, s), nullptr);
+    ASSERT_NE(doc.CreateRelation(REL_CONTEMPORARY, a, b), nullptr);
+
+    HM_ExportLabelNotes notes;
+    std::ostringstream out;
+    HM_WriteRelationsTable(doc, out, &notes);
+    const std::string shortened = longest.substr(0, HMC_MAX_LABEL - 2) + "_1";
+    EXPECT_EQ(notes.Lines(),
+              (Lines{"'" + longer + "' was shortened to '" + longer.substr(0, HMC_MAX_LABEL) +
+                         "' (names of at most 255 characters).",
+                     "'" + longest + "' was shortened to '" + shortened + "' (names of at most 255 characters).",
+                     "A stratum without a label (level 1, position 1000) cannot be read back, nor its relations."}));
+
+    CHarrisMatrixDoc back;
+    ReadTable(back, out.str());
+    // Only the rows of the unnamed stratum are refused.
+    for (const std::string& line : ProblemLines(back))
+        EXPECT_NE(line.find("a row needs two units"), std::string::npos) << line;
+    EXPECT_EQ(back.m_relationList.GetCount(), 3u);
+    EXPECT_EQ(back.m_groupList.GetCount(), 1u);
+    EXPECT_NE(ByLabel(back, longer.substr(0, HMC_MAX_LABEL)), nullptr);
+    EXPECT_NE(ByLabel(back, longest), nullptr);
+    EXPECT_NE(ByLabel(back, shortened), nullptr);
 }
 
 // Every character of a label reaches Graphviz as itself, through ASCII-only DOT text.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <streambuf>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/ExportLabelNotes.h"
 #include "platform/UserServices.h"
 
 namespace {
@@ -334,3 +336,36 @@ TEST_F(ListExport, WriteFailureThrowsAndCleansUp)
 }
 
 }  // namespace
+
+// The labels a list file shortens or cannot give back are named; the others are not.
+TEST_F(ListExport, NotesNameTheLabelsTheListCannotCarry)
+{
+    m_doc.SetTitle("Site");
+    Stratum("", "no name");
+    Stratum("a much longer label", "");
+    Stratum("a, b", "");
+    Stratum("Named", "");
+    Stratum("two\nlines", "");
+    Stratum("pit", "Name of the pit");
+    Stratum("fine", "an ordinary comment");
+    Stratum("fine", "the same label again: numbered, not shortened");
+    EqualSet({{"x equal to: y", ""}, {"z", ""}});
+    HM_ExportLabelNotes notes;
+    std::ostringstream out;
+    m_doc.WriteListFile(out, &notes);
+    EXPECT_EQ(notes.Lines(),
+              (std::vector<std::string>{
+                  "A stratum without a label (level 0, position 1) cannot be read back, nor its relations.",
+                  "'a much longer label' was shortened to 'a_much_longe' (names of at most 12 characters).",
+                  "'a, b' holds a comma, which a list file reads as the end of a name.",
+                  "'Named' holds 'Name', which a list file reads as a heading or a list line: its line will not read back.",
+                  "'two\nlines' holds a line break, which a list file reads as the end of a line.",
+                  "The comment of 'pit' holds 'Name', which a list file reads as a heading or a list line: the stratum "
+                  "will not read back.",
+                  "'x equal to: y' was shortened to 'x_equal_to:_' (names of at most 12 characters).",
+                  "'x equal to: y' holds 'equal to:', which a list file reads as a heading or a list line: its line "
+                  "will not read back.",
+              }));
+    // Without notes the file is the same.
+    EXPECT_EQ(out.str(), List());
+}

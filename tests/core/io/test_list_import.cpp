@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ TEST(ListImport, CollectsFailedCreationsInOrder)
     EXPECT_EQ(lines[4], "  Stratum 'b' is later than stratum 'c'");
     EXPECT_EQ(lines[5], HM_FormatMessage(40000, {"c", "d"}));
     EXPECT_EQ(lines[6], NoMember("q"));
-    EXPECT_EQ(lines[7], HM_LoadString(40001));
+    EXPECT_EQ(lines[7], "Reflexive relations are not allowed: 'e' is related to itself.");
     EXPECT_EQ(RelationTexts(doc), (Lines{"a>b", "b>c", "c>d"}));
     EXPECT_TRUE(doc.m_groupList.IsEmpty());
     EXPECT_EQ(Strata(doc).size(), 5u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases in the relations table, DOT and GraphML: present with phases, absent without.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,7 +171,7 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
     // In the order of their rows, whichever phase of the import found them.
     EXPECT_EQ(problems[0], "Row 3: the relation word 'next to' is not known.");
     EXPECT_EQ(problems[1], "Row 4: a row needs two units and a relation word.");
-    EXPECT_EQ(problems[2], "Row 5: " + HM_LoadString(40001));
+    EXPECT_EQ(problems[2], "Row 5: Reflexive relations are not allowed: 'D' is related to itself.");
     // The line names the cycle in the sentences of the cycle dialog, since it cannot show it.
     EXPECT_EQ(problems[3], "Row 7: " + HM_LoadString(40016) +
                                ": Stratum 'C' is equal with stratum 'A'; Stratum 'A' is later than stratum 'B'; "

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,10 +51,13 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
         // Four columns in another order, a site column that names the record, a column not used.
         {"relations_reordered.csv", "1001>1002=1004 1002=1004>1003 1003~1005 1002=1004", "", {}, "KT24",
          {"Column 'url' is not used."}},
-        // Metadata rows: title, class (an interface makes a surface), description, status,
-        // subgroup and group, note; relation tags; chaining.
+        // Metadata rows: site and dataset (the first names the title), class and type (an
+        // interface makes a surface), description, comment, note, status, label (kept in the
+        // comment), subgroup and group (phase and period); relation tags; chaining.
         {"tagged.csv", "1002>1003 1003>1004=1005 1006=1001>1002 1006=1001~1007 1004=1005 1006=1001", "1003",
-         {"1001|layer", "1002|Dark silty fill; void", "1003|interface", "1007|Topsoil"}, "Kelton Trench 24", {},
+         {"1001|layer", "1002|Dark silty fill; void", "1003|interface", "1007|Topsoil", "1004|Charcoal-rich",
+          "1005|fill", "1006|Label Pit 12"},
+         "Kelton Trench 24", {},
          {"P2: 1006=1001", "G1: 1003"}},
         {"words_italian.csv", "1>2 2>8 3>1 3>4 5=6>4 2~7 5=6", "", {}, "", {}},
         {"words_german.csv", "1>2 3>1 3>4 5=6>4 8>2 2~7 5=6", "", {}, "", {}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both layouts keep each phase in a band of whole levels, below the bands of the later phases;
 // a phasing the relations contradict loses only the bands that cannot hold.
 #include <gtest/gtest.h>

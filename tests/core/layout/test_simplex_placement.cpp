@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network simplex placement: least cost on small graphs against a search of every place, and
 // on generated matrices no longer than the refinement before it, order and spacing kept.
 #include <gtest/gtest.h>

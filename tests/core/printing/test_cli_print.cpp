@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmor-cli print: the PDF read back with poppler's tools.
 #include <gtest/gtest.h>
 #include <unistd.h>

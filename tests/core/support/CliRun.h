@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs velmor-cli as a user would and collects its exit status and standard error.
 #include <cstdlib>

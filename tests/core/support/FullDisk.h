@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A full disk for a program run by the tests (tests/tools/full_disk.cpp, preloaded): its writes
 // into one folder fail with "no space" once `free` bytes are written there, and with

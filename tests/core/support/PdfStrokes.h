@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widths, in points, with which a PDF's pages stroke their lines: each page's content stream
 // is inflated and its operators followed (the graphics state stack, the transformation matrix and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A word for the shell, quoted so that it stays one word whatever it holds.
 #include <string>

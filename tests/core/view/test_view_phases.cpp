@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases in the painting: a light band behind each phase's levels (under everything else),
 // the column of names, periods and datings, its place on screen, on paper and in the DXF.
 #include <gtest/gtest.h>
