@@ -8,7 +8,7 @@
 #include "app/CImportExportDialog.h"
 #include "app/CMainFrame.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "io/HM_Export.h"
 #include "platform/Codepage.h"

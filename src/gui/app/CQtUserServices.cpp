@@ -8,7 +8,7 @@
 
 #include "app/CMainStatusBar.h"
 #include "app/CProgressCancel.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/CErrorDetailsDialog.h"
 #include "document/HM_Error.h"
 #include "platform/StringTable.h"

@@ -27,7 +27,7 @@
 #include "app/CQtUserServices.h"
 #include "app/CRecoveryManager.h"
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "io/CSafeOutputFile.h"

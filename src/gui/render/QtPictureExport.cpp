@@ -8,14 +8,14 @@
 #include <QPdfWriter>
 #include <ostream>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/HM_BitmapFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixViewCore.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 namespace {
 int ReferenceDpi(const HM_ExportRequest& r) { return r.pReference ? r.pReference->GetDeviceDpiY() : 96; }

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "view/CHarrisMatrixView.h"
 
 namespace {
