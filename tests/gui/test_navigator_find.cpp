@@ -299,7 +299,7 @@ TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
     dialog.findChild<QRadioButton*>("1014")->click();
     from->setText("s3");
     EXPECT_TRUE(dialog.OnFindNext());
-    EXPECT_EQ(view->Core().m_pSelectedStratum->GetLabel(-1), "S3");
+    EXPECT_EQ(view->Core().m_pSelectedStratum->GetJoinedLabel(), "S3");
     // Without a diagram window nothing happens.
     active = nullptr;
     EXPECT_FALSE(dialog.OnFindNext());

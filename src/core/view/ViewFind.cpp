@@ -10,7 +10,7 @@ HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label) con
 {
     for (HMCObject* node : m_pDoc->m_nodeList)
         if (auto* stratum = dynamic_cast<HMCStratum*>(node))
-            if (Cp1252EqualNoCase(stratum->GetLabel(-1), label))
+            if (Cp1252EqualNoCase(stratum->GetJoinedLabel(), label))
                 return stratum;
     return nullptr;
 }
@@ -20,8 +20,8 @@ HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later,
     for (HMCRelation* relation : m_pDoc->m_relationList) {
         if (!relation->m_pLater || !relation->m_pEarlier)
             continue;
-        if (Cp1252EqualNoCase(relation->m_pLater->GetLabel(-1), later) &&
-            Cp1252EqualNoCase(relation->m_pEarlier->GetLabel(-1), earlier))
+        if (Cp1252EqualNoCase(relation->m_pLater->GetJoinedLabel(), later) &&
+            Cp1252EqualNoCase(relation->m_pEarlier->GetJoinedLabel(), earlier))
             return relation;
     }
     return nullptr;

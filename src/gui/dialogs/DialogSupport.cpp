@@ -17,7 +17,7 @@
 
 QListWidgetItem* AddStratumItem(QListWidget* list, HMCStratum* stratum, bool icon)
 {
-    auto* item = new QListWidgetItem(QtFromCp1252(stratum->GetLabel(-1)));
+    auto* item = new QListWidgetItem(QtFromCp1252(stratum->GetJoinedLabel()));
     item->setData(Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(stratum)));
     if (icon) {
         static const QIcon listIcon(QStringLiteral(":/dialogs/listitem.svg"));
