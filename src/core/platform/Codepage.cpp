@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Codepage.h"
 
+#include <algorithm>
+
 namespace {
 // Code points of bytes 0x80 … 0x9F; 0 marks the five undefined bytes, kept as C1 controls.
 const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -145,6 +147,16 @@ unsigned char FoldCase(unsigned char c)
     }
 }
 }  // namespace
+
+bool Cp1252ContainsNoCase(const std::string& text, const std::string& part)
+{
+    if (part.empty() || part.size() > text.size())
+        return false;
+    auto same = [](char a, char b) {
+        return FoldCase(static_cast<unsigned char>(a)) == FoldCase(static_cast<unsigned char>(b));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
 
 bool Cp1252EqualNoCase(const std::string& a, const std::string& b)
 {

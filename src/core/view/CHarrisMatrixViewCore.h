@@ -167,10 +167,14 @@ public:
 
     // ---- find ----
     // The first stratum, surface or equal set of the node list whose label (an equal set's joined
-    // label) equals `label`, ignoring case; null when none does.
-    HMCStratum* FindStratumNode(const std::string& label) const;
-    // The first relation of the relation list between two strata with these labels, ignoring case.
-    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier) const;
+    // label) equals `label`, ignoring case; null when none does. With `part` a label that holds
+    // `label` matches, and the search begins after `after` (when given) and wraps round, so that
+    // Find Next goes from one match to the next.
+    HMCStratum* FindStratumNode(const std::string& label, bool part = false, const HMCStratum* after = nullptr) const;
+    // The first relation of the relation list between two strata with these labels, ignoring
+    // case; with `part`, labels that hold them, from after `after` on.
+    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier, bool part = false,
+                                    const HMCRelation* after = nullptr) const;
     // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
     HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
     // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client

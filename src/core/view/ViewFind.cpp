@@ -6,25 +6,50 @@
 #include "platform/Codepage.h"
 #include "view/CHarrisMatrixViewCore.h"
 
-HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label) const
+namespace {
+bool LabelMatches(const std::string& label, const std::string& wanted, bool part)
 {
-    for (HMCObject* node : m_pDoc->m_nodeList)
-        if (auto* stratum = dynamic_cast<HMCStratum*>(node))
-            if (Cp1252EqualNoCase(stratum->GetLabel(-1), label))
-                return stratum;
-    return nullptr;
+    return part ? Cp1252ContainsNoCase(label, wanted) : Cp1252EqualNoCase(label, wanted);
 }
 
-HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later, const std::string& earlier) const
+// The first item of `list` that `matches`; from after `after` on, round to its start, when given.
+template <class T, class List, class Match>
+T* FirstFrom(const List& list, const T* after, Match matches)
 {
-    for (HMCRelation* relation : m_pDoc->m_relationList) {
-        if (!relation->m_pLater || !relation->m_pEarlier)
-            continue;
-        if (Cp1252EqualNoCase(relation->m_pLater->GetLabel(-1), later) &&
-            Cp1252EqualNoCase(relation->m_pEarlier->GetLabel(-1), earlier))
-            return relation;
-    }
+    auto start = list.GetHeadPosition();
+    if (after)
+        for (auto pos = start; pos; pos = pos->next)
+            if (pos->value == after) {
+                start = pos->next;
+                break;
+            }
+    for (auto pos = start; pos; pos = pos->next)
+        if (T* item = matches(pos->value))
+            return item;
+    for (auto pos = list.GetHeadPosition(); pos != start; pos = pos->next)
+        if (T* item = matches(pos->value))
+            return item;
     return nullptr;
+}
+}  // namespace
+
+HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label, bool part, const HMCStratum* after) const
+{
+    return FirstFrom<HMCStratum>(m_pDoc->m_nodeList, part ? after : nullptr, [&](HMCObject* node) -> HMCStratum* {
+        auto* stratum = dynamic_cast<HMCStratum*>(node);
+        return stratum && LabelMatches(stratum->GetLabel(-1), label, part) ? stratum : nullptr;
+    });
+}
+
+HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later, const std::string& earlier, bool part,
+                                                       const HMCRelation* after) const
+{
+    return FirstFrom<HMCRelation>(m_pDoc->m_relationList, part ? after : nullptr, [&](HMCRelation* r) -> HMCRelation* {
+        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetLabel(-1), later, part) &&
+                       LabelMatches(r->m_pEarlier->GetLabel(-1), earlier, part)
+                   ? r
+                   : nullptr;
+    });
 }
 
 HM_Rect CHarrisMatrixViewCore::RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const

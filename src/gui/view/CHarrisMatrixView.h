@@ -64,9 +64,13 @@ public:
     void EndFitToNavigator() override;
 
     // Selects the first stratum (or relation) with these labels, ignoring case, and scrolls it
-    // into the middle of the view; false when there is none.
-    bool FindStratum(const std::string& label);
-    bool FindRelation(const std::string& later, const std::string& earlier);
+    // into the middle of the view; false when there is none. With `part` labels that hold the
+    // texts match too, and each search goes on after the stratum (relation) selected now.
+    bool FindStratum(const std::string& label, bool part = false);
+    bool FindRelation(const std::string& later, const std::string& earlier, bool part = false);
+    // Scrolls what the last Find found out from under `cover` (a window in screen coordinates)
+    // as far as the diagram allows; returns where it is on the screen now.
+    QRect ScrollFoundClearOf(const QRect& cover);
 
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
@@ -139,6 +143,7 @@ private:
     HMCStratum* m_pSecondStratum = nullptr;
     HMCStratum* m_pContextStratum = nullptr;
 
+    HM_Rect m_rcFound;
     Drag m_drag = Drag::None;
     HM_Point m_ptLast;
     HM_Rect m_rcDrag;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's global context (grid, colours, font, import and export switches) as a test
 // found it, put back when the test ends: a test that reads a settings file or picks a font
