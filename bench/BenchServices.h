@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // User services for a benchmark: messages go to standard error, no dialog waits for an answer.
 #include <cstdio>

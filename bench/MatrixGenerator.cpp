@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatrixGenerator.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 #include "document/CHarrisMatrixDoc.h"
 
@@ -31,6 +33,16 @@ SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& o)
         }
     }
     const int32_t phaseCount = static_cast<int32_t>(phases.size());
+    int32_t natural = -1;
+    if (o.naturalShare > 0) {
+        SyntheticMatrix::Stratum s;
+        s.phase = phaseCount;
+        s.comment = "natural";
+        natural = static_cast<int32_t>(m.strata.size());
+        m.strata.push_back(s);
+        for (int32_t d : phases.back())
+            m.relations.push_back({d, natural});
+    }
     std::set<std::pair<int32_t, int32_t>> seen;
     auto relate = [&](int32_t later, int32_t earlier) {
         if (seen.insert({later, earlier}).second)
@@ -39,6 +51,10 @@ SyntheticMatrix GenerateMatrix(const MatrixGeneratorOptions& o)
     std::vector<std::vector<int32_t>> below(m.strata.size());
     for (int32_t p = 0; p + 1 < phaseCount; ++p) {
         for (int32_t s : phases[p]) {
+            if (natural >= 0 && uniform(0, 1) < o.naturalShare) {
+                relate(s, natural);
+                continue;
+            }
             // One to three deposits directly below, now and then from the phase after next.
             double r = uniform(0, 1);
             int32_t count = r < 0.55 ? 1 : r < 0.9 ? 2 : 3;
@@ -212,6 +228,33 @@ void WriteDotFile(const SyntheticMatrix& m, std::ostream& out)
     out << "}\n";
 }
 
+void WriteDocumentDot(CHarrisMatrixDoc& doc, std::ostream& out)
+{
+    std::unordered_map<const HMCObject*, std::size_t> id;
+    out << "digraph matrix {\n  node [shape=box];\n";
+    for (HMCObject* node : doc.m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node)) {
+            const std::size_t n = id.size();
+            id[s] = n;
+            std::string label;
+            for (char ch : s->GetLabel(-1)) {
+                if (ch == '"' || ch == '\\')
+                    label += '\\';
+                label += ch;
+            }
+            out << "  n" << n << " [label=\"" << label << "\"];\n";
+        }
+    for (HMCRelation* r : doc.m_relationList)
+        out << "  n" << id[r->m_pLater] << " -> n" << id[r->m_pEarlier] << ";\n";
+    for (HMCConRelation* g : doc.m_groupList) {
+        out << "  { rank=same;";
+        for (HMCStratum* m : g->m_members)
+            out << " n" << id[m] << ";";
+        out << " }\n";
+    }
+    out << "}\n";
+}
+
 namespace {
 void Link(CHarrisMatrixDoc& doc, HMCStratum* later, HMCStratum* earlier, const std::vector<HMCDummy*>& dummies)
 {
@@ -281,3 +324,44 @@ void BuildLaidOutDiagram(CHarrisMatrixDoc& doc)
     doc.UpdateRouting(-1);
 }
 
+
+void AssignDocumentPhases(const SyntheticMatrix& m, CHarrisMatrixDoc& doc, int32_t phases)
+{
+    int32_t generated = 0;
+    for (const SyntheticMatrix::Stratum& s : m.strata)
+        generated = std::max(generated, s.phase + 1);
+    const int32_t saved = doc.m_bRecordUndo;
+    doc.m_bRecordUndo = 0;
+    for (int32_t p = 0; p < phases; ++p)
+        doc.AddPhase("Phase " + std::to_string(p + 1));
+    std::vector<std::vector<HMCStratum*>> members(static_cast<std::size_t>(phases));
+    std::size_t i = 0;
+    for (HMCObject* node : doc.m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node); s && i < m.strata.size()) {
+            const int64_t p = int64_t{m.strata[i++].phase} * phases / std::max(generated, 1);
+            members[static_cast<std::size_t>(p)].push_back(s);
+        }
+    for (int32_t p = 0; p < phases; ++p)
+        doc.AssignPhase(members[static_cast<std::size_t>(p)], p);
+    doc.m_bRecordUndo = saved;
+}
+
+void BuildLaidOutChain(CHarrisMatrixDoc& doc, int32_t strata)
+{
+    doc.OnNewDocument();
+    doc.SetGridSize(doc.m_nPositions, strata + 5);
+    char label[16];
+    HMCStratum* above = nullptr;
+    for (int32_t l = 0; l < strata; ++l) {
+        auto* s = new HMCStratum(l, 1);
+        std::snprintf(label, sizeof label, "%d", 1000 + l % 9000);
+        s->SetLabel(label, 0);
+        s->m_nWidth = 8;
+        s->m_listPos = doc.m_nodeList.AddTail(s);
+        if (above)
+            Link(doc, above, s, {});
+        above = s;
+    }
+    doc.RebuildLevelIndex();
+    doc.UpdateRouting(-1);
+}

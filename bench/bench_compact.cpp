@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate against Generate Compact and, where asked, the `dot` program, on the same reduced
 // graph: levels, dummies, crossings, time and peak memory.
 //   bench_compact [STRATA ...] [--seed N] [--dot] [--dot-max N]
@@ -21,7 +22,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "BenchMeasure.h"
@@ -89,36 +89,15 @@ void RunOurs(int32_t strata, int style)
     std::fflush(stdout);
 }
 
-// The reduced graph for dot: strata as boxes as wide as their labels, contemporary groups on
-// one rank.
-void WriteDot(CHarrisMatrixDoc& doc, const std::string& file)
-{
-    std::ofstream out(file);
-    std::unordered_map<const HMCObject*, std::size_t> id;
-    out << "digraph matrix {\n  node [shape=box];\n";
-    for (HMCObject* node : doc.m_nodeList)
-        if (auto* s = dynamic_cast<HMCStratum*>(node)) {
-            const std::size_t n = id.size();
-            id[s] = n;
-            out << "  n" << n << " [label=\"" << s->GetLabel(-1) << "\"];\n";
-        }
-    for (HMCRelation* r : doc.m_relationList)
-        out << "  n" << id[r->m_pLater] << " -> n" << id[r->m_pEarlier] << ";\n";
-    for (HMCConRelation* g : doc.m_groupList) {
-        out << "  { rank=same;";
-        for (HMCStratum* m : g->m_members)
-            out << " n" << id[m] << ";";
-        out << " }\n";
-    }
-    out << "}\n";
-}
-
 void RunDot(int32_t strata)
 {
     CHarrisMatrixDoc doc;
     Prepare(strata, doc);
     const std::string base = "/tmp/bench_compact_" + std::to_string(::getpid());
-    WriteDot(doc, base + ".dot");
+    {
+        std::ofstream out(base + ".dot");
+        WriteDocumentDot(doc, out);
+    }
     const std::string cmd = "nice dot -v -Tplain " + base + ".dot > " + base + ".plain 2> " + base + ".log";
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(cmd.c_str());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing at scale: creates strata and relations through the document's operations with undo
 // recording on, undoes all of it and redoes all of it. Prints the processor time and the wall
 // time of each phase.

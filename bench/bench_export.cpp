@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the list export and the text report of a synthetic diagram of 20,000 strata with
 // 40,000 relations, equal sets of three and contemporary pairs.
 #include <chrono>

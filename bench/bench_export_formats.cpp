@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times every export format on a laid-out synthetic diagram (the generator's matrix), each
 // written to a file in the system's temporary folder through the same path as the Export
 // command, and reports the processor time, wall time and the peak memory each one adds.

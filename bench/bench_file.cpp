@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times saving and loading a large diagram: 100,000 strata on 1,000 levels, 150,000 relations
 // routed through a dummy on every level they span, and 1,000 contemporary groups. The document
 // is built object by object with every link, list order and spacing rule of a real diagram.

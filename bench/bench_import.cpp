@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports a synthetic list file of many strata, lays it out and exports it again, and prints the
 // time of each step (wall clock and process CPU, since the machine may be shared).
 // Usage: bench_import [strata] [seed] [plain|twins|reversed|chain|group] [import]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports a synthetic relations table (by default 20,000 units and 35,000 relations) without the
 // layout, lays it out, then writes it as a relations table, DOT and GraphML; prints the time of
 // each step (wall clock and process CPU, since the machine may be shared).

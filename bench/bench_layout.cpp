@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate on synthetic matrices: time, peak memory, levels, dummies and crossings.
 // Each case runs in a child process so that its peak memory is its own.
 //   bench_layout [STRATA ...] [--wide|--default] [--phases] [--count] [--seed N] [--twice]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the navigator and Find on a laid-out diagram of 20,000 strata (200 levels of 100, see
 // BuildLaidOutDiagram): drawing the navigator's miniature, painting the
 // navigator once the miniature is kept, one step of dragging its rectangle (deferred and with

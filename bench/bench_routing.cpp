@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the routing track assignment on a synthetic diagram: 20,000 strata on 200 levels and
 // 40,000 relations routed through dummies on every level they span.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports a synthetic table of each layout the import reads (by default 100,000 rows each) without
 // the layout, and prints the time (wall clock and process CPU, since the machine may be shared)
 // and the peak memory after each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the diagram view on a laid-out diagram of 20,000 strata (200 levels of 100, every stratum
 // related to one or two strata of the level below, every tenth one also to a stratum three
 // levels down through two dummies): painting one 1280 × 800 viewport in the middle of the diagram

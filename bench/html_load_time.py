@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times how long Chromium (headless) takes to open exported web pages until the viewer is ready,
 and how long a zoom and a pan take to be drawn afterwards.
 Usage: html_load_time.py PAGE.html [PAGE.html ...]"""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite (core, command line, GUI) under AddressSanitizer and UBSan, in a build of
 # its own in build-asan/. Any report fails the test that made it: undefined behaviour aborts
 # (-fno-sanitize-recover), and so do memory errors and leaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command table of velmor-cli. Each command lives in its own file and registers itself with
 // a static CliRegistrar; main() only dispatches.

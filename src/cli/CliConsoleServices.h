@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What velmor-cli shows instead of dialogs: messages and problem lists on standard error, in
 // UTF-8, with the problems one to a line after their heading.

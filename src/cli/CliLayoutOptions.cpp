@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliLayoutOptions.h"
 
 #include <charconv>
@@ -6,7 +7,7 @@
 
 const char* const kCliLayoutOptionsUsage =
     "[--passes N] [--placement N] [--reduce|--no-reduce] [--merge|--no-merge] [--level-increment N] "
-    "[--min-level-height N] [--max-level-height N] [--min-per-level N] [--max-per-level N] [--style classic|compact]";
+    "[--min-level-height N] [--max-level-height N] [--min-per-level N] [--max-per-level N] [--style classic|compact] [--no-phases]";
 
 namespace {
 struct NumberOption {
@@ -56,6 +57,10 @@ bool CliParseLayoutOptions(const std::vector<std::string>& args, std::size_t fir
         }
         if (arg == "--merge" || arg == "--no-merge") {
             result.merge = arg == "--merge";
+            continue;
+        }
+        if (arg == "--no-phases") {
+            result.phases = false;
             continue;
         }
         if (arg == "--style") {

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout options shared by the commands that lay a diagram out (layout, import):
 //   --passes N  --placement N  --reduce | --no-reduce  --merge | --no-merge  --level-increment N
 //   --min-level-height N  --max-level-height N  --min-per-level N  --max-per-level N
 //   --style classic|compact (which layout runs; not a diagram setting)
+//   --no-phases (lays out without keeping each phase in its band; not a diagram setting)
 // Every number is a whole number from 0 to the settings sheet's limit; the settings they lead to must keep at least one
 // stratum per level and a maximum level height not below the minimum.
 #include <cstdint>
@@ -21,6 +23,7 @@ struct CliLayoutOptions {
         maxPerLevel;
     std::optional<bool> reduce, merge;
     bool compact = false;
+    bool phases = true;
 };
 
 // Reads args[first …]. Arguments that do not start with "--" are collected in `operands` when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the picture exports of velmor-cli draw with: Qt's raster and vector back ends on the
 // offscreen platform when the tool is built with Qt, otherwise only the core's own writers, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export: writes a diagram in any of the export formats, chosen by the output file's extension.
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import: makes a new diagram from a list file, a relations table or a graph file, as the Import command does,
 // and saves it.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "CliCommand.h"
@@ -12,10 +18,29 @@
 namespace {
 std::string g_usage = std::string("IN.lst|IN.csv|IN.tsv|IN.graphml|IN.gv|IN.dot|IN.json OUT.hm ") + kCliLayoutOptionsUsage;
 
+// Why the output cannot be written, or empty: the input itself (by any of its names or links)
+// would be lost, and a name that does not end in .hm would hide a diagram behind another type.
+std::string OutputProblem(const std::filesystem::path& in, const std::filesystem::path& out)
+{
+    std::string extension = out.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    struct stat a, b;
+    if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return "the output file is the input file; the diagram needs a file of its own";
+    if (extension != ".hm")
+        return "the output file must end in .hm";
+    return {};
+}
+
 int RunImport(const std::vector<std::string>& args)
 {
     if (args.size() < 2)
         return CliUsageError("import", "import takes a list file, a table or a graph file and an output file");
+    if (const std::string problem = OutputProblem(args[0], args[1]); !problem.empty()) {
+        std::fprintf(stderr, "velmor-cli: %s: %s\n", args[1].c_str(), problem.c_str());
+        return CLI_USAGE;
+    }
     HM_AppContext& app = HM_GetApp();
     // The options are the new diagram's settings before anything else happens to it.
     CliLayoutOptions options;
@@ -26,6 +51,7 @@ int RunImport(const std::vector<std::string>& args)
 
     CCliConsoleServices services;
     CHarrisMatrixDoc doc;
+    doc.m_bPhaseBands = options.phases ? 1 : 0;
     // A new document in import mode reads the list file, shows its problems and lays it out.
     bool created;
     {

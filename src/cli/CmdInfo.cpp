@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info: the whole content of a diagram as JSON on standard output.
 #include <cstdio>
 #include <unordered_map>
@@ -47,6 +48,7 @@ public:
         m_json.Key("nextGroupNumber").Int(m_doc.m_nNextGroupNumber);
         // Counting writes working values into the nodes only, never document data.
         m_json.Key("crossings").Int(static_cast<int64_t>(CliTotalCrossings(const_cast<CHarrisMatrixDoc&>(m_doc))));
+        WritePhases();
         WriteNodes();
         WriteRelations();
         WriteSegments();
@@ -77,6 +79,24 @@ private:
         m_json.Numbers(values);
     }
 
+    // Latest first, as the document keeps them.
+    void WritePhases()
+    {
+        m_json.Key("phases").BeginArray();
+        for (const HM_Phase& phase : m_doc.m_phases) {
+            char color[8];
+            std::snprintf(color, sizeof color, "#%02x%02x%02x", HM_GetRValue(phase.m_crColor),
+                          HM_GetGValue(phase.m_crColor), HM_GetBValue(phase.m_crColor));
+            m_json.BeginObject();
+            m_json.Key("name").CpString(phase.m_strName);
+            m_json.Key("period").CpString(phase.m_strPeriod);
+            m_json.Key("dating").CpString(phase.m_strDating);
+            m_json.Key("color").String(color);
+            m_json.EndObject();
+        }
+        m_json.EndArray();
+    }
+
     void WriteNodes()
     {
         m_json.Key("nodes").BeginArray();
@@ -98,6 +118,12 @@ private:
                 m_json.Key("group");
                 if (s->m_pConRelation)
                     m_json.CpString(s->m_pConRelation->m_strName);
+                else
+                    m_json.Null();
+                // Index into "phases".
+                m_json.Key("phase");
+                if (int32_t phase = m_doc.PhaseIndexOf(s); phase >= 0)
+                    m_json.Int(phase);
                 else
                     m_json.Null();
             }

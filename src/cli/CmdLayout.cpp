@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // layout: runs Generate on a diagram with its own settings, changed by the options, and saves.
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,7 @@ int RunLayout(const std::vector<std::string>& args)
         return CLI_FAILED;
     if (!CliApplyLayoutOptions(options, doc.m_properties, error))
         return CliUsageError("layout", error);
+    doc.m_bPhaseBands = options.phases ? 1 : 0;
     std::string reason;
     if (!(options.compact ? doc.GenerateCompactDrawing(&reason) : doc.GenerateDrawingOrRestore(&reason))) {
         std::fprintf(stderr, "velmor-cli: %s\n", reason.c_str());

@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // print: the diagram's pages, as the desktop prints them, into a PDF file.
 #ifdef VELMOR_CLI_QT
 #include <QGuiApplication>
 #include <QPageSize>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +13,7 @@
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
-#include "render/CPagedPrinting.h"
+#include "render/PdfPrintFile.h"
 #include "printing/CPrintInfo.h"
 #include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
@@ -65,30 +64,23 @@ int RunPrint(const std::vector<std::string>& args)
     CHarrisMatrixViewCore view(&doc);
     view.InitialUpdate(HM_GetApp(), *screen);
 
-    const QString target = QString::fromStdString(files[1]);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "velmor-cli: %s: %s\n", files[1].c_str(), file.errorString().toUtf8().constData());
-        return CLI_FAILED;
-    }
-    QPdfWriter writer(&file);
-    writer.setCreator(QtFromCp1252(HM_GetApp().m_strAppName));
-    writer.setTitle(QtFromCp1252(doc.GetTitle()));
+    HM_PdfPrintFile file;
+    file.target = files[1];
+    file.creator = QtFromCp1252(HM_GetApp().m_strAppName);
+    file.title = QtFromCp1252(doc.GetTitle());
     // The page layout's margins are the only ones: PDF paper has no unprintable border.
-    writer.setPageLayout(QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
+    file.layout = QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 
     CViewPrinting printing(view);
     CPrintInfo info;
     info.m_pDocument = &doc;
     info.m_bDirect = true;
-    CPrinterMeasureContext measure(writer);
-    if (!printing.OnPreparePrinting(info, measure) || !HM_PrintPages(writer, printing, info)) {
-        file.cancelWriting();
-        return CLI_FAILED;
-    }
-    if (!file.commit()) {
-        std::fprintf(stderr, "velmor-cli: %s: %s\n", files[1].c_str(), file.errorString().toUtf8().constData());
+    info.m_nScreenDpi = screen->GetDeviceDpiY();
+    const int before = services.m_nMessages;
+    if (!HM_PrintToPdfFile(file, printing, info)) {
+        // Every failure has shown its message; one that did not still needs a line.
+        if (services.m_nMessages == before)
+            std::fprintf(stderr, "velmor-cli: %s: the diagram could not be printed\n", files[1].c_str());
         return CLI_FAILED;
     }
     const HM_PageGrid& grid = printing.GetGrid();

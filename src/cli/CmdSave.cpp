@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save and new: write diagrams in the current layout.
 #include "CliCommand.h"
 #include "document/CHarrisMatrixDoc.h"

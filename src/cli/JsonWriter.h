@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small streaming JSON writer: two-space indentation, one member or element per line, arrays
 // of plain numbers on one line. Text given to String() is UTF-8; CpString() converts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmor-cli: the core without a display, for batch work and black-box tests. It reads no
 // settings store and so always behaves like a first start.
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "app/Version.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/FileError.h"
@@ -22,7 +24,8 @@ std::vector<CliCommand>& CliCommands()
 
 void CliPrintUsage(std::FILE* out)
 {
-    std::fprintf(out, "usage: velmor-cli COMMAND ARGUMENTS...\n       velmor-cli --help\n\ncommands:\n");
+    std::fprintf(out, "usage: velmor-cli COMMAND ARGUMENTS...\n       velmor-cli --help\n       velmor-cli --version\n\n"
+                      "commands:\n");
     for (const CliCommand& c : CliCommands())
         std::fprintf(out, "  %s %s\n      %s\n", c.name, c.arguments, c.summary);
 }
@@ -96,6 +99,10 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return CliUsageError("", "no command given");
+    if (args[0] == "--version" || args[0] == "-V") {
+        std::printf("velmor-cli %s\n", HM_VersionText().c_str());
+        return CliFinishOutput(CLI_OK);
+    }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         CliPrintUsage(stdout);
         return CliFinishOutput(CLI_OK);

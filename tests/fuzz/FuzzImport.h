@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the import targets share: the input is read into a new diagram as the import command
 // reads it (no undo, no routing after each edit, problems collected and never shown), and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the .hm reader: any input either loads or fails with a file-format error;
 // whatever loads must save, and what it saves must load back to the same bytes; a small diagram
 // must also lay out, whatever its stored places and settings, into a diagram that loads again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the list import: any input is read into a new diagram (problems are
 // collected, never fatal), which must then lay out, save, and load back to the same bytes.
 #include "FuzzImport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the table import (relations and per-unit tables): any input is read into
 // a new diagram or refused as no table at all, and what is read must lay out, save, and load back
 // to the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new diagram with scripted answers to message boxes, for the dialog tests.
 #include <QApplication>

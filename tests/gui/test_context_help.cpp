@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog bases' context help: which pair each request carries, the sheet's buttons and the
 // help texts compiled into the program.
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include "dialogs/CExDialog.h"
 #include "dialogs/CExPropertyPage.h"
 #include "dialogs/CExPropertySheet.h"
+#include "dialogs/CRecoveryDialog.h"
 #include "dialogs/CSplitStratumDialog.h"
 #include "dialogs/CStratumInfoDialog.h"
 #include "platform/UserServices.h"
@@ -244,6 +246,9 @@ TEST_F(ContextHelpWalk, EveryDialogHasHelpForEveryEnabledControl)
     dialogs.push_back(std::make_unique<CStratumInfoDialog>(&doc, a, nullptr, nullptr));
     dialogs.push_back(std::make_unique<CContemporaryDialog>(&doc, set->m_pConRelation, nullptr));
     dialogs.push_back(std::make_unique<CErrorDetailsDialog>(&error, nullptr));
+    std::vector<HM_RecoveredDiagram> recovered(1);
+    recovered[0].info.title = "d.hm";
+    dialogs.push_back(std::make_unique<CRecoveryDialog>(recovered, nullptr));
     auto equal = std::make_unique<CEqualStrataInfoDialog>(&doc, set, nullptr, nullptr);
     dialogs.push_back(std::make_unique<CSplitStratumDialog>(&doc, set, 0, 20, 20, equal.get()));
     dialogs.push_back(std::move(equal));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop shell as a user meets it: window placement, titles, and state that must not stay
 // behind (status texts, hover frames).
 #include <QLabel>

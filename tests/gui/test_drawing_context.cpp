@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QPainter drawing context on real images: rounded corners, crisp one-pixel lines and
 // high-DPI images.
 #include <QImage>

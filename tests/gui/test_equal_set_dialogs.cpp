@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equal strata dialog and the split dialog: one undo step for all, Cancel restores the set.
 #include <QCheckBox>
 #include <QKeyEvent>

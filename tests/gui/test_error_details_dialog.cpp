@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error details window: the cycle's chain as sentences, an import's problem list.
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Set Font: face, style and effects change; the height the views read stays as it was.
 #include <QFontDatabase>
 #include <QListWidget>

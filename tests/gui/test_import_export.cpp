@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File ▸ Import and File ▸ Export as the user runs them, the dialog answered by the test.
 #include <QApplication>
 #include <QDir>

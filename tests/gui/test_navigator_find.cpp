@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator's miniature and rectangle, and Find in the diagram window, offscreen.
 #include <QCheckBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page setup sheet, offscreen: fields and spins, validation, codes, alignment and previews.
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The create relation and contemporary group dialogs: their checks, refusals and timers.
 #include <QListWidget>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram settings sheet and its pages, the heuristics list and the Colors dialog, offscreen.
 #include <QComboBox>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,57 +24,11 @@
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "ShellFixture.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixView.h"
 
 namespace {
-// Answers message boxes from a script and records their texts.
-class ScriptedServices : public IUserServices {
-public:
-    int MessageBox(const std::string& text, unsigned, unsigned) override
-    {
-        texts.push_back(text);
-        if (answers.empty())
-            return IDOK;
-        int a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-    }
-    int ShowErrorDetails(const HM_Error&) override { return IDOK; }
-    std::vector<int> answers;
-    std::vector<std::string> texts;
-};
-
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override { m_ini = m_dir.filePath("Velmor.ini"); }
-    void TearDown() override
-    {
-        m_app.reset();
-        HM_SetUserServices(nullptr);
-    }
-
-    // Starts the program on the test's INI file with the given arguments.
-    bool Start(const QStringList& args = {})
-    {
-        m_app = std::make_unique<CHarrisMatrixApp>(m_ini);
-        HM_SetUserServices(&m_services);
-        return m_app->InitInstance(args);
-    }
-    CMainFrame* Frame() { return m_app->GetMainFrame(); }
-    void WriteIni(const char* text)
-    {
-        QFile f(m_ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-
-    QTemporaryDir m_dir;
-    QString m_ini;
-    ScriptedServices m_services;
-    std::unique_ptr<CHarrisMatrixApp> m_app;
-};
-
 // Every command item of the menu bar: id → text, opening each menu so that its rules apply.
 void CollectItems(CMainFrame* frame, QMenu* menu, std::map<int, QString>& items)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stratum info dialog and the roundness preview.
 #include <QGridLayout>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view opens the editing dialogs: the commands' enabling, the double click on a box.
 #include <QTimer>
 

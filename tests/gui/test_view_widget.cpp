@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram window driven with the mouse and its commands, offscreen.
 #include <QScrollBar>
 #include <QTest>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The .hm encoding written from the format description alone (standard library only): the
 content model of a diagram, a writer of the current and the legacy layout and a reader of the
 current layout. hmformat.py builds its fixtures and checks on it; hostile.py its hostile files."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent writer and reader of .hm diagram files, written from the format description
 alone (standard library only). It produces the test fixtures byte by byte, in the current and the
 legacy layout and with older class schemas, and checks velmor-cli against them:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hostile variants of examples/excavation.hm, written with the independent writer of
 hmarchive.py: each file is legal in its bytes but holds values a careless reader or layout trips
 over. velmor-cli must load each one and lay it out, or refuse it with one clear line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes hostile relation tables for `velmor-cli import IN.csv OUT.hm`.
 
     hostile_tables.py OUT_DIR [SCALE]

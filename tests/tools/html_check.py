@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The web page export in a real browser: Chromium, driven headless over its DevTools protocol
 (on a pipe, so that no port is opened and no client library is needed).
 
@@ -144,7 +145,7 @@ def export(cli, source, target, work):
         raise RuntimeError("export of %s failed: %s" % (source, r.stderr))
 
 
-def check_page(browser_path, html, label, work, hostile=None):
+def check_page(browser_path, html, label, work, hostile=None, phases=None):
     failures = []
     profile = tempfile.mkdtemp(dir=work)
     b = Browser(browser_path, profile)
@@ -200,6 +201,13 @@ def check_page(browser_path, html, label, work, hostile=None):
             for h in hostile:
                 if h not in text:
                     failures.append("the label %r is not shown as text" % h)
+        if phases:
+            legend = b.evaluate("[...document.querySelectorAll('#legend span')].map((s) => s.textContent)")
+            if legend != phases:
+                failures.append("the legend shows %s, not the phases %s" % (legend, phases))
+            tip = b.evaluate("document.getElementById('tip').textContent")
+            if "Phase: " not in tip:
+                failures.append("the description %r names no phase" % tip)
         shot = base64.b64decode(b.call("Page.captureScreenshot", {"format": "png"})["data"])
         png = os.path.join(work, os.path.basename(html) + ".png")
         with open(png, "wb") as f:
@@ -247,6 +255,19 @@ def main():
         # U+2028 has no Windows-1252 form: the diagram holds "?" there.
         shown = [h.replace("\u2028", "?") for h in hostile]
         failures += check_page(browser, page, shown[0], work, hostile=shown)
+
+    # Phases: the legend names them and a box's description names its phase.
+    table = os.path.join(work, "phased.csv")
+    with open(table, "w", encoding="utf-8") as f:
+        f.write("context,below,phase\nP1,P2,Post-medieval\nP2,R1,Post-medieval\nR1,R2,Roman\nR2,,Roman\n")
+    diagram = os.path.join(work, "phased.hm")
+    r = subprocess.run([cli, "import", table, diagram], capture_output=True, text=True)
+    if r.returncode != 0:
+        failures.append("phased table import failed: " + r.stderr)
+    else:
+        page = os.path.join(work, "phased.html")
+        export(cli, diagram, page, work)
+        failures += check_page(browser, page, "R1", work, phases=["Post-medieval", "Roman"])
 
     for f in failures:
         print("FAILED:", f)

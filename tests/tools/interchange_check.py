@@ -1,6 +1,8 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks velmor-cli's interchange files with the readers people use: Graphviz (dot, neato -n),
-networkx, Python's csv module and xmllint with the GraphML structure schema; and that a table
+networkx, Python's csv module and xmllint with the GraphML structure schema and the schema of yEd's
+graphics; and that a table
 written by the export reads back into the same diagram.
 
     interchange_check.py VELMOR_CLI TESTS_DIR EXAMPLES_DIR
@@ -129,6 +131,60 @@ with tempfile.TemporaryDirectory() as tmp:
     schema = os.path.join(TESTS, "tools", "graphml-structure.xsd")
     r = run("xmllint", "--noout", "--schema", schema, os.path.join(tmp, "exc.graphml"))
     check(r.returncode == 0, "xmllint: " + r.stderr)
+
+    # yEd's graphics: every node with its box and its label, every edge from the outline of its
+    # source to its target's, arrows on relations only.
+    G, Y = "{http://graphml.graphdrawing.org/xmlns}", "{http://www.yworks.com/xml/graphml}"
+    root = ET.parse(os.path.join(tmp, "exc.graphml")).getroot()
+    boxes = {}
+    for node in root.iter(G + "node"):
+        plain = node.find(G + "data[@key='label']").text
+        shape = node.find(G + "data[@key='nodegraphics']/" + Y + "ShapeNode")
+        geometry = shape.find(Y + "Geometry") if shape is not None else None
+        label = shape.find(Y + "NodeLabel") if shape is not None else None
+        check(geometry is not None and float(geometry.get("width")) > 0 and float(geometry.get("height")) > 0,
+              "node %s has a box" % plain)
+        check(label is not None and label.text and label.text == plain, "node %s has its label" % plain)
+        if geometry is not None:
+            boxes[node.get("id")] = [float(geometry.get(k)) for k in ("x", "y", "width", "height")]
+
+    def on_outline(x, y, box):
+        left, top, width, height = box
+        inside = left - 0.01 <= x <= left + width + 0.01 and top - 0.01 <= y <= top + height + 0.01
+        return inside and min(abs(x - left), abs(x - left - width), abs(y - top), abs(y - top - height)) < 0.01
+
+    # The lines of the relations in the DOT file: corners of the spline, the arrowhead's tip last.
+    dot_lines = []
+    for spline in re.findall(r'-> n\d+ \[pos="([^"]*)"', open(os.path.join(tmp, "exc.dot")).read()):
+        words = spline.split()
+        tip = [tuple(map(float, words.pop(0)[2:].split(",")))] if words[0].startswith("e,") else []
+        points = [tuple(map(float, w.split(","))) for w in words]
+        dot_lines.append(points[::3][:len(points[::3]) - len(tip)] + tip)
+    graphml_lines = []
+    ends_ok, arrows_ok = True, True
+    for edge in root.iter(G + "edge"):
+        kind = edge.find(G + "data[@key='relation']").text
+        line = edge.find(G + "data[@key='edgegraphics']/" + Y + "PolyLineEdge")
+        arrows = line.find(Y + "Arrows")
+        arrows_ok &= (arrows.get("source"), arrows.get("target")) == (
+            ("none", "standard") if kind == "later" else ("none", "none"))
+        if kind != "later":
+            continue
+        path = line.find(Y + "Path")
+        source, target = boxes[edge.get("source")], boxes[edge.get("target")]
+        sx = source[0] + source[2] / 2 + float(path.get("sx"))
+        sy = source[1] + source[3] / 2 + float(path.get("sy"))
+        tx = target[0] + target[2] / 2 + float(path.get("tx"))
+        ty = target[1] + target[3] / 2 + float(path.get("ty"))
+        ends_ok &= on_outline(sx, sy, source) and on_outline(tx, ty, target)
+        bends = [(float(p.get("x")), float(p.get("y"))) for p in path.iter(Y + "Point")]
+        graphml_lines.append([(sx, sy)] + bends + [(tx, ty)])
+    check(ends_ok, "GraphML edges run from outline to outline")
+    same = len(dot_lines) == len(graphml_lines) == len(doc["relations"])
+    for a, b in zip(dot_lines, graphml_lines):
+        same &= len(a) == len(b) and all(abs(p[0] - q[0]) < 0.02 and abs(p[1] + q[1]) < 0.02 for p, q in zip(a, b))
+    check(same, "GraphML edges run along the DOT file's lines")
+    check(arrows_ok, "GraphML arrows on relations only")
 
     # The relations table: Python's csv module, then the round trip through the import.
     with open(os.path.join(tmp, "exc.csv"), newline="", encoding="utf-8") as f:

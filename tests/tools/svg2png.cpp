@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG file to a PNG image with Qt's SVG renderer: a second reader for the SVG
 // pictures the program writes (the metafile converter's output and the SVG export).
 #include <QGuiApplication>
@@ -5,11 +6,13 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: svg2png IN.svg OUT.png\n");
+    // With a size: a square icon of that many pixels on a transparent ground.
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: svg2png IN.svg OUT.png [SIZE]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,9 +22,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "svg2png: %s: not a readable SVG file\n", argv[1]);
         return 1;
     }
-    QSize size = svg.defaultSize();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    const int icon = argc == 4 ? std::atoi(argv[3]) : 0;
+    QSize size = icon > 0 ? QSize(icon, icon) : svg.defaultSize();
+    QImage image(size, icon > 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(icon > 0 ? Qt::transparent : Qt::white);
     QPainter painter(&image);
     svg.render(&painter);
     painter.end();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppSettings.h"
 
 #include <cctype>
@@ -101,6 +102,13 @@ void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor)
         app.m_diagramFont.lfHeight = -10;
     if (app.m_diagramFont.lfWeight == 0)
         app.m_diagramFont.lfWeight = 400;
+
+    // Read as text: an unreadable value must not count as 0, which turns the copies off.
+    const std::string interval = store.GetProfileString(S(IDS_SECTION_RECOVERY), S(IDS_VALUE_RECOVERY_INTERVAL), "");
+    char* end = nullptr;
+    const long seconds = std::strtol(interval.c_str(), &end, 10);
+    const bool valid = !interval.empty() && end && *end == '\0' && seconds >= 0 && seconds <= 24 * 3600;
+    app.m_nRecoverySeconds = valid ? static_cast<int32_t>(seconds) : HM_AppContext::kDefaultRecoverySeconds;
 }
 
 void HM_SaveAppSettings(const HM_AppContext& app)
@@ -116,6 +124,7 @@ void HM_SaveAppSettings(const HM_AppContext& app)
     store.WriteProfileInt(layout, S(IDS_VALUE_DIRECTION), app.m_bDirectionDefault);
     store.WriteProfileInt(layout, S(IDS_VALUE_3DLOOK), app.m_b3dLook);
     store.WriteProfileString(layout, S(IDS_VALUE_FONT), FormatFontString(app.m_diagramFont));
+    store.WriteProfileInt(S(IDS_SECTION_RECOVERY), S(IDS_VALUE_RECOVERY_INTERVAL), app.m_nRecoverySeconds);
 }
 
 HM_FramePlacement HM_ParseFramePlacement(const std::string& pos, int iconic, int maximized)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's own settings in the per-user store: the diagram colours, the grid of new
 // diagrams, the view-switch defaults and the main window's placement. The desktop program reads
@@ -12,6 +13,7 @@ enum : unsigned {
     IDS_SECTION_COLORS = 501,
     IDS_SECTION_LAYOUT = 502,
     IDS_SECTION_DIAGRAM = 503,
+    IDS_SECTION_RECOVERY = 504,
     IDS_VALUE_POSITIONS = 508,
     IDS_VALUE_LEVELS = 509,
     IDS_VALUE_GRID = 510,
@@ -21,6 +23,7 @@ enum : unsigned {
     IDS_VALUE_FRAME_POS = 514,
     IDS_VALUE_FRAME_ICONIC = 515,
     IDS_VALUE_FRAME_MAXIMIZED = 516,
+    IDS_VALUE_RECOVERY_INTERVAL = 517,
 };
 
 // String id of the value name under which colour `index` is stored.
@@ -35,7 +38,8 @@ HM_COLORREF HM_ParseColorValue(const std::string& text, HM_COLORREF def);
 // The 18 diagram colours as stored, or their defaults where none is stored.
 void HM_LoadDiagramColors(HM_COLORREF colors[HMCLR_COUNT], HM_COLORREF windowColor);
 
-// Colours, grid size (raised to at least 10 positions and 2 levels), view switches and the font.
+// Colours, grid size (raised to at least 10 positions and 2 levels), view switches, the font and
+// the recovery interval (0 turns the copies off; a negative or unreadable value gives the default).
 // `windowColor` is the default of the background colour.
 void HM_LoadAppSettings(HM_AppContext& app, HM_COLORREF windowColor);
 void HM_SaveAppSettings(const HM_AppContext& app);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/CHarrisMatrixDoc.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ void CHarrisMatrixDoc::DeleteContents()
     ClearRedo();
     m_nTransactionDepth = 0;
     m_nNextGroupNumber = 1;
+    m_phases.clear();
+    m_nNextPhaseId = 1;
 }
 
 void CHarrisMatrixDoc::ResizeLevelArrays(int32_t levels)

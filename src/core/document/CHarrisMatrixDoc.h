@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "model/HMCRelation.h"
 #include "model/HMCStratum.h"
 #include "model/HMCSubRelation.h"
+#include "model/HM_Phase.h"
 #include "platform/Document.h"
 #include "platform/PtrList.h"
 #include "printing/CPrintPageInfo.h"
@@ -99,9 +101,10 @@ public:
     // Sets the list handles, rebuilds the level index and sizes the tracks after loading.
     void AfterLoad();
     // The .hm image of the document in memory: reading (Serialize + AfterLoad; throws, leaving
-    // the document empty) and writing (current layout).
+    // the document empty) and writing (current layout); `sizeHint` (the size of an earlier
+    // image) spares the growing of the buffer, which costs a large diagram a third of the time.
     void LoadFromMemory(const uint8_t* data, std::size_t size);
-    std::vector<uint8_t> SaveToMemory();
+    std::vector<uint8_t> SaveToMemory(std::size_t sizeHint = 0);
 
     // ---- structure ----
     bool SetGridSize(int32_t positions, int32_t levels);
@@ -226,6 +229,32 @@ public:
     void SplitLaterRelations(HMCStratum* stratum);
     void SplitEarlierRelations(HMCStratum* stratum);
 
+    // ---- phases ----
+    // Each edit below is one undo step (recorded like any edit, released at once with undo
+    // recording off, as a bulk import runs) and tells the views to redraw; a refused edit
+    // leaves the error pending and changes nothing.
+    // A new phase after the existing ones (the earliest so far), in the next default colour;
+    // returns its index, or -1 when the name is empty or taken.
+    int32_t AddPhase(const std::string& name, const std::string& period = {}, const std::string& dating = {});
+    // New texts and colour for the phase at `index`.
+    bool ModifyPhase(int32_t index, const std::string& name, const std::string& period, const std::string& dating,
+                     HM_COLORREF color);
+    // The phase at `index` moved to index `to`, the others keeping their order.
+    bool MovePhase(int32_t index, int32_t to);
+    // The phase removed; its strata then belong to none (undo gives them back).
+    bool DeletePhase(int32_t index);
+    // Every stratum of `strata` put into the phase at `index`, or into none with -1.
+    bool AssignPhase(const std::vector<HMCStratum*>& strata, int32_t index);
+    // Index in m_phases of the stratum's phase, -1 for none.
+    int32_t PhaseIndexOf(const HMCStratum* stratum) const;
+    const HM_Phase* PhaseOf(const HMCStratum* stratum) const;
+    // Index of the phase with this id, -1 when no phase has it.
+    int32_t PhaseIndexById(int32_t id) const;
+    // Index of the phase with this name, -1 when none has it.
+    int32_t FindPhase(const std::string& name) const;
+    // The colour a new phase at `index` gets.
+    static HM_COLORREF DefaultPhaseColor(std::size_t index);
+
     // ---- import and export ----
     // Reads a list file into this (new) document; reports file errors itself.
     bool ImportDiagram(const std::filesystem::path& path);
@@ -269,6 +298,14 @@ public:
     HM_CycleGuard* m_pCycleGuard = nullptr;
     CPrintPageInfo m_pageInfo;
     CDiagramProperties m_properties;
+    // Phases, latest first; stored in a trailer after the diagram settings, absent without phases.
+    std::vector<HM_Phase> m_phases;
+    // Ids are never given twice in one document, so a stratum of a deleted phase stays out of
+    // every later one.
+    int32_t m_nNextPhaseId = 1;
+    // The layouts keep each phase in a band of whole levels; off for a layout without bands.
+    // Not stored.
+    int32_t m_bPhaseBands = 1;
 
 private:
     // A replayed transaction records each command again as it executes it.

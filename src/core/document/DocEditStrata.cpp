@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing operations on nodes: strata, surfaces, equal sets and dummies.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merging two strata (or a stratum and an equal set) into one equal set.
 #include <algorithm>
 #include <unordered_map>

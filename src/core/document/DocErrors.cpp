@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generate as a command: running out of memory is a message, and the diagram stays as it was.
 #include <new>
 

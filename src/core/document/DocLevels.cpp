@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The node list and its level index: insertion, removal and shifting of nodes within a level.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks run once per file read, over diagrams of millions of objects: each list is walked
 // once, and what would need a set of pointers is found by counting instead. A link stored on
 // two sides is sound when each entry of one side has its counterpart, neither side lists an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routes of relations: the dummies and segments that carry a relation across levels.
 #include <algorithm>
 #include <unordered_set>

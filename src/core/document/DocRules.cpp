@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relation rules: the checks made before a relation is created and the search for cycles of
 // later-than, contemporary and equal relations.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a whole diagram: the current layout, the legacy layout, and the checks
 // that keep a damaged file from leaving a half-built or unsafe document behind.
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocLoadChecks.h"
+#include "document/DocPhaseTrailer.h"
 #include "io/FileError.h"
 #include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
@@ -98,6 +100,7 @@ void StoreCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
     ar.WriteInt(doc.m_nNextGroupNumber);
     doc.m_pageInfo.Serialize(ar);
     doc.m_properties.Serialize(ar);
+    HM_WritePhaseTrailer(doc, ar);
 }
 
 // Strata and dummies read in their schema-0 layout carry no links of their own; in a current
@@ -165,6 +168,7 @@ void LoadCurrent(CHarrisMatrixDoc& doc, CArchive& ar)
     if (!unique || listed != ar.CreatedCount())
         Fail(CArchiveException::badIndex);
     LinkSchema0Bodies(doc, ar.m_schema0Objects);
+    HM_ReadPhaseTrailer(doc, ar);
 }
 
 template <class T, class Map>
@@ -414,9 +418,10 @@ void CHarrisMatrixDoc::LoadFromMemory(const uint8_t* data, std::size_t size)
     AfterLoad();
 }
 
-std::vector<uint8_t> CHarrisMatrixDoc::SaveToMemory()
+std::vector<uint8_t> CHarrisMatrixDoc::SaveToMemory(std::size_t sizeHint)
 {
     std::vector<uint8_t> bytes;
+    bytes.reserve(sizeHint);
     CArchive ar(bytes);
     Serialize(ar);
     return bytes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What documents take from the application: the grid of new diagrams, the default diagram
 // settings and the import/export state. The desktop program fills it from the settings store at
@@ -72,6 +73,9 @@ struct HM_AppContext {
     int32_t m_bGridDefault = 1;
     int32_t m_bDirectionDefault = 1;
     int32_t m_b3dLook = 1;
+    // Seconds between two recovery copies of a modified diagram; 0: none are made.
+    int32_t m_nRecoverySeconds = kDefaultRecoverySeconds;
+    static constexpr int32_t kDefaultRecoverySeconds = 120;
     bool m_bImporting = false;
     // The import lays the new diagram out with the compact layout instead of Generate.
     bool m_bCompactImport = false;

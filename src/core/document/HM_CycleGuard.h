@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cheap proof that an edit closes no cycle, for callers that create many relations in a row
 // (the list import). It keeps a rank for every stratum such that each later-than relation leads

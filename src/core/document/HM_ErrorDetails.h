@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The detail lines of an error that comes with more than one line: the steps of a cycle (code 5)
 // and the problems of an import (code 6). What the error details window shows.

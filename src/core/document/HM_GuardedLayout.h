@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A layout run as a command: running out of memory (or a cancel in the computing step) is a
 // message, and the diagram stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splitting one member off an equal set into a stratum of its own, which takes over the set's
 // relations that the caller names; with the last member, the set is dissolved into that stratum.

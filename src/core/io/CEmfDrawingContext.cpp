@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/CEmfDrawingContext.h"
 
 #include <uemf.h>
@@ -96,8 +97,10 @@ void CEmfDrawingContext::Sync(bool withFont)
     Emitted& e = m_emitted;
     const bool all = !e.known;
     if (all || !(s.pen == e.pen)) {
-        // Widths of 0 or 1 logical unit draw one device pixel, whatever the mapping.
-        const int32_t width = s.pen.width <= 1 ? 0 : RecordLength(s.pen.width, false);
+        // Widths of 0 or 1 logical unit draw one device pixel, whatever the mapping. Written as
+        // the width of one reference pixel, not as 0: some readers draw a pen of width 0 not at all.
+        const int32_t pixel = std::max((kRecordDpi + m_nRefDpiX / 2) / m_nRefDpiX, 1);
+        const int32_t width = s.pen.width <= 1 ? pixel : std::max(RecordLength(s.pen.width, false), pixel);
         uint32_t style = s.pen.style == HM_PS_NULL ? U_PS_NULL : s.pen.style == HM_PS_DOT ? U_PS_DOT : U_PS_SOLID;
         U_POINT w;
         w.x = width;
@@ -208,9 +211,16 @@ std::vector<uint32_t> CEmfDrawingContext::Advances(const std::u16string& text)
 void CEmfDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const HM_Rect* rect,
                                     const std::string& text)
 {
+    // An empty text marks nothing unless it fills its rectangle (an unnamed group, a stratum
+    // without label).
+    if (text.empty() && !((options & HM_ETO_OPAQUE) && rect))
+        return;
     Sync(true);
     std::u16string u = Utf16FromCp1252(text);
     std::vector<uint32_t> dx = Advances(u);
+    // The record needs an advance array even for no characters.
+    if (dx.empty())
+        dx.push_back(0);
     HM_Rect clip = rect ? Record(*rect) : HM_Rect();
     const HM_Point at = LPtoDP(HM_Point{x, y});
     uint32_t emfOptions = 0;
@@ -219,7 +229,7 @@ void CEmfDrawingContext::ExtTextOut(int32_t x, int32_t y, unsigned options, cons
     if ((options & HM_ETO_OPAQUE) && rect)
         emfOptions |= U_ETO_OPAQUE;
     char* emrtext = emrtext_set(point32_set(at.x, at.y), static_cast<U_NUM_STR>(u.size()), 2, u.data(), emfOptions,
-                                ToRectl(clip), dx.empty() ? nullptr : dx.data());
+                                ToRectl(clip), dx.data());
     if (!emrtext) {
         m_bValid = false;
         return;

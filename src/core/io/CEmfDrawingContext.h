@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing context that records what is drawn as enhanced-metafile records, in memory, so that
 // the finished file can go through the safe output file. The records hold coordinates of a

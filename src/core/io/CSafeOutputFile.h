@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files written by the program go first to a temporary file next to the target, which replaces
 // the target only once everything is written: a failed or abandoned write leaves an existing
-// file as it was.
+// file as it was. Where the file system allows, the temporary file has no name until the
+// commit, so that not even a killed program leaves it behind; elsewhere it is a hidden file
+// whose name holds the writing process's id, and a later write of the same target removes the
+// ones whose process is gone.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,11 +33,21 @@ public:
 
     const std::filesystem::path& GetTarget() const { return m_target; }
 
+    // Off, every file is written under a hidden name as on file systems without unnamed files
+    // (for the tests of that way on a file system that has both).
+    static void AllowUnnamedFiles(bool allowed);
+
 private:
+    // A hidden name beside the target for the data of `m_fd`, registered for removal on a
+    // signal; the descriptor is given that name. Throws CFileException.
+    void NameTemporary(bool create);
+    void ReleaseTemporary();
+
     int m_fd = -1;
     std::filesystem::path m_target;
-    std::filesystem::path m_temp;
-    int m_nCleanupSlot = -1;  // the temporary file's entry for removal on a signal
+    std::string m_stem;            // the start of the hidden names for this target
+    std::filesystem::path m_temp;  // empty while the file has no name
+    int m_nCleanupSlot = -1;       // the temporary file's entry for removal on a signal
 };
 
 // Opens the safe output file; on failure fills `error` (when given) and returns false.

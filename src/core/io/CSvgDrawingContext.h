@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing context that writes what is drawn as SVG elements straight onto a stream, so that a
 // picture of any size needs no more memory than one element. Coordinates are the reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JSON list of Cytoscape.js elements, as phasing tools and Cytoscape itself write them: nodes
 // with an id, a label and a class, edges with a source, a target and a relation. Context nodes
 // become units; phase and group nodes (by class) are phases of the units they hold (as compound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's import commands: a list file or a relations table read into a new diagram,
 // told apart by the file name and content. A file from which no unit is read imports nothing
 // and fails.

@@ -1,42 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphviz DOT: the diagram for general graph tools, placed as laid out here.
 #include <charconv>
+#include <cmath>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
 #include "platform/Codepage.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
+// Graphviz reads no quoted string longer than 16,384 characters: longer ones are written as
+// pieces joined by '+', which it puts together again. An escape is never cut.
+constexpr std::size_t kMaxPiece = 8192;
+
+class DotString {
+public:
+    void Add(std::string_view unit)
+    {
+        if (m_nPiece > 0 && m_nPiece + unit.size() > kMaxPiece) {
+            m_text += "\" +\n    \"";
+            m_nPiece = 0;
+        }
+        m_text += unit;
+        m_nPiece += unit.size();
+    }
+    std::string Close() { return m_text + '"'; }
+
+private:
+    std::string m_text = "\"";
+    std::size_t m_nPiece = 0;
+};
+
 // A DOT string in quotes that stays plain ASCII: every other character as a numeric entity, which
 // Graphviz resolves in all its strings; "&" for the same reason as an entity too. Line breaks
 // become the centred-line escape; other control characters are dropped.
 std::string Quote(const std::string& cp1252)
 {
-    std::string out = "\"";
+    DotString out;
     std::u16string text = Utf16FromCp1252(cp1252);
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
+            const char escaped[] = {'\\', static_cast<char>(c)};
+            out.Add(std::string_view(escaped, 2));
         } else if (c == '&') {
-            out += "&amp;";
+            out.Add("&amp;");
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-            out += "\\n";
+            out.Add("\\n");
         } else if (c < 0x20 || c == 0x7F) {
             continue;
         } else if (c < 0x80) {
-            out += static_cast<char>(c);
+            const char plain = static_cast<char>(c);
+            out.Add(std::string_view(&plain, 1));
         } else {
-            out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+            out.Add("&#" + std::to_string(static_cast<unsigned>(c)) + ";");
         }
     }
-    return out + "\"";
+    return out.Close();
+}
+
+// "x,y " with two decimals each, in `buffer`: routes of large diagrams run to millions of points.
+// Coordinates come from 32-bit view units, so that the buffer holds any of them.
+std::string_view Point(const HM_GraphPoint& p, char (&buffer)[64])
+{
+    char* end = std::to_chars(buffer, buffer + 31, p.x, std::chars_format::fixed, 2).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, buffer + 62, p.y, std::chars_format::fixed, 2).ptr;
+    *end++ = ' ';
+    return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+// Takes `depth` off the end of a line; false when the line is not longer than that.
+bool CutEnd(std::vector<HM_GraphPoint>& line, double depth)
+{
+    double length = 0;
+    for (std::size_t i = 1; i < line.size(); ++i)
+        length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    if (!(length > depth))
+        return false;
+    while (line.size() >= 2) {
+        HM_GraphPoint& b = line.back();
+        const HM_GraphPoint& a = line[line.size() - 2];
+        const double piece = std::hypot(b.x - a.x, b.y - a.y);
+        if (piece > depth) {
+            const double keep = (piece - depth) / piece;
+            b = {a.x + (b.x - a.x) * keep, a.y + (b.y - a.y) * keep};
+            return true;
+        }
+        depth -= piece;
+        line.pop_back();
+    }
+    return false;
+}
+
+// Graphviz takes an edge's route as a B-spline of 3n+1 points: each straight piece is a cubic
+// whose control points lie on it. The direction box becomes a box arrowhead whose tip ("e") is at
+// the earlier stratum; such a head is 8 points deep at arrowsize 1, so the size makes it as deep
+// as the drawn box.
+std::string EdgeAttributes(const HM_GraphRoute& route)
+{
+    std::vector<HM_GraphPoint> line = route.points;
+    if (line.size() < 2)
+        return {};
+    DotString pos;
+    std::string size;
+    char buffer[64];
+    if (route.arrowDepth > 0 && CutEnd(line, route.arrowDepth)) {
+        pos.Add("e,");
+        pos.Add(Point(route.points.back(), buffer));
+        size = ", arrowsize=" + HM_GraphNumber(route.arrowDepth / 8.0);
+    } else {
+        size = ", arrowhead=none";
+    }
+    pos.Add(Point(line.front(), buffer));
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const HM_GraphPoint& a = line[i - 1];
+        const HM_GraphPoint& b = line[i];
+        pos.Add(Point({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3}, buffer));
+        pos.Add(Point({a.x + (b.x - a.x) * 2 / 3, a.y + (b.y - a.y) * 2 / 3}, buffer));
+        pos.Add(Point(b, buffer));
+    }
+    std::string text = pos.Close();
+    text.erase(text.size() - 2, 1);  // the blank after the last point
+    return " [pos=" + text + size + "]";
 }
 }  // namespace
 
@@ -47,25 +140,36 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
     const std::unordered_map<const HMCStratum*, std::size_t> index = HM_GraphNodeIndex(nodes);
 
     out << "digraph " << Quote(doc.GetTitle()) << " {\n";
-    // Sizes are the drawing's own: labels keep the view's font height, boxes do not grow.
-    out << "  node [shape=box, style=rounded, fixedsize=true, fontsize="
-        << HM_GraphNumber(view.m_nFontHeight * 72.0 / 1000.0) << "];\n";
+    // Sizes and colours are the drawing's own: labels keep the view's font and its height, boxes
+    // do not grow.
+    const HM_COLORREF* colors = view.m_colors;
+    out << "  node [shape=box, style=\"rounded,filled\", fixedsize=true, fontname="
+        << Quote(view.m_diagramFont.lfFaceName) << ", fontsize=" << HM_GraphNumber(view.m_nFontHeight * 72.0 / 1000.0)
+        << ", color=\"" << HM_GraphColor(colors[HMCLR_STRATUM]) << "\", fillcolor=\""
+        << HM_GraphColor(colors[HMCLR_STRATUM_BK]) << "\", fontcolor=\"" << HM_GraphColor(colors[HMCLR_LABEL])
+        << "\"];\n";
+    // Edges without a route of their own (not drawn in the view) get Graphviz's.
+    out << "  edge [color=\"" << HM_GraphColor(colors[HMCLR_RELATION])
+        << "\", arrowhead=" << (view.m_bShowDirection ? "box" : "none") << "];\n";
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const HM_GraphNode& n = nodes[i];
         out << "  n" << i << " [label=" << Quote(n.stratum->GetLabel(-1));
-        if (n.stratum->m_nKind == 1 && !dynamic_cast<const HMCComposite*>(n.stratum))
-            out << ", shape=ellipse, style=solid";
+        if (n.surface)
+            out << ", shape=ellipse, style=filled, color=\"" << HM_GraphColor(colors[HMCLR_SURFACE])
+                << "\", fillcolor=\"" << HM_GraphColor(colors[HMCLR_SURFACE_BK]) << "\", fontcolor=\""
+                << HM_GraphColor(colors[HMCLR_SURFACE_LABEL]) << '"';
         std::string comment = n.stratum->GetComment(-1);
         if (!comment.empty())
             out << ", tooltip=" << Quote(comment);
-        out << ", pos=\"" << HM_GraphNumber(n.x) << ',' << HM_GraphNumber(n.y) << "\", width=" << HM_GraphNumber(n.width / 72.0)
-            << ", height=" << HM_GraphNumber(n.height / 72.0) << "];\n";
+        out << ", pos=\"" << HM_GraphNumber(n.x) << ',' << HM_GraphNumber(n.y) << "\", width=" << HM_GraphNumber(n.width / 72.0, 4)
+            << ", height=" << HM_GraphNumber(n.height / 72.0, 4) << "];\n";
     }
     for (const HMCRelation* r : doc.m_relationList) {
         auto later = index.find(r->m_pLater);
         auto earlier = index.find(r->m_pEarlier);
         if (later != index.end() && earlier != index.end())
-            out << "  n" << later->second << " -> n" << earlier->second << ";\n";
+            out << "  n" << later->second << " -> n" << earlier->second << EdgeAttributes(HM_GraphRouteOf(view, r))
+                << ";\n";
     }
     for (const HMCConRelation* group : doc.m_groupList) {
         out << "  subgraph { rank=same;";
@@ -73,6 +177,16 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
             if (auto it = index.find(m); it != index.end())
                 out << " n" << it->second << ';';
         out << " }\n";
+    }
+    // Each phase a cluster with its name.
+    for (std::size_t p = 0; p < doc.m_phases.size(); ++p) {
+        std::string members;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (doc.PhaseIndexOf(nodes[i].stratum) == static_cast<int32_t>(p))
+                members += " n" + std::to_string(i) + ';';
+        if (!members.empty())
+            out << "  subgraph cluster_phase" << p << " { label=" << Quote(doc.m_phases[p].m_strName) << ';' << members
+                << " }\n";
     }
     out << "}\n";
     if (!out)

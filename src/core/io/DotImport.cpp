@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Graphviz DOT, parsed by Graphviz's own cgraph library. Edges of a digraph are later -> earlier
 // (tail above head), those of an undirected graph or with dir=none contemporary; a rank=same
 // subgraph is a contemporary group (as our own export writes groups), a cluster a phase.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an export says about the labels its file cannot carry as they are: the ones it shortened
 // and the ones that will not read back (a stratum without a label, a name that the format's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors of the file layer, and the one message with which every file and archive failure is
 // shown to the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a graph file into a new document: the reader chosen by the file's extension, then the
 // diagram made by the graph builder.
 #include "io/GraphImport.h"

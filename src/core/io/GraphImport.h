@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the files of graph tools into a new document: GraphML (yEd's, with its node labels, and
 // our own export), Graphviz DOT and a JSON list of Cytoscape.js elements. Nodes become units by

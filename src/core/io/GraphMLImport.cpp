@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GraphML: the files of yEd and of the Extended Matrix tools (labels in yEd's graphics, epochs as
 // the rows of a swimlane table, phases as group nodes) and our own export (plain data keys,
 // which win over yEd's graphics when a file has both). Parsed with expat.

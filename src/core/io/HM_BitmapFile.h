@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 24-bit device-independent bitmap file: a 14-byte file header, a 40-byte information
 // header and rows of blue, green, red bytes, each padded to a multiple of four bytes, the bottom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export formats (the filter entries of the Export dialog, by their 1-based index), the
 // writer behind each and the file handling and messages they share. Writers that need a raster

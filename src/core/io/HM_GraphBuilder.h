@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram of an imported graph file. Each reader hands over its nodes (units, merged by label
 // in the order they first appear), their comments, phases and kinds, and its edges as facts; the
 // builder makes the strata, relations, contemporary groups and equal sets as the other imports
-// do, with every fact it cannot use as a problem line. What the diagram has no place for is
+// do (HM_ImportFacts), with every fact it cannot use as a problem line. What the diagram has no place for is
 // counted and told in one line per kind of thing, not one per node or edge.
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/HM_ImportEdits.h"
+#include "io/HM_ImportFacts.h"
 #include "io/RelationVocabulary.h"
 #include "model/HMCStratum.h"
 
@@ -25,7 +26,7 @@ public:
     static constexpr uint32_t kNoUnit = UINT32_MAX;
     // What a problem line about a fact starts with, from its units and the place of the input it
     // came from; by default "Edge A - B: ".
-    using FactPrefix = std::function<std::string(const std::string& a, const std::string& b, uint64_t origin)>;
+    using FactPrefix = HM_ImportFacts::FactPrefix;
     // Longer labels are refused: a label is drawn on one line, and the grid has to hold it.
     static constexpr std::size_t kMaxLabel = HMC_MAX_LABEL;
 
@@ -48,13 +49,13 @@ public:
     // UTF-8 texts added to the unit's comment, "; " between them; a text it holds already is not
     // added again (a unit given by two nodes).
     void AddComment(uint32_t unit, const std::string& text);
-    // Phases are kept as comment text: "Phase 2".
+    // The unit's phase (UTF-8), made a phase of the diagram.
     void AddPhase(uint32_t unit, const std::string& phase);
     // A fact between two units; `origin` (a row, say) orders its problems and goes to the prefix.
     void AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t origin = 0);
     // An edge between two nodes of the file, given after both nodes.
     void AddEdge(const std::string& from, const std::string& to, HM_Relation relation);
-    void SetFactPrefix(FactPrefix prefix) { m_prefix = std::move(prefix); }
+    void SetFactPrefix(FactPrefix prefix) { m_facts.SetFactPrefix(std::move(prefix)); }
 
     // A problem line in the document's code page, or one from UTF-8 text.
     void AddProblem(const std::string& text) { m_edits.AddProblem(text); }
@@ -62,7 +63,7 @@ public:
     // the count, comes once at the end.
     void NotUsed(unsigned messageId, const std::string& name);
 
-    std::size_t UnitCount() const { return m_labels.size(); }
+    std::size_t UnitCount() const { return m_facts.UnitCount(); }
     // Second phase: strata, relations, contemporary groups, equal sets; the problems become the
     // pending error. False when not one stratum was made.
     bool CreateDiagram();
@@ -71,38 +72,16 @@ public:
     std::string Text(const std::string& utf8);
 
 private:
-    struct Fact {
-        uint32_t a;
-        uint32_t b;
-        uint64_t origin;
-    };
-    void CreateStrata();
-    void CreatePairs(const std::vector<Fact>& facts, int type);
-    std::string Prefix(const Fact& fact) const { return m_prefix(m_labels[fact.a], m_labels[fact.b], fact.origin); }
-    HMCStratum* NodeOf(uint32_t unit) { return m_made[Root(unit)]; }
-    uint32_t Root(uint32_t unit);
-
     CHarrisMatrixDoc& m_doc;
-    HM_ImportEdits m_edits;
-    std::unordered_map<std::string, uint32_t> m_ids;
+    HM_ImportFacts m_facts;
+    HM_ImportEdits& m_edits;
     std::unordered_map<std::string, uint32_t> m_nodes;
     std::unordered_set<std::string> m_skipped;
     std::unordered_set<std::string> m_lossy;
-    std::vector<std::string> m_labels;
-    std::vector<std::string> m_comments;
-    std::vector<bool> m_surface;
-    std::vector<Fact> m_later;  // a later than b
-    std::unordered_set<uint64_t> m_laterSeen;
-    std::vector<Fact> m_contemporary;
-    std::vector<Fact> m_equal;
     // Lines counted by (message, name), told in the order they first came up.
     std::map<std::pair<unsigned, std::string>, uint64_t> m_notUsed;
     std::vector<std::pair<unsigned, std::string>> m_notUsedOrder;
     std::map<std::string, uint64_t> m_missing;
-    // Units merged into one equal set share a root whose node is the set.
-    std::vector<uint32_t> m_parent;
-    std::vector<HMCStratum*> m_made;
-    FactPrefix m_prefix;
 };
 
 // The relation an edge's word (UTF-8) names, in the import's vocabulary of relation words and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document side of a bulk import: strata inserted and relations created one by one so that a
 // refused edit rolls back completely and becomes a problem line instead of stopping the import,

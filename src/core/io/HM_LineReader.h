@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splits a byte stream into the lines of a list file: a line ends at a line feed or at a carriage
 // return followed by a line feed; a lone carriage return stays in the line, and a last line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one list-file import: the strata created so far by label, the relations and
 // groups waiting for the second phase, and the problems collected on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/HM_SafeOutputStream.h"
 
 HM_SafeOutputBuf::HM_SafeOutputBuf(CSafeOutputFile& file, std::size_t bufferSize) : m_file(file), m_buffer(bufferSize)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output stream onto the safe output file, for the writers that produce text through a
 // std::ostream. A write failure of the file (disk full, I/O error) surfaces as the file's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/HM_TableImport.h"
 
 #include <algorithm>
@@ -59,7 +60,10 @@ bool AllEmpty(const std::vector<std::string>& fields)
 const std::string kEmpty;
 }  // namespace
 
-HM_TableImport::HM_TableImport(CHarrisMatrixDoc& doc) : m_doc(doc), m_edits(doc) {}
+HM_TableImport::HM_TableImport(CHarrisMatrixDoc& doc) : m_doc(doc), m_facts(doc), m_edits(m_facts.Edits())
+{
+    m_facts.SetFactPrefix([this](const std::string&, const std::string&, uint64_t row) { return RowPrefix(row); });
+}
 
 std::string HM_TableImport::RowPrefix(uint64_t row) const { return HM_FormatMessage(1922, {std::to_string(row), ""}); }
 
@@ -75,45 +79,22 @@ bool HM_TableImport::Unit(const std::string& label, uint64_t row, uint32_t& id)
         AddRowProblem(row, 1925, std::to_string(kMaxLabel));
         return false;
     }
-    auto [it, fresh] = m_ids.try_emplace(label, static_cast<uint32_t>(m_labels.size()));
-    if (fresh) {
-        m_labels.push_back(label);
-        m_comments.emplace_back();
-        m_surface.push_back(0);
-    }
-    id = it->second;
+    id = m_facts.Unit(label);
     return true;
 }
 
-void HM_TableImport::AddComment(uint32_t unit, const std::string& text) { AppendPart(m_comments[unit], text); }
+void HM_TableImport::AddComment(uint32_t unit, const std::string& text) { m_facts.AddComment(unit, text); }
 
 void HM_TableImport::AddType(uint32_t unit, const std::string& type)
 {
     AddComment(unit, type);
     if (HM_IsInterfaceType(type))
-        m_surface[unit] = 1;
+        m_facts.SetSurface(unit);
 }
 
 void HM_TableImport::AddFact(HM_Relation relation, uint32_t a, uint32_t b, uint64_t row)
 {
-    switch (relation) {
-    case HM_Relation::earlier:
-        std::swap(a, b);
-        [[fallthrough]];
-    case HM_Relation::later:
-        // The same relation stated twice, or from both ends, is one relation.
-        if (m_laterSeen.insert(static_cast<uint64_t>(a) << 32 | b).second)
-            m_later.push_back({a, b, row});
-        break;
-    case HM_Relation::equal:
-        m_equal.push_back({a, b, row});
-        break;
-    case HM_Relation::contemporary:
-        m_contemporary.push_back({a, b, row});
-        break;
-    default:
-        break;
-    }
+    m_facts.AddFact(relation, a, b, row);
 }
 
 void HM_TableImport::ReportUnusedColumns(const std::vector<std::string>& header)
@@ -258,8 +239,10 @@ void HM_TableImport::ReadMetadata(const HM_TableReader::Row& row, const std::str
         return;
     if (t == "class" || t == "type")
         AddType(unit, value);
-    else if (t == "subgroup" || t == "group")
-        AddComment(unit, Named(t == "group" ? "Group" : "Subgroup", value));
+    else if (t == "subgroup" || t == "phase")
+        m_facts.Phases().SetPhase(unit, value);
+    else if (t == "group" || t == "period")
+        m_facts.Phases().SetPeriod(unit, value);
     else if (t == "label" && value != label)
         AddComment(unit, Named("Label", value));
     else if (t != "label")
@@ -277,7 +260,7 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
     }
     if (!Unit(f[unitColumn], row.number, unit))
         return;
-    std::string description, type, phase, period;
+    std::string description, type;
     for (std::size_t i = 0; i < f.size() && i < m_layout.roles.size(); ++i) {
         const std::string& cell = f[i];
         if (cell.empty())
@@ -305,54 +288,23 @@ void HM_TableImport::ReadUnitRow(const HM_TableReader::Row& row)
         case HM_ColumnRole::type:
             AppendPart(type, cell);
             if (HM_IsInterfaceType(cell))
-                m_surface[unit] = 1;
+                m_facts.SetSurface(unit);
             break;
-        case HM_ColumnRole::phase: AppendPart(phase, Named("Phase", cell)); break;
-        case HM_ColumnRole::period: AppendPart(period, Named("Period", cell)); break;
+        case HM_ColumnRole::phase:
+            // A bare number names little on its own: "Phase 2"; a name stays as it is.
+            m_facts.Phases().SetPhase(unit, std::isdigit(static_cast<unsigned char>(cell[0])) ? "Phase " + cell : cell);
+            break;
+        case HM_ColumnRole::period: m_facts.Phases().SetPeriod(unit, cell); break;
         default: break;
         }
     }
     AppendPart(description, type);
-    AppendPart(description, phase);
-    AppendPart(description, period);
     AddComment(unit, description);
-}
-
-uint32_t HM_TableImport::Root(uint32_t unit)
-{
-    while (m_parent[unit] != unit) {
-        m_parent[unit] = m_parent[m_parent[unit]];
-        unit = m_parent[unit];
-    }
-    return unit;
-}
-
-HMCStratum* HM_TableImport::NodeOf(uint32_t unit) { return m_nodes[Root(unit)]; }
-
-void HM_TableImport::CreateStrata()
-{
-    int64_t next = 2;
-    m_nodes.assign(m_labels.size(), nullptr);
-    m_parent.resize(m_labels.size());
-    m_edits.SetOrder(std::numeric_limits<uint64_t>::max());
-    for (uint32_t u = 0; u < m_labels.size(); ++u) {
-        m_parent[u] = u;
-        auto* stratum = new HMCStratum(1, 0);
-        stratum->SetLabel(m_labels[u], 0);
-        stratum->m_strComment = std::move(m_comments[u]);
-        stratum->m_nKind = m_surface[u];
-        if (m_edits.AppendStratum(stratum, next))
-            m_nodes[u] = stratum;
-        else
-            m_edits.AddProblem(HM_FormatMessage(45005, {m_labels[u]}));
-        m_edits.Step();
-    }
-    std::vector<std::string>().swap(m_comments);
 }
 
 bool HM_TableImport::CreateDiagram()
 {
-    if (m_labels.empty()) {
+    if (m_facts.UnitCount() == 0) {
         // A header alone (or one endless row taken for it) would give an empty diagram without a
         // word: say that nothing was found, unless the header itself was the problem.
         if (m_layout.kind != HM_TableLayout::Kind::none || m_bFirstRow) {
@@ -363,50 +315,7 @@ bool HM_TableImport::CreateDiagram()
     }
     if (!m_title.empty() && m_doc.GetTitle().empty())
         m_doc.SetTitle(m_title);
-    m_edits.BeginSteps(m_labels.size() + m_later.size() + m_contemporary.size() + m_equal.size());
-    CreateStrata();
-    HM_ImportEdits::CycleGuardScope guard(m_doc);
-    for (const Fact& fact : m_later) {
-        HMCStratum* later = NodeOf(fact.a);
-        HMCStratum* earlier = NodeOf(fact.b);
-        m_edits.SetOrder(fact.row);
-        if (later && earlier)
-            m_edits.CreateRelation(REL_LATER, later, earlier, RowPrefix(fact.row));
-        else
-            m_edits.AddProblem(RowPrefix(fact.row) + HM_FormatMessage(40012, {m_labels[fact.a], m_labels[fact.b]}));
-        m_edits.Step();
-    }
-    std::vector<Fact>().swap(m_later);
-    CreatePairs(m_contemporary, REL_CONTEMPORARY);
-    CreatePairs(m_equal, REL_EQUAL);
-    return true;
-}
-
-void HM_TableImport::CreatePairs(const std::vector<Fact>& facts, int type)
-{
-    for (const Fact& fact : facts) {
-        HMCStratum* a = NodeOf(fact.a);
-        HMCStratum* b = NodeOf(fact.b);
-        m_edits.SetOrder(fact.row);
-        if (fact.a == fact.b) {
-            m_edits.AddProblem(RowPrefix(fact.row) + HM_ImportEdits::ReflexiveProblem(m_labels[fact.a]));
-        } else if (!a || !b) {
-            m_edits.AddProblem(RowPrefix(fact.row) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
-        } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {
-            // Already together: a fact given twice, or one that follows from others.
-        } else {
-            CObject* made = m_edits.CreateRelation(type, a, b, RowPrefix(fact.row));
-            if (made && type == REL_EQUAL) {
-                // Both nodes may be gone into the set: every unit they held now leads to it.
-                auto* set = dynamic_cast<HMCStratum*>(made);
-                uint32_t ra = Root(fact.a), rb = Root(fact.b);
-                m_parent[rb] = ra;
-                m_nodes[rb] = nullptr;
-                m_nodes[ra] = set;
-            }
-        }
-        m_edits.Step();
-    }
+    return m_facts.CreateDiagram();
 }
 
 void HM_TableImport::PublishProblems()

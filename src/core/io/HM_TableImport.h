@@ -1,17 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one table import. The layout (relations, pairs or per unit, see TableLayout.h)
 // comes from the header row when the first row reads as column names, otherwise from the width
 // of the first row. Units are collected in the order they first appear, facts as pairs of units;
-// the diagram is then made as the list import makes it: strata, relations, contemporary groups,
-// equal sets. Rows whose relation cell is a metadata tag (site, class, description, group, ...)
+// the diagram is then made as every import makes it (HM_ImportFacts). Rows whose relation cell is a metadata tag (site, class, description, group, ...)
 // describe a unit or the diagram instead.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "io/HM_ImportEdits.h"
+#include "io/HM_ImportFacts.h"
 #include "io/HM_TableReader.h"
 #include "io/RelationVocabulary.h"
 #include "io/TableLayout.h"
@@ -39,11 +37,6 @@ public:
     static constexpr std::size_t kMaxLabel = HMC_MAX_LABEL;
 
 private:
-    struct Fact {
-        uint32_t a;
-        uint32_t b;
-        uint64_t row;
-    };
     static constexpr uint32_t kNoUnit = UINT32_MAX;
 
     // The header, or the layout of a headerless table from its first data row; false when the
@@ -66,29 +59,14 @@ private:
     void AddRowProblem(uint64_t row, unsigned id, const std::string& detail = std::string());
     void ReportUnusedColumns(const std::vector<std::string>& header);
     std::string RowPrefix(uint64_t row) const;
-    void CreateStrata();
-    void CreatePairs(const std::vector<Fact>& facts, int type);
-    // The stratum or equal set that holds a unit now (null when its stratum was refused).
-    HMCStratum* NodeOf(uint32_t unit);
-    uint32_t Root(uint32_t unit);
 
     CHarrisMatrixDoc& m_doc;
-    HM_ImportEdits m_edits;
+    HM_ImportFacts m_facts;
+    HM_ImportEdits& m_edits;
     bool m_bFirstRow = true;
     HM_TableLayout m_layout;
     std::string m_title;
     // The second unit of the row before, for chained rows.
     std::string m_chain;
-    std::unordered_map<std::string, uint32_t> m_ids;
-    std::vector<std::string> m_labels;
-    std::vector<std::string> m_comments;
-    std::vector<uint8_t> m_surface;
-    std::vector<Fact> m_later;  // a later than b
-    std::unordered_set<uint64_t> m_laterSeen;
-    std::vector<Fact> m_contemporary;
-    std::vector<Fact> m_equal;
-    // Units merged into one equal set share a root whose node is the set.
-    std::vector<uint32_t> m_parent;
-    std::vector<HMCStratum*> m_nodes;
     int m_nLastProgress = -1;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splits the text of a spreadsheet table into rows of fields: comma-, semicolon- or tab-separated
 // (told by the first row), fields optionally in double quotes with doubled quotes inside, line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page: one self-contained HTML file with the diagram as inline SVG (the SVG export's own
 // painting), the facts of every unit as one JSON block, and a small viewer script and style
 // sheet of our own. Nothing is fetched: the page's security policy forbids every request and
@@ -15,6 +16,8 @@
 #include "model/HMCConRelation.h"
 #include "model/HMCRelation.h"
 #include "model/HMCSubRelation.h"
+#include "model/HM_Phase.h"
+#include "platform/Color.h"
 #include "platform/Codepage.h"
 #include "platform/DrawingContext.h"
 #include "platform/Sha256.h"
@@ -166,7 +169,28 @@ void WriteData(std::ostream& out, const CHarrisMatrixDoc& doc, const Geometry& g
         out << ']';
         first = false;
     }
-    out << "],\"phases\":[]}";
+    out << "],\"phases\":[";
+    for (std::size_t p = 0; p < doc.m_phases.size(); ++p) {
+        const HM_Phase& phase = doc.m_phases[p];
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", HM_GetRValue(phase.m_crColor),
+                      HM_GetGValue(phase.m_crColor), HM_GetBValue(phase.m_crColor));
+        out << (p ? "," : "") << "{\"name\":";
+        JsonString(out, phase.m_strName);
+        out << ",\"period\":";
+        JsonString(out, phase.m_strPeriod);
+        out << ",\"dating\":";
+        JsonString(out, phase.m_strDating);
+        out << ",\"colour\":\"" << colour << "\"}";
+    }
+    out << "]";
+    if (!doc.m_phases.empty()) {
+        out << ",\"phaseOf\":[";
+        for (std::size_t i = 0; i < g.units.size(); ++i)
+            out << (i ? "," : "") << doc.PhaseIndexOf(g.units[i]);
+        out << "]";
+    }
+    out << "}";
 }
 
 const char kBody[] = R"(</head>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The matrix as one self-contained web page to share: zoom, pan, find and follow a unit.
 struct HM_ExportRequest;

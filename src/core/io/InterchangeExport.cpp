@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export entries of the interchange formats: relations table, Graphviz DOT and GraphML.
 #include <memory>
 
@@ -10,13 +11,18 @@
 
 namespace {
 // The graph formats place the nodes as the view does at its first zoom, whatever the zoom of the
-// window the export was started from: the same file from the desktop and the command line.
+// window the export was started from: the same places from the desktop and the command line.
 bool WriteGraph(const HM_ExportRequest& r, void (*write)(const CHarrisMatrixViewCore&, std::ostream&))
 {
     CRecordingDC model({100000, 100000}, 96, false);
     CDrawingContext& screen = r.pReference ? *r.pReference : model;
     CHarrisMatrixViewCore view(r.pDoc);
     view.InitialUpdate(HM_GetApp(), screen);
+    // The lines are those of the window: straight or orthogonal, with or without direction boxes.
+    if (r.pView) {
+        view.m_bOrthogonal = r.pView->m_bOrthogonal;
+        view.m_bShowDirection = r.pView->m_bShowDirection;
+    }
     if (!view.DrawingFits()) {
         HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
         return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words people type for stratigraphic relations, in English, Italian, German, French and
 // Spanish, with the symbols and the underscore forms other recording tools write; and the unit

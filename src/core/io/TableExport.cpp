@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relations table: the facts of a diagram as rows a spreadsheet and the table import read.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -136,6 +138,10 @@ void HM_WriteRelationsTable(CHarrisMatrixDoc& doc, std::ostream& out, HM_ExportL
                 WriteRow(out, names.Of(s), s->m_strComment, "description");
         }
     }
+    // A unit's phase, for the units that have one.
+    for (const HMCStratum* node : strata)
+        if (const HM_Phase* phase = doc.PhaseOf(node))
+            WriteRow(out, names.Of(node), phase->m_strName, "phase");
     for (const HMCRelation* r : doc.m_relationList)
         WriteRow(out, names.Of(r->m_pLater), names.Of(r->m_pEarlier), "above");
     for (const HMCStratum* node : strata)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a spreadsheet table of stratigraphic relations into a new document.
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a spreadsheet table of stratigraphic relations into a new document: a relations table
 // or a per-unit table, comma-, semicolon- or tab-separated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/TableLayout.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ constexpr Name kNames[] = {
 };
 
 constexpr const char* kMetadataTags[] = {"site",        "dataset", "status", "class",    "type",  "label",
-                                         "description", "comment", "note",   "subgroup", "group"};
+                                         "description", "comment", "note",   "subgroup", "group",
+                                         "phase",       "period"};
 
 const std::unordered_map<std::string, Role>& Names()
 {

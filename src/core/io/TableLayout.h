@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the columns of a table mean: taken from its header row by the column names (in any order,
 // English and the languages of the vocabulary), or from the width of a headerless table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Temporary files that a signal must not leave behind. A write in progress registers its
 // temporary file; SIGINT, SIGTERM or SIGHUP then remove every registered file before the

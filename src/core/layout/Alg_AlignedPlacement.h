@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compact horizontal placement: four placements, each aligning every node with a median
 // neighbour above or below, scanning from the left or from the right, where that does not

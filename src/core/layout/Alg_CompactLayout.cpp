@@ -1,18 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_CompactLayout.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
 #include "layout/Alg_AlignedPlacement.h"
 #include "layout/Alg_PlacementRefinement.h"
+#include "layout/Alg_SimplexPlacement.h"
 #include "layout/Alg_DummyRouting.h"
+#include "layout/Alg_KeepLevels.h"
 #include "layout/Alg_MedianOrder.h"
 #include "layout/Alg_MergeRelations.h"
 #include "layout/Alg_NetworkSimplexLevels.h"
 #include "layout/LayoutLevelHeights.h"
 #include "layout/LayoutReduction.h"
+#include "layout/PlacementSpacing.h"
+#include "layout/PhaseBands.h"
 #include "platform/StringTable.h"
 
 IMPLEMENT_DYNAMIC(Alg_CompactLayout, Alg_Base)
@@ -25,16 +33,30 @@ constexpr unsigned IDS_COMPACT_PROGRESS = 46190;
 Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
 {
     m_pipeline.Add(std::make_unique<Alg_NetworkSimplexLevels>());
+    m_pipeline.Add(std::make_unique<Alg_KeepLevels>());
     m_pipeline.Add(std::make_unique<Alg_DummyRouting>());
     auto order = std::make_unique<Alg_MedianOrder>();
     m_pOrder = order.get();
     m_pipeline.Add(std::move(order));
     m_pipeline.Add(std::make_unique<Alg_AlignedPlacement>());
     m_pipeline.Add(std::make_unique<Alg_PlacementRefinement>());
+    auto placement = std::make_unique<Alg_SimplexPlacement>();
+    m_pPlacement = placement.get();
+    m_pipeline.Add(std::move(placement));
     m_pipeline.SetTiming([this](const HM_LayoutStepTime& step) { m_times.push_back({step.name, step.wall}); });
 }
 
 Alg_CompactLayout::~Alg_CompactLayout() = default;
+
+int64_t Alg_CompactLayout::GetPlacementPivots() const
+{
+    return m_pPlacement->GetPivots();
+}
+
+bool Alg_CompactLayout::PlacementFinished() const
+{
+    return m_pPlacement->Finished();
+}
 
 void Alg_CompactLayout::Run()
 {
@@ -75,6 +97,19 @@ void Alg_CompactLayout::BuildGraph()
         }
     }
     m_g.strataCount = m_g.obj.size();
+    bool laidOut = false;
+    for (std::size_t v = 0; v < m_g.strataCount && !laidOut; ++v)
+        laidOut = m_g.obj[v]->m_nLevel != m_g.obj[0]->m_nLevel;
+    if (laidOut)
+        for (std::size_t v = 0; v < m_g.strataCount; ++v) {
+            m_g.oldLevel.push_back(m_g.obj[v]->m_nLevel);
+            m_g.oldCentre.push_back(m_g.obj[v]->m_nPosition + m_g.width[v] / 2);
+        }
+    if (HM_LayoutUsesPhases(*doc)) {
+        m_g.phase.reserve(m_g.strataCount);
+        for (const HMCObject* node : m_g.obj)
+            m_g.phase.push_back(doc->PhaseIndexOf(dynamic_cast<const HMCStratum*>(node)));
+    }
     for (std::size_t v = 0; v < m_g.strataCount; ++v) {
         auto* s = dynamic_cast<HMCStratum*>(m_g.obj[v]);
         if (!s)
@@ -86,6 +121,11 @@ void Alg_CompactLayout::BuildGraph()
             m_g.rel.push_back(r);
             m_g.relLater.push_back(static_cast<int32_t>(v));
             m_g.relEarlier.push_back(earlier->second);
+            if (laidOut) {
+                m_g.oldRoute.emplace_back();
+                for (HMCDummy* d : r->m_dummies)
+                    m_g.oldRoute.back().push_back({d->m_nLevel, d->m_nPosition});
+            }
         }
     }
     if (!doc->m_properties.m_bReduceRelations)
@@ -100,8 +140,12 @@ void Alg_CompactLayout::BuildGraph()
         m_g.rel[kept] = m_g.rel[j];
         m_g.relLater[kept] = m_g.relLater[j];
         m_g.relEarlier[kept] = m_g.relEarlier[j];
+        if (!m_g.oldRoute.empty())
+            m_g.oldRoute[kept] = std::move(m_g.oldRoute[j]);
         ++kept;
     }
+    if (!m_g.oldRoute.empty())
+        m_g.oldRoute.resize(kept);
     m_g.rel.resize(kept);
     m_g.relLater.resize(kept);
     m_g.relEarlier.resize(kept);
@@ -122,8 +166,55 @@ bool Alg_CompactLayout::Compute(HM_LayoutProgress& progress)
         return false;
     }
     m_nCrossings = m_pOrder->GetCrossings();
+    KeepDrawingBeforeWhenNoWorse();
     m_bComputed = true;
     return true;
+}
+
+namespace
+{
+// Width from the leftmost box edge to the rightmost, and the horizontal run of every segment.
+std::pair<int64_t, int64_t> WidthAndLength(const CLayoutGraph& g)
+{
+    int64_t left = INT64_MAX, right = INT64_MIN, length = 0;
+    for (std::size_t v = 0; v < g.NodeCount(); ++v) {
+        left = std::min<int64_t>(left, g.pos[v]);
+        right = std::max<int64_t>(right, g.pos[v] + g.width[v]);
+        for (int32_t u : g.Down(static_cast<int32_t>(v)))
+            length += std::abs(static_cast<int64_t>(g.Centre(static_cast<int32_t>(v))) - g.Centre(u));
+    }
+    return {right - left, length};
+}
+}  // namespace
+
+// Laying a compact drawing out again must never make it worse: when the drawing before has the
+// same levels and routes and the new one is worse on crossings, width or relation length, the
+// drawing before is kept.
+void Alg_CompactLayout::KeepDrawingBeforeWhenNoWorse()
+{
+    std::vector<int64_t> x;
+    if (m_g.oldCentre.empty() || !m_g.OldCentres(x))
+        return;
+    CLayoutGraph old = m_g;
+    old.SortLevelsBy(x);
+    for (std::size_t v = 0; v < old.NodeCount(); ++v)
+        old.pos[v] = static_cast<int32_t>(x[v] - old.width[v] / 2);
+    if (!HM_CheckLevelSpacing(old).empty())
+        return;
+    const uint64_t oldCrossings = m_pOrder->CountAll(old);
+    const auto [oldWidth, oldLength] = WidthAndLength(old);
+    const auto [width, length] = WidthAndLength(m_g);
+    if (m_nCrossings <= oldCrossings && width <= oldWidth && length <= oldLength)
+        return;
+    // Positions from 1, as every placement leaves them.
+    int32_t least = INT32_MAX;
+    for (int32_t p : old.pos)
+        least = std::min(least, p);
+    for (int32_t& p : old.pos)
+        p += 1 - least;
+    m_g.levels = std::move(old.levels);
+    m_g.pos = std::move(old.pos);
+    m_nCrossings = oldCrossings;
 }
 
 void Alg_CompactLayout::Apply()

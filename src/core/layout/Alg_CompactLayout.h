@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compact layout: the document read into a working copy, levels of least total relation
 // length, routing into dummies, median ordering with transposition, aligned placement, each a
@@ -13,6 +14,7 @@
 #include "layout/LayoutPipeline.h"
 
 class Alg_MedianOrder;
+class Alg_SimplexPlacement;
 
 class Alg_CompactLayout : public Alg_Base
 {
@@ -42,12 +44,17 @@ public:
         double seconds;
     };
     const std::vector<PhaseTime>& GetTimes() const { return m_times; }
+    // Pivots of the simplex placement, and whether it reached the least cost in its budget.
+    int64_t GetPlacementPivots() const;
+    bool PlacementFinished() const;
 
 private:
     void BuildGraph();
+    void KeepDrawingBeforeWhenNoWorse();
     CLayoutGraph m_g;
     HM_LayoutPipeline<CLayoutGraph> m_pipeline;
     Alg_MedianOrder* m_pOrder = nullptr;
+    Alg_SimplexPlacement* m_pPlacement = nullptr;
     std::vector<PhaseTime> m_times;
     std::string m_strFault;
     uint64_t m_nCrossings = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Routing on the working copy: a relation whose strata are k levels apart gets a dummy on each
 // of the k − 1 levels between, so that every segment joins two neighbouring levels, as the

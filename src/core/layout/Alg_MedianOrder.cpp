@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_MedianOrder.h"
 
 #include <algorithm>
@@ -253,9 +254,19 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     m_slot.assign(g.obj.size(), 0);
     uint64_t best = 0;
     bool have = false;
-    for (int start = 0; start < 2; ++start) {
-        InitialOrder(g, start == 0);
-        if (!Improve(g, progress, 0.5 * start, 0.5))
+    // From the top, from the bottom, and from the drawing before when there was one.
+    const int starts = g.oldCentre.empty() ? 2 : 3;
+    for (int start = 0; start < starts; ++start) {
+        if (start < 2) {
+            InitialOrder(g, start == 0);
+        } else {
+            std::vector<int64_t> x;
+            g.OldCentres(x);
+            g.SortLevelsBy(x);
+            for (const auto& line : g.levels)
+                Renumber(line);
+        }
+        if (!Improve(g, progress, static_cast<double>(start) / starts, 1.0 / starts))
             return false;
         if (!have || m_nCrossings < best) {
             best = m_nCrossings;

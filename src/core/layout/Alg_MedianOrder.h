@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Compact crossing reduction: the order of every level by weighted-median sweeps, alternately
 // down and up, each followed by exchanges of neighbours (transposition) while they remove

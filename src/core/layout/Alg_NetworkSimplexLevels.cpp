@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_NetworkSimplexLevels.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 
 #include "layout/LayoutGraph.h"
 #include "layout/NetworkSimplex.h"
+#include "layout/PhaseBands.h"
 
 namespace
 {
@@ -49,6 +51,53 @@ std::vector<uint8_t> EdgesAgainst(int32_t n, const std::vector<int32_t>& tail, c
     return against;
 }
 }  // namespace
+
+int32_t Alg_NetworkSimplexLevels::AddPhaseConstraints(CLayoutGraph& g, int32_t classes, std::vector<int32_t>& tail,
+                                                      std::vector<int32_t>& head, std::vector<int32_t>& weight)
+{
+    g.band.clear();
+    if (g.phase.empty())
+        return classes;
+    HM_PhaseBandInput input;
+    input.classOf.assign(g.rankClass.begin(), g.rankClass.begin() + static_cast<std::ptrdiff_t>(g.strataCount));
+    input.phase = g.phase;
+    input.classes = classes;
+    for (std::size_t j = 0; j < g.rel.size(); ++j)
+        if (!m_against[j]) {
+            input.later.push_back(g.relLater[j]);
+            input.earlier.push_back(g.relEarlier[j]);
+        }
+    g.band = HM_ComputePhaseBands(input);
+    std::vector<int32_t> classBand(static_cast<std::size_t>(classes), -1);
+    std::vector<int32_t> bands;
+    for (std::size_t v = 0; v < g.strataCount; ++v)
+        if (g.band[v] >= 0) {
+            classBand[static_cast<std::size_t>(g.rankClass[v])] = g.band[v];
+            bands.push_back(g.band[v]);
+        }
+    std::sort(bands.begin(), bands.end());
+    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+    // One boundary node between each two bands that hold strata: the classes of the band above
+    // lead to it, it leads to the classes of the band below. The edges weigh nothing, so the
+    // bands bound the levels without lengthening anything they do not have to.
+    for (int32_t c = 0; c < classes; ++c) {
+        const int32_t b = classBand[static_cast<std::size_t>(c)];
+        if (b < 0)
+            continue;
+        const auto k = static_cast<int32_t>(std::lower_bound(bands.begin(), bands.end(), b) - bands.begin());
+        if (k + 1 < static_cast<int32_t>(bands.size())) {
+            tail.push_back(c);
+            head.push_back(classes + k);
+            weight.push_back(0);
+        }
+        if (k > 0) {
+            tail.push_back(classes + k - 1);
+            head.push_back(c);
+            weight.push_back(0);
+        }
+    }
+    return classes + std::max<int32_t>(static_cast<int32_t>(bands.size()) - 1, 0);
+}
 
 bool Alg_NetworkSimplexLevels::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
 {
@@ -95,7 +144,18 @@ bool Alg_NetworkSimplexLevels::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
                                  static_cast<uint32_t>(g.rankClass[static_cast<std::size_t>(g.relEarlier[j])]);
             m_against[j] = std::binary_search(dropped.begin(), dropped.end(), key) ? 1 : 0;
         }
-    NetworkSimplex solver(classes, std::move(t2), std::move(h2), std::move(w2));
+    const std::size_t relationEdges = t2.size();
+    const int32_t nodes = AddPhaseConstraints(g, classes, t2, h2, w2);
+    std::vector<int32_t> minLength;
+    if (nodes > classes) {
+        // Each boundary lies on or below the last level of the band above it and strictly
+        // above the first level of the band below: bands then share no level.
+        minLength.assign(t2.size(), 1);
+        for (std::size_t e = relationEdges; e < t2.size(); ++e)
+            minLength[e] = t2[e] >= classes ? 1 : 0;
+    }
+    NetworkSimplex solver(nodes, std::move(t2), std::move(h2), std::move(w2));
+    solver.SetMinLengths(std::move(minLength));
     const double expected = static_cast<double>(std::max<int32_t>(classes, 1));
     const bool done =
         solver.Solve([&](int64_t pivots) { return progress.Step(static_cast<double>(pivots), expected); });
@@ -141,5 +201,12 @@ std::string Alg_NetworkSimplexLevels::CheckResult(const CLayoutGraph& g) const
             return "negative level";
         top = top || g.level[v] == 0;
     }
-    return top ? std::string() : "the top level is empty";
+    if (!top)
+        return "the top level is empty";
+    // Every stratum kept in a band lies below every stratum of a band above.
+    std::vector<std::pair<int32_t, int32_t>> bandLevels;
+    for (std::size_t v = 0; v < g.band.size(); ++v)
+        if (g.band[v] >= 0)
+            bandLevels.emplace_back(g.band[v], g.level[v]);
+    return HM_CheckBandLevels(bandLevels);
 }

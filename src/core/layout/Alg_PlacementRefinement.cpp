@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_PlacementRefinement.h"
 
 #include <algorithm>
@@ -16,10 +17,6 @@ namespace
 constexpr int kMeanPasses = 6;
 constexpr int kMedianPasses = 3;
 
-// Weights of a segment by how many of its ends are dummies: straight long relations count most.
-constexpr int64_t kWeightPlain = 1;
-constexpr int64_t kWeightOneDummy = 2;
-constexpr int64_t kWeightTwoDummies = 8;
 // The median pass works in whole numbers: a node without neighbours keeps its place with this
 // weight, far below any segment's.
 constexpr int64_t kMedianScale = 1024;
@@ -31,8 +28,7 @@ bool IsDummy(const CLayoutGraph& g, int32_t v)
 
 int64_t SegmentWeight(const CLayoutGraph& g, int32_t a, int32_t b)
 {
-    const int dummies = (IsDummy(g, a) ? 1 : 0) + (IsDummy(g, b) ? 1 : 0);
-    return dummies == 2 ? kWeightTwoDummies : dummies == 1 ? kWeightOneDummy : kWeightPlain;
+    return HM_SegmentWeight(g, a, b);
 }
 
 // Nodes of a level pooled at one place by the mean of their neighbours' targets.

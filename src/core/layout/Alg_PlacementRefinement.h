@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shortens the relations of a compact placement without changing any level's order. The aligned
 // placement keeps long relations straight but packs its blocks from one side, so boxes drift
@@ -31,8 +32,12 @@ private:
     void PlaceLevelByMedian(const CLayoutGraph& g, const std::vector<int32_t>& line);
     // Least centre offsets of a level's nodes from its first, by the spacing rule.
     void Offsets(const CLayoutGraph& g, const std::vector<int32_t>& line);
+
+public:
+    // Moves everything right of columns that no level uses to the left, closing them.
     static void CloseEmptyColumns(CLayoutGraph& g);
 
+private:
     std::vector<int64_t> m_x;  // centre of every node
     std::vector<int64_t> m_offset;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/Alg_RelReduction.h"
 
 #include "document/CHarrisMatrixDoc.h"

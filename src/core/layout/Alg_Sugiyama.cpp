@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alg_Sugiyama's pipeline: the steps in order, on the document or on the working copy.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,10 @@ public:
     void CollectStrata();
     void ComputeHeights();
     void AssignLevels();
+    // The phase band of every stratum kept in one (m_phaseBand), from the document's phases.
+    void ComputePhaseBands();
+    // Empty when every stratum kept in a band lies below every stratum of a band above.
+    std::string CheckPhaseBands() const;
     // Fills the route of every relation, stratum by stratum; single failures are ignored.
     // `allowBulk` lets it build the routes in one sweep where that gives exactly what filling
     // them one by one gives.
@@ -196,6 +201,8 @@ private:
     void MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups);
 
     std::vector<HMCStratum*> m_strata;
+    // Strata kept in a phase band by the last AssignLevels, with their band (0 the latest).
+    std::unordered_map<const HMCStratum*, int32_t> m_phaseBand;
     std::unordered_map<HMCConRelation*, uint16_t> m_groupCounter;
     Graph m_g;
     // Scratch buffers reused across levels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact crossing count of one level gap of the working copy.
 #include "layout/Alg_Sugiyama.h"
 

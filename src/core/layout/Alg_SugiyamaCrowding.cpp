@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crowding measure of every level, read from the working copy.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The working copy of crossing reduction and placement: built from the document and written back.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level assignment: heights, then the width-bounded scheduling from the top.
 #include "layout/Alg_Sugiyama.h"
 
@@ -17,6 +18,8 @@
 #include "layout/Alg_MergeRelations.h"
 #include "layout/LayoutMemory.h"
 #include "layout/LevelRow.h"
+#include "layout/PhaseBands.h"
+#include "layout/PhaseGate.h"
 #include "layout/TrackAssignment.h"
 #include "platform/BackgroundTask.h"
 #include "layout/Alg_SugiyamaPhases.h"
@@ -60,7 +63,7 @@ std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_Sugiyama& a) const
         if (s->m_pConRelation && s->m_pConRelation->m_members.GetHead()->m_nLevel != s->m_nLevel)
             return "the contemporary group of " + s->m_strLabel + " lies on two levels";
     }
-    return "";
+    return a.CheckPhaseBands();
 }
 
 uint16_t& Alg_Sugiyama::GroupCounter(HMCConRelation* group)
@@ -185,14 +188,32 @@ void Alg_Sugiyama::AssignLevels()
         if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, singles, groups);
     }
+    HM_PhaseGate gate;
+    m_phaseBand.clear();
+    if (HM_LayoutUsesPhases(*doc)) {
+        ComputePhaseBands();
+        gate.Start(m_phaseBand);
+    }
+    auto offer = [&](HMCStratum* s, bool group) {
+        if (gate.Admit(s, group))
+            enqueue(group ? readyGroups : readySingles, s);
+    };
+    std::vector<HM_PhaseGate::Held> released;
+    auto release = [&](bool forced) {
+        released.clear();
+        const bool any = forced ? gate.Force(released) : (gate.Advance(released), !released.empty());
+        for (auto [s, group] : released)
+            enqueue(group ? readyGroups : readySingles, s);
+        return any;
+    };
     // Readiness order is node-list order for both queues.
     {
         std::size_t i = 0, j = 0;
         for (HMCStratum* s : m_strata) {
             if (i < singles.size() && singles[i] == s)
-                enqueue(readySingles, singles[i++]);
+                offer(singles[i++], false);
             else if (j < groups.size() && groups[j] == s)
-                enqueue(readyGroups, groups[j++]);
+                offer(groups[j++], true);
         }
     }
 
@@ -201,7 +222,11 @@ void Alg_Sugiyama::AssignLevels()
     int32_t pending = 0;
     std::vector<HMCStratum*> taken;
     std::vector<HMCStratum*> newSingles, newGroups;
-    while (!readySingles.empty() || !readyGroups.empty()) {
+    for (;;) {
+        // Nothing ready but strata of a held band: that band opens (the bands above it cannot
+        // fill).
+        if (readySingles.empty() && readyGroups.empty() && !release(true))
+            break;
         int32_t room = props.m_nMaxStrataPerLevel - pending;
         int32_t missing = props.m_nMinStrataPerLevel;
         int32_t position = 1;
@@ -264,12 +289,14 @@ void Alg_Sugiyama::AssignLevels()
                 LevelScratch(u, SCRATCH_HEIGHT) = ordinal++;
                 position += u->GetWidth() + 1;
                 ++m_nLevelled;
+                gate.Placed(u);
             }
         }
         for (HMCStratum* e : newSingles)
-            enqueue(readySingles, e);
+            offer(e, false);
         for (HMCStratum* e : newGroups)
-            enqueue(readyGroups, e);
+            offer(e, true);
+        release(false);
         level += props.m_nLevelIncrement + 1;
         if (level >= doc->m_nLevels)
             doc->SetGridSize(doc->m_nPositions, level + 5);

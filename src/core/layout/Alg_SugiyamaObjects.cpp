@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dummies and segments of the working copy made as document objects.
 #include "layout/Alg_Sugiyama.h"
 

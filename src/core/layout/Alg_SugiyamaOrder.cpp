@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crossing reduction: layer-by-layer sweeps sorting each level by its weights.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classic layout's phases, run in this order by Alg_Sugiyama::Run on the layout itself (its
 // working copy and the document). Each is found in the file of its step: AssignLevels in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Horizontal placement: the priority method with pushes along a level.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routing of long relations into dummies and segments, one by one or in one sweep.
 #include "layout/Alg_Sugiyama.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Machinery of crossing reduction and placement that only makes their sorting fast.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routing tracks of the working copy, gap by gap, as UpdateRouting would give them.
 #include "layout/Alg_Sugiyama.h"
 

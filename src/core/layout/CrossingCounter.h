@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exact crossing count between two neighbouring levels, shared by every layout and by the
 // document's own count: the segments taken in order of their upper end (lower ends ascending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compact layout as a command: cancelled or short of memory, the diagram stays as it was.
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_GuardedLayout.h"

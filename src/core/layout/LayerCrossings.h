@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exact crossing count between two neighbouring levels in O(e log n): the segments, sorted by
 // their upper end, give a sequence of lower ends whose inversions are the crossings, counted

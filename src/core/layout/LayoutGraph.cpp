@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/LayoutGraph.h"
 
 #include <algorithm>
@@ -54,4 +55,43 @@ void CLayoutGraph::BuildLevels()
     levels.assign(static_cast<std::size_t>(top + 1), {});
     for (std::size_t v = 0; v < obj.size(); ++v)
         levels[static_cast<std::size_t>(level[v])].push_back(static_cast<int32_t>(v));
+}
+
+bool CLayoutGraph::OldCentres(std::vector<int64_t>& x) const
+{
+    x.assign(obj.size(), 0);
+    bool exact = true;
+    for (std::size_t v = 0; v < strataCount; ++v) {
+        x[v] = oldCentre[v];
+        exact = exact && oldLevel[v] == oldLevel[0] + (level[v] - level[0]);
+    }
+    for (std::size_t j = 0; j < rel.size(); ++j) {
+        if (!routed[j])
+            continue;
+        const auto top = static_cast<std::size_t>(relLater[j]), bottom = static_cast<std::size_t>(relEarlier[j]);
+        const auto& route = oldRoute[j];
+        exact = exact && route.size() == routeBegin[j + 1] - routeBegin[j];
+        for (uint32_t k = routeBegin[j]; k < routeBegin[j + 1]; ++k) {
+            const auto d = static_cast<std::size_t>(routeNode[k]);
+            const int32_t old = level[d] - level[0] + oldLevel[0];
+            auto it = std::find_if(route.begin(), route.end(), [old](const auto& p) { return p.first == old; });
+            if (it != route.end()) {
+                x[d] = it->second;
+            } else {
+                exact = false;
+                const double share = static_cast<double>(level[d] - level[top]) / (level[bottom] - level[top]);
+                x[d] = x[top] + static_cast<int64_t>(share * static_cast<double>(x[bottom] - x[top]));
+            }
+        }
+    }
+    return exact;
+}
+
+void CLayoutGraph::SortLevelsBy(const std::vector<int64_t>& x)
+{
+    for (auto& line : levels)
+        std::sort(line.begin(), line.end(), [&x](int32_t a, int32_t b) {
+            const auto pa = x[static_cast<std::size_t>(a)], pb = x[static_cast<std::size_t>(b)];
+            return pa != pb ? pa < pb : a < b;
+        });
 }

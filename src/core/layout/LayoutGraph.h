@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The working copy that the compact layout's phases share: strata and relations read from the
 // document, then levels, dummies, each level's order and every node's place. The document is
@@ -26,9 +27,19 @@ struct CLayoutGraph {
     std::vector<int32_t> rankClass;
     // Empty levels between two strata levels.
     int32_t levelIncrement = 0;
+    // The drawing the diagram had before, when it was laid out (empty otherwise): every
+    // stratum's level and centre column, and every relation's dummies as (level, centre) from
+    // the top. Laying out again starts from it and keeps it when it is no worse.
+    std::vector<int32_t> oldLevel, oldCentre;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> oldRoute;
+    // By stratum: its phase index (0 the latest), -1 for none; empty when the layout keeps no
+    // phase bands.
+    std::vector<int32_t> phase;
 
     // ---- level assignment ----
     std::vector<int32_t> level;  // by node
+    // By stratum: the phase whose band it was kept in, -1 for none (empty without bands).
+    std::vector<int32_t> band;
 
     // ---- routing ----
     // Relation j runs from relLater[j] through routeNode[routeBegin[j] … routeBegin[j + 1] − 1]
@@ -61,6 +72,13 @@ struct CLayoutGraph {
     void BuildAdjacency();
     // Fills `levels` with every node in id order (the order before crossing reduction).
     void BuildLevels();
+    // The centre of every node in the drawing before (oldCentre must be filled): a stratum's
+    // own, a dummy's where its relation had a dummy on that level, otherwise on the straight line
+    // between the relation's ends. True when the drawing before is this one exactly: every
+    // stratum on its level then, every dummy found.
+    bool OldCentres(std::vector<int64_t>& x) const;
+    // Each level sorted by x (ties by id).
+    void SortLevelsBy(const std::vector<int64_t>& x);
     // The centre column of a node, as the document computes it for tracks and dummies.
     int32_t Centre(int32_t v) const
     {

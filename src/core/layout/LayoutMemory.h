@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory a layout will take, checked before it takes it: a diagram whose relations span
 // thousands of levels needs a dummy on every level in between, and the layout would otherwise

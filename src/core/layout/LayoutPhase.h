@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of a layout pipeline behind a small interface: it works on the shared working copy,
 // reports its progress and stops early when the user cancels. Each phase also states what its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a layout's phases in order on their shared working copy: reports each phase's start to
 // the progress display and its time to the timing callback, stops on a cancel, and, when

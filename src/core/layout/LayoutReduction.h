@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The relations of the working copy that a chain of other relations implies (the transitive
 // reduction, as relation reduction deletes them), found without touching the document.

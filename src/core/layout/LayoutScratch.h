@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the classic layout's steps keep in a node's m_scratch between its steps. A slot means different
 // things in different steps; each step names the meaning it uses.

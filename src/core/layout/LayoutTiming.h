@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a layout's time goes, for benchmarks: each step reports its processor time (of every
 // thread), its elapsed time and its page faults to a callback the caller gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout's arrays by node, dummy or segment: millions of entries in a large diagram, made
 // once and read by every step. From a megabyte on they are blocks of their own on huge pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The nodes of one level while routes are laid through it: in order, with their places, kept
 // in blocks of a few dozen so that an insertion moves only its block, and pushing the nodes to

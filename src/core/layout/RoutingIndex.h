@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The segments of a document sorted into the level gaps where their routing tracks lie, so that
 // the tracks of one gap are recomputed from that gap's segments alone, and the record of the gaps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored form of the model classes in .hm files, current and older schemas.
 #include <type_traits>
 

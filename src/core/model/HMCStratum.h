@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     int32_t m_nWidth = 0;
     int32_t m_nRoundX = 20;
     int32_t m_nRoundY = 20;
+    // Id of the document's phase the stratum belongs to, 0 for none. An id no phase has (the
+    // phase was deleted) counts as none. Stored in the document's phase trailer, not here.
+    int32_t m_nPhase = 0;
     HMCConRelation* m_pConRelation = nullptr;
     std::vector<HMCRelation*> m_laterRelations;
     std::vector<HMCRelation*> m_earlierRelations;

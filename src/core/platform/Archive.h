@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte-exact reader and writer of the object archive encoding used by .hm files: primitives,
 // strings, counts, class records and object references with shared numbering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One piece of work run on a second thread while the caller goes on, for the steps of a large
 // layout that read the same arrays but write different ones. Join waits for it and passes on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows-1252 code page in which labels, comments and titles are held, and conversions to
 // and from Unicode (characters outside the code page become '?').

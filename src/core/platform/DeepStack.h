@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Object graphs are written and read depth-first, so a long chain of strata nests one call per
 // object. These helpers run such work on a thread with a large stack and let the recursion

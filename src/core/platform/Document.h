@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Document base of the document/view framework: title, path, modified flag and attached views.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +29,14 @@ public:
     void SetPathName(const std::filesystem::path& path);
 
     virtual bool IsModified() const { return m_bModified; }
-    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    virtual void SetModifiedFlag(bool modified = true)
+    {
+        m_bModified = modified;
+        if (modified)
+            ++m_nChanges;
+    }
+    // Grows with every change marked: the recovery copy is written again only after one.
+    uint64_t GetChangeCount() const { return m_nChanges; }
 
     void AddView(CViewBase* view);
     void RemoveView(CViewBase* view);
@@ -41,5 +50,6 @@ private:
     std::string m_strTitle;
     std::filesystem::path m_strPathName;
     bool m_bModified = false;
+    uint64_t m_nChanges = 0;
     std::vector<CViewBase*> m_views;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A GDI-like drawing surface. The painting code draws in logical units through it; the mapping
 // state (mode, window and viewport origins and extents) lives here, so every implementation shares

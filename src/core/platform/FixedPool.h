@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Storage for objects of one size that are made and destroyed one at a time in very large
 // numbers (dummies and segments: a laid-out matrix can hold tens of millions). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Blocks of memory for the arrays that a large layout fills once and reads many times. A block
 // of a megabyte and more is mapped on its own, aligned to huge pages and advised to use them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Logical font record in its 8-bit-character form: 60 bytes, stored raw in .hm files.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Memory a large layout is about to fill (its route objects and their list entries) can be
 // made ready ahead of use on a second thread, while the first one still computes: the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Object base with run-time class information and dynamic creation by class name, as the
 // diagram archive needs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An allocator for the arrays of the document model that a layout makes by the thousand (the
 // routes of the relations): sizes are rounded up to a power of two and cut from the pool of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Doubly linked list of object pointers whose element handles stay valid while other elements
 // are inserted or removed; objects keep their own handle so that removal needs no search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing context that records every primitive in logical units instead of rendering it, with
 // text metrics from a fixed model (average width = half the character height, rounded up; cell

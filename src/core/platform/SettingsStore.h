@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Per-user settings: sections of named integer and string values. The desktop program backs it
 // with an INI file; tests and the command-line tool use the in-memory store.

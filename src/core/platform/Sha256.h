@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SHA-256 of a byte string, for the content hashes a web page's security policy names.
 #include <array>

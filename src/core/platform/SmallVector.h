@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vector that keeps its first N elements inside the object and only goes to the heap beyond
 // that. Dummies and segments exist by the hundred thousand and almost always hold one or two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every user-visible text of the program, addressed by numeric id.
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UserServices.h"
 
 #include <cstdio>
@@ -5,6 +6,12 @@
 #include "platform/StringTable.h"
 
 void IUserServices::BeginProgress(unsigned stringId) { BeginProgressText(HM_LoadString(stringId)); }
+
+int IUserServices::AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
+}
 
 int CConsoleUserServices::MessageBox(const std::string& text, unsigned type, unsigned)
 {

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the core asks of the person at the screen: message boxes, the error details dialog, the
 // wait cursor and the status bar's progress. The desktop program implements it with widgets; the
 // default implementation answers without a display (and tests install a recording one).
 #include <string>
+#include <vector>
 
 class HM_Error;
 
@@ -24,6 +26,10 @@ public:
     virtual ~IUserServices() = default;
     // Shows a message box; returns the button chosen (IDOK, IDYES, …).
     virtual int MessageBox(const std::string& text, unsigned type, unsigned helpId) = 0;
+    // A question answered by one of the given buttons, the last of which cancels (also what
+    // closing the box answers); returns the index of the button chosen. Without a display the
+    // cautious last one.
+    virtual int AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned helpId);
     // The error details dialog for cycles and problem lists; returns its result.
     virtual int ShowErrorDetails(const HM_Error& error) = 0;
     virtual void BeginWaitCursor() {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one print job or preview: the pages it covers, the page being printed, the area
 // drawn on it and the page layout that prints the header and footer.
@@ -23,6 +24,8 @@ struct CPrintInfo {
     void* m_lpUserData = nullptr;
     // The diagram being printed: its title fills the file-name code.
     const CDocument* m_pDocument = nullptr;
+    // The resolution of the screen the diagram is seen on: lines on paper are as wide as there.
+    int m_nScreenDpi = 96;
 
     void SetMaxPage(uint32_t page) { m_nNumPages = page; }
     uint32_t GetMaxPage() const { return m_nNumPages; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/CViewPrinting.h"
 
 #include <algorithm>
@@ -74,6 +75,14 @@ HM_PageGrid CViewPrinting::PageGrid(HM_Size page, HM_Size pixel, const HM_Rect& 
     return grid;
 }
 
+HM_Rect CViewPrinting::PrintedExtent(HM_Rect extent)
+{
+    // Something left of the origin (the column of phase names) moves the whole drawing right.
+    if (extent.left < 0)
+        extent.OffsetRect(-extent.left, 0);
+    return extent;
+}
+
 HM_Size CViewPrinting::CentringOffsets(HM_Size page, const HM_PageGrid& grid, const HM_Rect& e)
 {
     // The grid's free space on each axis halved, less the empty strip between the origin and the
@@ -95,7 +104,8 @@ void CViewPrinting::UseScreenPaper(CDrawingContext& screen)
     screen.SetDeviceCaps({w, h, w, h, 0, 0});
 }
 
-bool CViewPrinting::CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const
+bool CViewPrinting::CountPages(CDrawingContext& dc, const HM_Rect& extent, HM_Size& page, HM_Size& pixel,
+                               HM_PageGrid& grid) const
 {
     const CPrintPageInfo& layout = Layout();
     page = PageSize(dc, layout, pixel);
@@ -113,7 +123,7 @@ bool CViewPrinting::CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixe
         Refuse(IDS_TOO_LARGE_TO_PRINT, {});
         return false;
     }
-    grid = PageGrid(page, pixel, m_view.DiagramExtent());
+    grid = PageGrid(page, pixel, extent);
     if (grid.count == 0) {
         Refuse(IDS_NOTHING_TO_PRINT, {});
         return false;
@@ -130,7 +140,7 @@ bool CViewPrinting::OnPreparePrinting(CPrintInfo& info, CDrawingContext& device)
 {
     HM_Size page, pixel;
     HM_PageGrid grid;
-    if (!CountPages(device, page, pixel, grid))
+    if (!CountPages(device, PrintedExtent(m_view.DiagramExtent()), page, pixel, grid))
         return false;
     info.SetMaxPage(static_cast<uint32_t>(grid.count));
     return true;
@@ -140,9 +150,12 @@ bool CViewPrinting::OnBeginPrinting(CDrawingContext& dc, CPrintInfo& info)
 {
     HM_Size page, pixel;
     HM_PageGrid grid;
-    if (!CountPages(dc, page, pixel, grid))
+    // The extent is a pass over every node: once per job, not once per page.
+    const HM_Rect extent = m_view.DiagramExtent();
+    if (!CountPages(dc, PrintedExtent(extent), page, pixel, grid))
         return false;
     m_view.m_bPrinting = true;
+    m_extent = extent;
     m_nPageWidth = page.cx;
     m_nPageHeight = page.cy;
     m_grid = grid;
@@ -152,7 +165,7 @@ bool CViewPrinting::OnBeginPrinting(CDrawingContext& dc, CPrintInfo& info)
     if (!info.m_pDocument)
         info.m_pDocument = m_view.m_pDoc;
     Layout().BeginPrinting(dc, &info);
-    const HM_Size offsets = CentringOffsets(page, grid, m_view.DiagramExtent());
+    const HM_Size offsets = CentringOffsets(page, grid, PrintedExtent(extent));
     m_nHorzOffset = offsets.cx;
     m_nVertOffset = offsets.cy;
     return true;
@@ -172,7 +185,7 @@ void CViewPrinting::OnPrint(CDrawingContext& dc, CPrintInfo& info)
     const HM_Point origin = dc.DPtoLP(HM_Point{0, 0});
     const HM_Point onePixel = dc.DPtoLP(HM_Point{1, 1});
     const HM_Size pixel{std::max(std::abs(onePixel.x - origin.x), 1), std::max(std::abs(onePixel.y - origin.y), 1)};
-    const HM_PageGrid grid = PageGrid({m_nPageWidth, m_nPageHeight}, pixel, m_view.DiagramExtent());
+    const HM_PageGrid grid = PageGrid({m_nPageWidth, m_nPageHeight}, pixel, PrintedExtent(m_extent));
     const int32_t columns = std::max(grid.columns, 1);
     const int32_t n = static_cast<int32_t>(info.m_nCurPage) - 1;
     const int32_t c = n % columns;
@@ -182,9 +195,12 @@ void CViewPrinting::OnPrint(CDrawingContext& dc, CPrintInfo& info)
     layout->GetMargins(dc, top, left, bottom, right);
     const bool centreX = (layout->GetLayoutAlignment() & 1) != 0;
     const bool centreY = (layout->GetLayoutAlignment() & 4) != 0;
-    int32_t x0 = c * m_nPageWidth - left;
+    // Pages are counted from the origin, or from the left edge of what lies left of it.
+    const int32_t shift = std::min(m_extent.left, 0);
+    int32_t x0 = c * m_nPageWidth - left + shift;
     int32_t y0 = top - r * m_nPageHeight;
-    HM_Rect tile{c * m_nPageWidth, -r * m_nPageHeight, (c + 1) * m_nPageWidth, -(r + 1) * m_nPageHeight};
+    HM_Rect tile{c * m_nPageWidth + shift, -r * m_nPageHeight, (c + 1) * m_nPageWidth + shift,
+                 -(r + 1) * m_nPageHeight};
     if (centreX) {
         x0 -= m_nHorzOffset;
         tile.OffsetRect(-m_nHorzOffset, 0);

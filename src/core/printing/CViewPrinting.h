@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing of the diagram view: the drawing tiled over a grid of pages inside the page layout's
 // margins, each page with the layout's header and footer. The desktop's print commands, its
@@ -51,8 +52,12 @@ public:
     const HM_PageGrid& GetGrid() const { return m_grid; }
 
 private:
-    // The grid for `dc`, or false after the message that says why there is none.
-    bool CountPages(CDrawingContext& dc, HM_Size& page, HM_Size& pixel, HM_PageGrid& grid) const;
+    // The diagram extent as the pages are counted: moved right when something lies left of the
+    // origin.
+    static HM_Rect PrintedExtent(HM_Rect extent);
+    // The grid of `extent` (as printed) for `dc`, or false after the message that says why there is none.
+    bool CountPages(CDrawingContext& dc, const HM_Rect& extent, HM_Size& page, HM_Size& pixel,
+                    HM_PageGrid& grid) const;
     CPrintPageInfo& Layout() const;
 
     CHarrisMatrixViewCore& m_view;
@@ -61,4 +66,5 @@ private:
     int32_t m_nHorzOffset = 0;
     int32_t m_nVertOffset = 0;
     HM_PageGrid m_grid;
+    HM_Rect m_extent;  // the diagram's extent when the job began
 };

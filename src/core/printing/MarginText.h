@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers typed into the page setup's distance fields (centimetres, no unit).
 #include <string>

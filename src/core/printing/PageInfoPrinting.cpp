@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page layout's part of a print job: lengths on the printer, printer fonts, header and footer.
 #include <algorithm>
 #include <cstdlib>

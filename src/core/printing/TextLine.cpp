@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/TextLine.h"
 
 void HM_DrawTextLine(CDrawingContext& dc, const HM_Rect& rect, const std::string& text, int alignment, bool atBottom)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One line of header or footer text as printing and the page setup's previews draw it: exactly
 // as given, so that an "&" that started no code, or one in a file name, shows as itself.

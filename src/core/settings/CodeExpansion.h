@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Substitution codes such as "&F" in user templates (new stratum labels, page headers).
 #include <functional>

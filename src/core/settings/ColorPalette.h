@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colour chooser of the Colors dialog: sixteen fixed colours in a 4 × 4 grid of square
 // swatches with one swatch of space between them, and the categories and items of the dialog.

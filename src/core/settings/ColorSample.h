@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample picture of the Colors dialog: two surfaces above two strata, relations crossing
 // between them and grid dots, in the working colours; the category's sample kind draws the

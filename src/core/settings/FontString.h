@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text form of a logical font in the settings store: fourteen comma-separated fields (face
 // name, height, width, escapement, orientation, weight, italic, underline, strike-out, character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small schematic pictures of the diagram settings pages: what a crossing reduction, the
 // removal of excess relations, merging, placement, intermediate levels, level heights and level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Array and list helpers shared by the commands. A removal remembers where the element stood so
 // that undoing it puts the element back at the same place: undo then restores the document

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One edit as one undo step. The step begins with the object; Commit marks the diagram modified
 // and keeps it, Abort rolls back what the edit did so far. A step still open when the object goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CHarrisMatrixViewCore.h"
 
 #include <algorithm>
@@ -233,7 +234,10 @@ HM_Rect CHarrisMatrixViewCore::DiagramExtent() const
     minPos = std::max(minPos, 0);
     maxLevel = std::min(maxLevel, LevelCount() - 1);
     maxRight = std::min(maxRight, int64_t{m_pDoc->m_nPositions} - 1);
-    return {ColumnX(minPos), -BandTop(minLevel), ColumnX(maxRight), -(BandTop(maxLevel) + BandHeight(maxLevel))};
+    // The column of phase names lies left of the diagram in a picture or on paper.
+    const int32_t column = ShowsPhases() ? PhaseColumnWidth() : 0;
+    return {ColumnX(minPos) - column, -BandTop(minLevel), ColumnX(maxRight),
+            -(BandTop(maxLevel) + BandHeight(maxLevel))};
 }
 
 bool CHarrisMatrixViewCore::IsInDocument(const CObject* object) const
@@ -279,6 +283,8 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
     if (!hint) {
         ValidateSelection();
         RescanSegments();
+        // Edits keep their nodes inside the grid (a grid that grows rebuilds the bands and
+        // measures again); a change that says nothing of what it did may have moved any node.
         MeasureDrawing();
         return VIEW_NAVIGATOR | VIEW_REPAINT;
     }
@@ -303,8 +309,6 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
         result |= VIEW_NAVIGATOR | VIEW_REPAINT;
     ValidateSelection();
     RescanSegments();
-    if (!(flags & HINT_GRID_RESIZED))
-        MeasureDrawing();
     return result;
 }
 

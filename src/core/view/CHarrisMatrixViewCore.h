@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything of the diagram view that needs no window: the zoom font and the metrics derived from
 // it, level bands, node boxes, the cell under a point, painting through a drawing context, hit
@@ -12,6 +13,7 @@
 #include "platform/LogFont.h"
 #include "platform/PtrList.h"
 #include "document/HM_AppContext.h"
+#include "model/HM_Phase.h"
 
 class CHarrisMatrixDoc;
 class CObject;
@@ -86,8 +88,8 @@ public:
     // to this size, so that a drawing too large to show still measures without overflow.
     static constexpr int64_t kMaxExtent = (int64_t{1} << 30) - 1;
     // Whether the drawing at this zoom, its grid and every node, stays within kMaxExtent (as of
-    // the last band rebuild or change hint). A drawing that does not is neither painted nor
-    // printed, and the exports that draw it refuse it.
+    // the last band rebuild or change without a hint). A drawing that does not is neither painted
+    // nor printed, and the exports that draw it refuse it.
     bool DrawingFits() const { return m_bFits; }
     // Measures the grid and the nodes again (after nodes moved without a hint).
     void MeasureDrawing();
@@ -126,6 +128,25 @@ public:
         PtrList<HMCObject>::POSITION end = nullptr;
     };
     NodeRun NodeRunOf(const HM_Rect& area) const;
+
+    // ---- phases ----
+    // The levels each phase's strata span, for the phases that hold a stratum, latest first.
+    struct PhaseSpan {
+        std::size_t phase;  // index in the document's phases
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<PhaseSpan> PhaseSpans() const;
+    // Phases are drawn: switched on and some phase holds a stratum.
+    bool ShowsPhases() const;
+    // Width of the column of phase names (logical units), from the longest of their texts.
+    int32_t PhaseColumnWidth() const;
+    // The band behind each phase's levels, across `area`.
+    void DrawPhaseBands(CDrawingContext& dc, const HM_Rect& area, const std::vector<PhaseSpan>& spans);
+    // The column of names, periods and datings with its left edge at `left`.
+    void DrawPhaseColumn(CDrawingContext& dc, int32_t left, const std::vector<PhaseSpan>& spans);
+    // The light colour of a phase's band, and the stronger one of its place in the column.
+    HM_COLORREF PhaseBandColor(const HM_Phase& phase, double strength) const;
 
     // ---- export ----
     // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
@@ -195,6 +216,11 @@ public:
     bool m_bShowDirection = true;
     bool m_bShowRelationNumbers = true;
     bool m_bOrthogonal = false;
+    // View > Phases: the phase bands and the column of their names.
+    bool m_bShowPhases = true;
+    // Left edge of the visible area (logical), where the window keeps the column of phase names
+    // while it scrolls; INT32_MIN puts the column at the diagram's left edge.
+    int32_t m_nPhaseColumnLeft = INT32_MIN;
     HMCStratum* m_pSelectedStratum = nullptr;
     HMCRelation* m_pSelectedRelation = nullptr;
     bool m_bPrinting = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a found stratum is shown when the Find window floats over the diagram window: centring
 // it (as Find does) may put it right under the Find window, which then hides what was found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Geometry of the navigator's visible-area rectangle, shared by the window and its tests.
 #include "platform/DrawingContext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Telling dummies from strata in loops over millions of nodes: a dummy class has no subclasses,
 // so comparing the dynamic type answers without the class-hierarchy walk of a dynamic_cast.

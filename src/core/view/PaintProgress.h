@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar's progress while the whole diagram is drawn for an export: the drawing code
 // ticks once for every node, segment or relation it goes through, and the bar moves on at

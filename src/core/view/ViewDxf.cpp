@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram as a DXF drawing: only LINE and TEXT entities in one ENTITIES section, in the view's
 // logical units (thousandths of an inch, y upward), every line ended by a single line feed.
 #include <cmath>
@@ -52,10 +53,11 @@ public:
         Number("21", y2 * m_sy);
     }
 
-    void Text(double x, double y, double height, const char* widthFactor, const std::string& text)
+    void Text(double x, double y, double height, const char* widthFactor, const std::string& text,
+              const char* layer = "Stratum")
     {
         Pair("0", "TEXT");
-        Pair("8", "Stratum");
+        Pair("8", layer);
         Number("10", x * m_sx);
         Number("20", y * m_sy);
         Number("40", height);
@@ -239,6 +241,20 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
             dxf.Line("RelationBox", x1, yh, x1, ylo);
             dxf.Line("RelationBox", x2, yh, x2, ylo);
         }
+
+    // The phase names, periods and datings, one text a line, left of the diagram as in a picture.
+    if (m_bShowPhases) {
+        const int32_t F = m_nFontHeight;
+        for (const PhaseSpan& span : PhaseSpans()) {
+            const HM_Phase& phase = m_pDoc->m_phases[span.phase];
+            double y = -BandTop(span.first) - 1.0 * F;
+            for (const std::string* text : {&phase.m_strName, &phase.m_strPeriod, &phase.m_strDating})
+                if (!text->empty()) {
+                    dxf.Text(area.left + W / 2, y, text == &phase.m_strName ? F : 0.7 * F, "1", *text, "Phase");
+                    y -= text == &phase.m_strName ? 1.1 * F : 0.8 * F;
+                }
+        }
+    }
 
     dxf.Pair("0", "ENDSEC");
     dxf.Pair("0", "EOF");

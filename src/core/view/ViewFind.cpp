@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a stratum or a relation by label, and the scroll position that centres what was found.
 #include <algorithm>
 

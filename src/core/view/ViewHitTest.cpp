@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hit testing and the selection of the diagram view.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting of the diagram through a drawing context.
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,9 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
     // nobody can read would make the miniature of a large diagram slow to draw.
     m_bLabelsTooSmall = m_bFitToNavigator && std::abs(dc.LPtoDP(HM_Point{0, m_nFontHeight}).y -
                                                       dc.LPtoDP(HM_Point{0, 0}).y) < kMinLabelPixels;
+
+    const std::vector<PhaseSpan> phaseSpans = m_bShowPhases ? PhaseSpans() : std::vector<PhaseSpan>();
+    DrawPhaseBands(dc, area, phaseSpans);
 
     const int32_t n = LevelCount();
     const int32_t W = m_nPositionWidth;
@@ -189,6 +193,13 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
 
     if (m_pSelectedRelation && !printing && !m_bFitToNavigator)
         DrawRelation(dc, m_pSelectedRelation, true);
+
+    // On paper and in pictures the column stands left of the diagram; on screen it stays at the
+    // window's left edge while the diagram scrolls under it.
+    if (!phaseSpans.empty()) {
+        const bool onScreen = !printing && !m_bFitToNavigator && m_nPhaseColumnLeft != INT32_MIN;
+        DrawPhaseColumn(dc, onScreen ? m_nPhaseColumnLeft : printing ? DiagramExtent().left : 0, phaseSpans);
+    }
 
     dc.RestoreDC(-1);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's Import and Export commands.
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CAboutDialog.h"
 
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QtGlobal>
 
 #include "app/CommandIds.h"
+#include "app/Version.h"
 #include "app/QtText.h"
 #include "platform/StringTable.h"
 
@@ -39,7 +41,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent)
     name->setFont(big);
     texts->addWidget(name);
     // The version line, selectable so that it can be copied into a report.
-    auto* version = new QLineEdit(S(IDS_APP_NAME) + " Version " + S(IDS_APP_VERSION), this);
+    auto* version = new QLineEdit(S(IDS_APP_NAME) + " Version " + QString::fromStdString(HM_VersionText()), this);
     version->setObjectName("8000");
     version->setReadOnly(true);
     version->setFrame(false);

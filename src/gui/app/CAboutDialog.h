@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help ▸ About: the program's icon, name and version, its licence and the Qt it runs on.
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One diagram window: a child of the main frame's client area showing one document in a dynamic
 // splitter of up to 2 × 2 panes, each pane a view of the same document. Dragging a splitter bar

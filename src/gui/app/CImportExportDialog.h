@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialog of the Import and Export commands: Qt's own dialog (not the desktop's, whose
 // texts cannot be set) with the commands' title, button and label texts and their filter lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: menu bar (menu 128 while no diagram is open, 129 otherwise), toolbar, status
 // bar and the client area holding the diagram windows. It owns one action per command id and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's status bar: the message pane, the level/position pane, the three lock-key
 // indicators and a clock, plus the progress control that the import and the exports show beside

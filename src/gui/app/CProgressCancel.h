@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Cancel button that a long layout shows beside the status bar's progress. While the layout
 // asks whether to stop, events are let through to that button (and Esc) only, so nothing else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings store of the desktop program: an INI file through QSettings
 // (organisation and application "Velmor"). Names and values are Windows-1252 in the program and

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CQtUserServices.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
 
 #include "app/CMainStatusBar.h"
 #include "app/CProgressCancel.h"
@@ -85,6 +88,32 @@ int CQtUserServices::MessageBox(const std::string& text, unsigned type, unsigned
     default:
         return IDOK;
     }
+}
+
+int CQtUserServices::AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned)
+{
+    QMessageBox box(m_pOwner);
+    box.setWindowTitle(Caption());
+    box.setText(QtFromCp1252(text));
+    box.setIcon(QMessageBox::Warning);
+    std::vector<QAbstractButton*> added;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size();
+        added.push_back(box.addButton(QtFromCp1252(buttons[i]), last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    // Enter takes the cautious answer as well: overwriting someone else's work needs a choice.
+    if (!added.empty()) {
+        box.setDefaultButton(static_cast<QPushButton*>(added.back()));
+        box.setEscapeButton(added.back());
+    }
+    bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    auto it = std::find(added.begin(), added.end(), box.clickedButton());
+    return it == added.end() ? static_cast<int>(buttons.size()) - 1 : static_cast<int>(it - added.begin());
 }
 
 int CQtUserServices::ShowErrorDetails(const HM_Error& error)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the core asks of the user, answered with widgets: message boxes, the error details, the
 // wait cursor and the status bar's progress.
@@ -12,6 +13,7 @@ class CProgressCancel;
 class CQtUserServices : public IUserServices {
 public:
     int MessageBox(const std::string& text, unsigned type, unsigned helpId) override;
+    int AskChoice(const std::string& text, const std::vector<std::string>& buttons, unsigned helpId) override;
     int ShowErrorDetails(const HM_Error& error) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

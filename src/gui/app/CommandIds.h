@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command ids of the menus, toolbar, accelerators and context menus; the menu ids are the
 // command ids.
@@ -46,12 +47,15 @@ enum : int {
     ID_LAYOUT_GENERATE_COMPACT = 32881,
     ID_LAYOUT_MERGE = 32829,
     ID_LAYOUT_FIND = 32831,
+    ID_LAYOUT_PHASES = 32891,
+    ID_LAYOUT_CHECK = 32892,
 
     // View
     ID_VIEW_GRID = 32777,
     ID_VIEW_DIRECTION = 32848,
     ID_VIEW_RELATION_NUMBER = 32859,
     ID_VIEW_ORTHOGONAL = 32853,
+    ID_VIEW_PHASES = 32890,
     ID_VIEW_ZOOM_IN = 32786,
     ID_VIEW_ZOOM_OUT = 32787,
     ID_VIEW_ZOOM_DEFAULT = 32882,
@@ -69,6 +73,10 @@ enum : int {
     ID_SPLIT_LATER = 32836,
     ID_SPLIT_EARLIER = 32837,
     ID_CONTEXT_PROPERTIES = 32849,
+    // Phase > None, then one item per phase from ID_PHASE_FIRST on.
+    ID_PHASE_NONE = 32893,
+    ID_PHASE_FIRST = 32900,
+    ID_PHASE_LAST = 32999,
 
     // Window
     ID_WINDOW_NEW = 57648,
@@ -116,4 +124,19 @@ enum : unsigned {
     IDS_OPEN_FAILED = 61473,
     IDS_ABOUT_TITLE = 61474,
     IDS_ALL_FILES = 61475,
+    // A file changed by another program, and the recovered diagrams.
+    IDS_CHANGED_ON_DISK = 61476,
+    IDS_OVERWRITE = 61477,
+    IDS_SAVE_AS_INSTEAD = 61478,
+    IDS_CANCEL_SAVE = 61479,
+    IDS_RELOAD_CHANGED = 61481,
+    IDS_RECOVERY_TITLE = 61482,
+    IDS_RECOVERY_TEXT = 61483,
+    IDS_RECOVERY_OPEN = 61484,
+    IDS_RECOVERY_DISCARD = 61485,
+    IDS_RECOVERY_LATER = 61486,
+    IDS_RECOVERY_ITEM = 61487,
+    IDS_RECOVERY_UNSAVED = 61488,
+    IDS_RECOVERY_CONFIRM_DISCARD = 61489,
+    IDS_RECOVERY_OPEN_FAILED = 61490,
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandTable.h"
 
 #include <Qt>
@@ -96,12 +97,14 @@ const std::vector<MenuDef>& HM_DiagramMenu()
                         {ID_LAYOUT_GENERATE, "&Generate", {}},
                         {ID_LAYOUT_GENERATE_COMPACT, "Generate &Compact", {}},
                         {ID_LAYOUT_MERGE, "&Merge relations", {}},
+                        {ID_LAYOUT_PHASES, "P&hases ...", {}},
                         kSep,
                         {ID_LAYOUT_FIND, "&Find ...", {}}}),
         BarToggles({{ID_VIEW_GRID, "&Grid", {}},
                     {ID_VIEW_DIRECTION, "&Relation direction", {}},
                     {ID_VIEW_RELATION_NUMBER, "R&elation number", {}},
                     {ID_VIEW_ORTHOGONAL, "&Orthogonal", {}},
+                    {ID_VIEW_PHASES, "&Phases", {}},
                     kSep,
                     {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", {}},
                     {ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-", {}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menus, toolbar and accelerators as data: the main frame builds its widgets from them and
 // the tests compare them with what the frame shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command routing of the desktop program. Every menu item, toolbar button, accelerator and
 // context-menu entry is one command id. The main frame offers a command first to the active view,

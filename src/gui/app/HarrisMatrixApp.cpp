@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HarrisMatrixApp.h"
 
 #include <QApplication>
@@ -12,18 +13,24 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "app/AppSettings.h"
 #include "app/CAboutDialog.h"
 #include "app/CChildFrame.h"
+#include "app/CFileChangeWatch.h"
 #include "app/CMainFrame.h"
+#include "app/CMainStatusBar.h"
 #include "app/CQtSettingsStore.h"
 #include "app/CQtUserServices.h"
+#include "app/CRecoveryManager.h"
 #include "app/CommandIds.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
+#include "io/CSafeOutputFile.h"
 #include "io/FileError.h"
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
@@ -120,8 +127,14 @@ struct CHarrisMatrixApp::OpenDoc {
 
 CHarrisMatrixApp::CHarrisMatrixApp(const QString& iniPath)
     : m_settings(iniPath.isEmpty() ? std::make_unique<CQtSettingsStore>() : std::make_unique<CQtSettingsStore>(iniPath)),
-      m_services(std::make_unique<CQtUserServices>())
+      m_services(std::make_unique<CQtUserServices>()),
+      m_watch(std::make_unique<CFileChangeWatch>([this](CHarrisMatrixDoc* doc) { return ReloadDocument(doc); }))
 {
+    CRecoveryManager::Host host;
+    host.documents = [this] { return Documents(); };
+    host.stampOf = [this](const CHarrisMatrixDoc* doc) { return m_watch->StampOf(doc); };
+    host.open = [this](const HM_RecoveredDiagram& copy) { return OpenRecovered(copy); };
+    m_recovery = std::make_unique<CRecoveryManager>(std::move(host));
     g_app = this;
     HM_SetSettingsStore(m_settings.get());
     HM_SetUserServices(m_services.get());
@@ -129,6 +142,8 @@ CHarrisMatrixApp::CHarrisMatrixApp(const QString& iniPath)
 
 CHarrisMatrixApp::~CHarrisMatrixApp()
 {
+    // Every orderly end is a clean close: the copies go (the user was asked about the diagrams).
+    m_recovery->Close();
     delete m_pMainFrame;
     m_docs.clear();
     HM_SetUserServices(nullptr);
@@ -165,19 +180,24 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
     HM_InstallQtExportWriters();
 
-    bool ok = true;
-    if (args.isEmpty())
-        ok = OnFileNew() != nullptr;
-    else
-        ok = OpenDocumentFile(args.first()) != nullptr;
-    if (!ok)
+    if (!args.isEmpty() && !OpenDocumentFile(args.first()))
         return false;
     m_pMainFrame->ShowWithPlacement();
+
+    connect(m_recovery.get(), &CRecoveryManager::copyFailed, m_pMainFrame, [this](const QString& text) {
+        m_pMainFrame->GetStatusBar()->SetMessageText(QString(text).replace('\n', ' '));
+    });
+    m_recovery->Start(app.m_nRecoverySeconds);
+    // A start without a file shows the recovered diagrams in place of an empty one.
+    const int recovered = m_recovery->OfferRecovery(m_pMainFrame);
+    if (args.isEmpty() && recovered == 0 && !OnFileNew())
+        return false;
     return true;
 }
 
 int CHarrisMatrixApp::ExitInstance()
 {
+    m_recovery->Close();
     HM_AppContext& app = HM_GetApp();
     HM_SaveAppSettings(app);
     app.m_defaultProperties.SaveToRegistry(HM_LoadString(IDS_SECTION_DIAGRAM));
@@ -286,6 +306,7 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
         return nullptr;
     TakeFileName(*d->doc, path);
     CHarrisMatrixDoc* doc = d->doc.get();
+    m_watch->Track(doc);
     m_docs.push_back(std::move(d));
     AddToRecentFileList(info.absoluteFilePath());
     CreateFrame(doc);
@@ -313,13 +334,72 @@ bool CHarrisMatrixApp::DoSave(CHarrisMatrixDoc* doc, const QString& given)
             target += ".hm";
     }
     std::filesystem::path path(QFileInfo(target).absoluteFilePath().toStdString());
+    switch (m_watch->ConfirmSave(doc, path)) {
+    case CFileChangeWatch::SaveAnswer::Overwrite:
+        break;
+    case CFileChangeWatch::SaveAnswer::SaveAs:
+        return DoSaveAs(doc);
+    case CFileChangeWatch::SaveAnswer::Cancel:
+        return false;
+    }
     if (!RunFileCommand(path, true, IDS_SAVE_FAILED, [&] { return doc->OnSaveDocument(path); }))
         return false;
     TakeFileName(*doc, path);
+    m_watch->Track(doc);
+    m_recovery->Saved(doc);
     AddToRecentFileList(QFileInfo(target).absoluteFilePath());
     if (m_pMainFrame)
         m_pMainFrame->UpdateTitles();
     return true;
+}
+
+bool CHarrisMatrixApp::ReloadDocument(CHarrisMatrixDoc* doc)
+{
+    const std::filesystem::path path = doc->GetPathName();
+    // The stamp before reading: a change made while reading is noticed again.
+    const HM_FileStamp stamp = HM_FileStamp::Of(path);
+    std::vector<uint8_t> bytes;
+    // Read into a scratch diagram first, so that a damaged file leaves this one as it was.
+    if (!RunFileCommand(path, false, IDS_OPEN_FAILED, [&] {
+            bytes = HM_ReadFile(path);
+            CHarrisMatrixDoc check;
+            check.LoadFromMemory(bytes.data(), bytes.size());
+            return true;
+        }))
+        return false;
+    doc->LoadFromMemory(bytes.data(), bytes.size());
+    doc->SetModifiedFlag(false);
+    m_watch->Track(doc, stamp);
+    m_recovery->Saved(doc);
+    // Nothing the views pointed at is left: the selection goes with the old objects.
+    HM_Hint hint(HINT_GRID_RESIZED | HINT_REDRAW | HINT_SELECT_STRATUM | HINT_SELECT_RELATION, doc->m_nPositions,
+                 doc->m_nLevels);
+    doc->UpdateAllViews(nullptr, 0, &hint);
+    return true;
+}
+
+CHarrisMatrixDoc* CHarrisMatrixApp::OpenRecovered(const HM_RecoveredDiagram& copy)
+{
+    auto d = std::make_unique<OpenDoc>();
+    d->doc = std::make_unique<CHarrisMatrixDoc>();
+    d->target = std::make_unique<CDocTarget>(d->doc.get());
+    if (!RunFileCommand(copy.file, false, IDS_RECOVERY_OPEN_FAILED, [&] { return d->doc->OnOpenDocument(copy.file); }))
+        return nullptr;
+    CHarrisMatrixDoc* doc = d->doc.get();
+    doc->SetPathName(copy.info.original);
+    doc->SetTitle(copy.info.title);
+    doc->SetModifiedFlag(true);
+    // The original as this program last saw it: a save asks if it changed since.
+    if (!copy.info.original.empty())
+        m_watch->Track(doc, copy.info.originalStamp);
+    // New diagrams are numbered on past a recovered untitled one.
+    int number = 0;
+    char rest = 0;
+    if (copy.info.original.empty() && std::sscanf(copy.info.title.c_str(), "Harris%d%c", &number, &rest) == 1)
+        m_nUntitled = std::max(m_nUntitled, number);
+    m_docs.push_back(std::move(d));
+    CreateFrame(doc);
+    return doc;
 }
 
 bool CHarrisMatrixApp::SaveModified(CHarrisMatrixDoc* doc)
@@ -382,8 +462,11 @@ void CHarrisMatrixApp::OnFrameDestroyed(CHarrisMatrixDoc* doc)
     if (!FramesOf(doc).empty())
         return;
     auto it = std::find_if(m_docs.begin(), m_docs.end(), [doc](const auto& d) { return d->doc.get() == doc; });
-    if (it != m_docs.end())
-        m_docs.erase(it);
+    if (it == m_docs.end())
+        return;
+    m_watch->Forget(doc);
+    m_recovery->Forget(doc);
+    m_docs.erase(it);
 }
 
 void CHarrisMatrixApp::UpdateAllDiagrams(HM_Hint* hint)

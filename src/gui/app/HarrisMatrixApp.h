@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: start-up and exit, the settings global to all diagrams (kept in
 // HM_GetApp() where the documents and views read them), the open documents with their windows,
@@ -17,11 +18,14 @@ class QPrinter;
 class QTextBrowser;
 class QWidget;
 class CChildFrame;
+class CFileChangeWatch;
 class CHarrisMatrixDoc;
 class CMainFrame;
 class CQtSettingsStore;
 class CQtUserServices;
+class CRecoveryManager;
 class HM_Hint;
+struct HM_RecoveredDiagram;
 
 class CHarrisMatrixApp : public QObject, public CCmdTarget {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
     CQtSettingsStore& Settings() { return *m_settings; }
     CQtUserServices& UserServices() { return *m_services; }
+    CFileChangeWatch& FileWatch() { return *m_watch; }
+    CRecoveryManager& Recovery() { return *m_recovery; }
     QPrinter& Printer();
 
     // ---- documents ----
@@ -51,6 +57,11 @@ public:
     bool DoSaveAs(CHarrisMatrixDoc* doc);
     // Asks to save a modified document; false when the user cancels or saving failed.
     bool SaveModified(CHarrisMatrixDoc* doc);
+    // Reads the document again from its file (another program changed it); a file that cannot
+    // be read is reported and leaves the document as it was.
+    bool ReloadDocument(CHarrisMatrixDoc* doc);
+    // Opens a recovered copy: titled and named as its original, with its changes unsaved.
+    CHarrisMatrixDoc* OpenRecovered(const HM_RecoveredDiagram& copy);
     // Closes every window of the document after asking to save it.
     bool CloseDocument(CHarrisMatrixDoc* doc);
     // Asks for every modified document; false when the user cancels.
@@ -103,6 +114,8 @@ private:
     std::unique_ptr<CQtSettingsStore> m_settings;
     std::unique_ptr<CQtUserServices> m_services;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CFileChangeWatch> m_watch;
+    std::unique_ptr<CRecoveryManager> m_recovery;
     CMainFrame* m_pMainFrame = nullptr;
     QTextBrowser* m_pHelp = nullptr;
     std::vector<std::unique_ptr<OpenDoc>> m_docs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's command routing: the chain of targets that run a command and tell its state,
 // the state applied to menus and toolbar, and the commands the frame handles itself.
 #include <QMdiArea>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's menus: built from the menu tables, with the recent files in the File menu and
 // the open diagram windows in the Window menu.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where windows go: diagram windows inside the main window's client area, and the main window on
 // a first start.

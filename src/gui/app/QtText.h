@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversion between the program's Windows-1252 texts and Qt's strings, at the Qt boundary.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Contemporary Relation": the members of a contemporary group, from which the user takes
 // members out or dissolves the whole group. Nothing changes in the diagram before OK.

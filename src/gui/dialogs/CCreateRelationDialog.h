@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Create Relation between Strata": relations entered from two lists of strata, several in a
 // row with Apply. Each relation created is its own undo step and stays when the dialog closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Equal Strata Info": the members of an equal set (labels editable in place, each with its
 // comment), the set's corner roundness and its relations; members can be split off. Everything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Info": an error with its details below it, for the errors that carry more than one line (a
 // cycle of relations, the problems of an import). Modal, with one button that closes it.

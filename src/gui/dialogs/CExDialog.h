@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the modal dialogs with context help (the editing dialogs, the error details, colours).
 //

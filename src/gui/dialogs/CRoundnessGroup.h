@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The roundness part of the stratum and equal set dialogs: a caption, the corner preview and its
 // two sliders, kept in step (the horizontal slider shows 100 − h, the vertical one v).

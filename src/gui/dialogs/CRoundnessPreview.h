@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The top-right corner of a box drawn with a given roundness, with a blue handle that the user
 // drags to change it: to the right and up for sharp corners, to the left and down for round ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Split Stratum from Equal Set": which of the set's relations the member split off takes over.
 // The relations listed are taken over; select some and press Delete to leave them out.

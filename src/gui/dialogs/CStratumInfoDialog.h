@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Stratum Info" ("Surface Info"): a stratum's or surface's label, comment and corner roundness,
-// and the strata it is earlier than, later than and contemporary with. OK applies the changes
-// as one undo step; a refusal keeps the dialog open with what the user typed.
+// its phase when the diagram has phases, and the strata it is earlier than, later than and
+// contemporary with. OK applies the changes as one undo step; a refusal keeps the dialog open with what the user typed.
 #include "dialogs/CExDialog.h"
 
 class CHarrisMatrixDoc;
@@ -9,6 +10,7 @@ class CRoundnessGroup;
 class CViewBase;
 class HMCStratum;
 class QLineEdit;
+class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -27,6 +29,8 @@ public:
         IDC_EARLIER_LIST = 1103,
         IDC_LATER_LIST = 1104,
         IDC_CONTEMPORARY_LIST = 1105,
+        IDC_PHASE_TEXT = 1158,
+        IDC_PHASE = 1159,
     };
 
     CStratumInfoDialog(CHarrisMatrixDoc* doc, HMCStratum* stratum, CViewBase* view, QWidget* parent);
@@ -46,4 +50,6 @@ private:
     QString m_strShownComment;
     CRoundnessGroup* m_pRoundness;
     QListWidget* m_pLists[3];
+    // The stratum's phase ("None" first); only when the diagram has phases.
+    QComboBox* m_pPhase = nullptr;
 };

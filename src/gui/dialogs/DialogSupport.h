@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editing dialogs share: lists of strata, the relation lists of a stratum, and the
 // change hint that ends an edit.

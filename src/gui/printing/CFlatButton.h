@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flat push button: only a face until the mouse is over it, then a thin raised frame; sunken
 // while pressed. It shows an image (drawn by the program) or its caption. The hover state is

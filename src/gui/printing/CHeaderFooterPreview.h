@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview of a header (the upper part of a sheet) or a footer (its lower part): the line of
 // text in its font, aligned, in proportion to the width of an 8.5-inch page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sketch of a page on the margins page: guide lines for the six distances, the one being
 // edited drawn black with arrowheads, and a small diagram symbol placed as the centring asks.

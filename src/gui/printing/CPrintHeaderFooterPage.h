@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Header/Footer page of the page setup sheet: the two lines with their codes menus,
 // alignment and font buttons, each with a live preview.

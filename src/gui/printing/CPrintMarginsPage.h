@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Margins page of the page setup sheet: the six distances in centimetres, each an edit field
 // with a spin control, the centring boxes and the sketch of the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page setup sheet: the Margins and Header/Footer pages over a copy of a diagram's page
 // layout, written back only by OK or by one of the print buttons (which then start printing or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Print Setup: the printer to use and its paper (size and orientation). Without an installed
 // printer the only choice is a PDF file, which is then asked for when printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An up-down control attached to an edit field: it holds a position in a range, wraps around at
 // the ends, answers the arrow keys in its field and reports every step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Placing the page setup sheet's controls: positions in dialog units (a quarter of the average
 // letter width across, an eighth of the character height down), control ids and their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A print job of the diagram view on a paged Qt device: the desktop's printer and preview and
 // the command-line tool's PDF writer all go through here, so that they tile, number and frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture writers that draw the view's painting with Qt: the 24-bit bitmap and PNG through a
 // raster image, PDF as a vector drawing with the labels kept as text. They need a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sixteen-colour chooser of the Colors dialog: a 4 × 4 grid of swatches; a click selects a
 // swatch and tells the dialog.

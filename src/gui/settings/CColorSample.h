@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample picture of the Colors dialog, painted with the dialog's working colours and the
 // application's diagram font.

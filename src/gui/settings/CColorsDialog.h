@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Colors" dialog: the 18 diagram colours by category and item, chosen from a palette of
 // sixteen, with a sample picture. It edits a working copy; the caller takes it over on OK.

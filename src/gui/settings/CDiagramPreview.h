@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small picture on the first two settings pages (control 7202). It keeps a kind and a value
 // and repaints only when either changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Diagram settings" sheet: the three pages that edit one diagram's CDiagramProperties.
 // OK takes the pages' values over (after the shown page has checked its numbers); Cancel leaves

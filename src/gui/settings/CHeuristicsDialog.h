@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Configure the Heuristics for Crossings": the crossing heuristic of each of the 50 passes, in
 // a two-column list whose "Heuristic" cell opens a drop-down list of the four heuristics.

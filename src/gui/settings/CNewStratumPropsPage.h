@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Numbering of Strata": the label and comment templates of new strata and the counter that the
 // number code takes its values from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A number typed into an edit field with an up-down button beside it, as the settings pages use
 // them. The text is checked only when the page is left: a text that is not a whole number, or

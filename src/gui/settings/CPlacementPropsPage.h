@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Strata Placement": the horizontal placement effort, intermediate levels, the height of a
 // level and the number of strata a level takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Later/Earlier Relations": the number of crossing reduction passes with the heuristic of each
 // pass, and whether excess relations are removed and relations merged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram font chooser: face, style and effects only. The height is not offered: it stays
 // that of the current diagram font (points, as the views read it), and zooming changes the size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CAdvancedView.h"
 
 #include <QGuiApplication>
@@ -70,7 +71,7 @@ void CAdvancedView::OnPrepareDC(CDrawingContext& dc) const
 {
     if (!m_bFitToNavigator) {
         dc.SetMapMode(HM_MM_HIENGLISH);
-        dc.SetViewportOrg(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        dc.SetViewportOrg(m_nLeftMargin - horizontalScrollBar()->value(), -verticalScrollBar()->value());
         return;
     }
     HM_Size total = GetTotalLogicalSize();
@@ -89,7 +90,7 @@ QSize CAdvancedView::GetTotalDeviceSize() const
 
 void CAdvancedView::ScrollToPosition(HM_Point logical)
 {
-    horizontalScrollBar()->setValue(HM_MulDiv(logical.x, m_nDpi, 1000));
+    horizontalScrollBar()->setValue(HM_MulDiv(logical.x, m_nDpi, 1000) + m_nLeftMargin);
     verticalScrollBar()->setValue(HM_MulDiv(-logical.y, m_nDpi, 1000));
 }
 

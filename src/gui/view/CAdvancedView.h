@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scrolling view of a large drawing with a navigator: a floating miniature of the whole
 // drawing whose rectangle follows the view's scrolling and steers it when dragged. The drawing
@@ -50,6 +51,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     int m_nDpi = 96;
+    // Device pixels left of the diagram's origin that the view scrolls over (room for the
+    // column of phase names when scrolled to the left edge).
+    int m_nLeftMargin = 0;
 
 private:
     friend class CNavigatorWnd;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search fields of the Find window: a stratum by its label, or a relation by the labels of
 // its later and earlier strata, in the diagram of the active view.

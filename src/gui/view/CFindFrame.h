@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small floating "Find" window of the main window. It is created once and then only shown
 // and hidden, so the texts typed stay for the next search.

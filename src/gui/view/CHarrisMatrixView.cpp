@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CHarrisMatrixView.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ void CHarrisMatrixView::UpdateScrollSizes()
     dc.SetMapMode(HM_MM_HIENGLISH);
     HM_Point d = dc.LPtoDP(HM_Point{total.cx, -total.cy});
     const QSize vp = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, d.x - vp.width()));
+    m_nLeftMargin = m_core.ShowsPhases() ? HM_MulDiv(m_core.PhaseColumnWidth(), m_nDpi, 1000) : 0;
+    horizontalScrollBar()->setRange(0, std::max(0, d.x + m_nLeftMargin - vp.width()));
     verticalScrollBar()->setRange(0, std::max(0, d.y - vp.height()));
     // A page is a tenth of the total size, a line a tenth of a page.
     const int pageX = std::max(d.x / 10, 1), pageY = std::max(d.y / 10, 1);
@@ -103,6 +105,13 @@ void CHarrisMatrixView::scrollContentsBy(int dx, int dy) { CAdvancedView::scroll
 
 void CHarrisMatrixView::paintEvent(QPaintEvent* event)
 {
+    // Phases given or taken away change the room left of the diagram: the mapping follows first.
+    const int margin = m_core.ShowsPhases() ? HM_MulDiv(m_core.PhaseColumnWidth(), m_nDpi, 1000) : 0;
+    if (margin != m_nLeftMargin && !m_bFitToNavigator) {
+        UpdateScrollSizes();
+        viewport()->update();
+        return;
+    }
     const QRect area = event->rect();
     // One image of the update area, copied in one piece, so that nothing flickers. It has the
     // screen's own pixels: on a high-DPI screen the diagram is drawn at full resolution rather
@@ -121,6 +130,7 @@ void CHarrisMatrixView::paintEvent(QPaintEvent* event)
     if (image.isNull()) {
         CQtDrawingContext dc(&target, viewport()->size(), m_nDpi, m_nDpi);
         PrepareDC(dc);
+        m_core.m_nPhaseColumnLeft = dc.DPtoLP(HM_Point{0, 0}).x;
         dc.IntersectClipRect(dc.DPtoLP(HM_Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1}));
         m_core.OnDraw(dc);
         return;
@@ -129,6 +139,8 @@ void CHarrisMatrixView::paintEvent(QPaintEvent* event)
         QPainter painter(&image);
         CQtDrawingContext dc(&painter, area.size(), m_nDpi, m_nDpi);
         PrepareDC(dc);
+        // The column of phase names stays at the window's left edge.
+        m_core.m_nPhaseColumnLeft = dc.DPtoLP(HM_Point{0, 0}).x;
         dc.OffsetViewportOrg(-area.left(), -area.top());
         m_core.OnDraw(dc);
         if (m_drag != Drag::None)
@@ -143,6 +155,7 @@ QImage CHarrisMatrixView::RenderViewport()
     QPainter painter(&image);
     CQtDrawingContext dc(&painter, image.size(), m_nDpi, m_nDpi);
     PrepareDC(dc);
+    m_core.m_nPhaseColumnLeft = dc.DPtoLP(HM_Point{0, 0}).x;
     m_core.OnDraw(dc);
     if (m_drag != Drag::None)
         DrawRubberBand(dc);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram window: a scrolling widget that turns Qt's events into calls on the view core,
 // paints through an off-screen image, edits the diagram with the mouse and answers the view
@@ -74,6 +75,7 @@ public:
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
     void ShowCreateRelationDialog();
+    void ShowPhasesDialog();
     void ShowContemporaryDialog(HMCConRelation* group);
     // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
     // 1 its properties, 2 its contemporary group.
@@ -126,6 +128,8 @@ private:
     void ShowToolTip();
     void HideToolTip();
     bool PlainScroll(bool horizontal, int request, int amount);
+    // The context menu's Phase submenu for m_pContextStratum.
+    void AddPhaseMenu(QMenu* menu);
     void AddMenuCommand(QMenu* menu, int id, const char* text);
     bool RunCommand(int id);
 

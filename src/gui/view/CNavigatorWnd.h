@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The navigator: a small top-most window with the whole drawing of one view in miniature and a
 // red rectangle over the part the view shows. Dragging the rectangle scrolls the view (by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CQtDrawingContext.h"
 
 #include <QFontMetrics>
@@ -29,6 +30,12 @@ void CQtDrawingContext::SetSmooth(bool smooth)
         m_painter->setRenderHint(QPainter::Antialiasing, smooth);
         m_bSmoothSet = smooth;
     }
+}
+
+void CQtDrawingContext::SetMinimumLineWidth(double pixels)
+{
+    m_dMinLineWidth = std::max(pixels, 0.0);
+    m_bDirty = true;
 }
 
 void CQtDrawingContext::SetAntialiasing(bool on)
@@ -70,13 +77,13 @@ void CQtDrawingContext::ApplyPenAndBrush()
     // Building and setting pens and brushes is costly when thousands of boxes are drawn: only
     // what changed since the last primitive goes to the painter.
     // A real width (not a cosmetic pen) so that a high-DPI painter scales it with the shapes.
-    m_nPenPixels = s.pen.style == HM_PS_NULL ? 0 : std::max(DeviceLengthX(s.pen.width), 1);
-    if (!m_bPenApplied || !(s.pen == m_appliedPen) || m_nPenPixels != m_nAppliedPenWidth) {
+    m_dPenPixels = s.pen.style == HM_PS_NULL ? 0 : std::max<double>(DeviceLengthX(s.pen.width), m_dMinLineWidth);
+    if (!m_bPenApplied || !(s.pen == m_appliedPen) || m_dPenPixels != m_dAppliedPenWidth) {
         QPen pen;
         if (s.pen.style == HM_PS_NULL) {
             pen = QPen(Qt::NoPen);
         } else {
-            pen = QPen(ToQColor(s.pen.color), m_nPenPixels);
+            pen = QPen(ToQColor(s.pen.color), m_dPenPixels);
             pen.setStyle(s.pen.style == HM_PS_DOT ? Qt::DotLine : Qt::SolidLine);
             // Square ends cover the end pixels fully, as an aliased line does; mitred joins keep the
             // corners of orthogonal routes square.
@@ -85,7 +92,7 @@ void CQtDrawingContext::ApplyPenAndBrush()
         }
         m_painter->setPen(pen);
         m_appliedPen = s.pen;
-        m_nAppliedPenWidth = m_nPenPixels;
+        m_dAppliedPenWidth = m_dPenPixels;
         m_bPenApplied = true;
     }
     if (!m_bBrushApplied || !(s.brush == m_appliedBrush)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing context on a QPainter (a widget's off-screen image, a bitmap export or a printer).
 // Primitives are converted to device pixels with the context's own mapping. Lines, ellipses and
@@ -8,6 +9,7 @@
 // shapes are drawn as shapes at the image's full resolution, not scaled up afterwards.
 #include <QFont>
 #include <QFontMetrics>
+#include <cmath>
 #include <memory>
 #include <QPainter>
 #include <QPolygon>
@@ -27,6 +29,9 @@ public:
 
     // On by default: smooth diagonals and curves. Off draws every shape with whole pixels only.
     void SetAntialiasing(bool on);
+    // The narrowest line in device pixels, one by default. Paper takes the width of a screen
+    // pixel, which a one-pixel pen at the printer's resolution would make a hairline.
+    void SetMinimumLineWidth(double pixels);
     bool IsAntialiasing() const { return m_bAntialias; }
 
     HM_TextMetrics GetTextMetrics() override;
@@ -56,7 +61,7 @@ private:
     // lines land on whole pixels by themselves, but only at a scale of 1.
     double PenOffset(bool smooth) const
     {
-        return (smooth || m_dScale != 1.0) && (m_nPenPixels % 2) == 1 ? 0.5 : 0.0;
+        return (smooth || m_dScale != 1.0) && std::fmod(m_dPenPixels, 2.0) == 1.0 ? 0.5 : 0.0;
     }
     bool SmoothNow() const { return m_bAntialias && CurrentState().rop2 == HM_R2_COPYPEN; }
     void SetSmooth(bool smooth);
@@ -68,7 +73,8 @@ private:
     int m_nDpiY;
     bool m_bPrinting;
     bool m_bAntialias = true;
-    int m_nPenPixels = 1;
+    double m_dPenPixels = 1;
+    double m_dMinLineWidth = 1;
     bool m_bSmoothSet = false;
     double m_dScale = 1.0;
     bool m_bDirty = true;
@@ -76,7 +82,7 @@ private:
     QRect m_appliedClip;
     bool m_bClipApplied = false;
     HM_Pen m_appliedPen;
-    int m_nAppliedPenWidth = -1;
+    double m_dAppliedPenWidth = -1;
     bool m_bPenApplied = false;
     HM_Brush m_appliedBrush;
     bool m_bBrushApplied = false;

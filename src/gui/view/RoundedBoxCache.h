@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Antialiased rounded boxes are slow to rasterise, and a diagram has only a few different ones
 // (every stratum of a width and colour looks the same): each is drawn once into a small image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view commands of the Layout and View menus, the context menus and the Delete key: one table
 // entry per command, so that a rule for when a command may run is written once and serves both the
 // menu state and the command itself.
@@ -209,6 +210,8 @@ const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
         {ID_VIEW_RELATION_NUMBER, nullptr, Shown<&Core::m_bShowRelationNumbers>, nullptr,
          Toggle<&Core::m_bShowRelationNumbers>},
         {ID_VIEW_ORTHOGONAL, nullptr, Shown<&Core::m_bOrthogonal>, nullptr, Toggle<&Core::m_bOrthogonal>},
+        {ID_LAYOUT_PHASES, Always, nullptr, nullptr, [](CHarrisMatrixView& v, int) { v.ShowPhasesDialog(); }},
+        {ID_VIEW_PHASES, nullptr, Shown<&Core::m_bShowPhases>, nullptr, Toggle<&Core::m_bShowPhases>},
         {ID_VIEW_ZOOM_IN, CanZoomIn, nullptr, nullptr, Zoom},
         {ID_VIEW_ZOOM_OUT, CanZoomOut, nullptr, nullptr, Zoom},
         {ID_VIEW_ZOOM_DEFAULT, CanZoomDefault, nullptr, nullptr, Zoom},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menus of the view: the commands of the object under the mouse (or the selection,
 // from the keyboard), enabled by the same rules as the main menu.
 #include <QContextMenuEvent>
@@ -29,6 +30,30 @@ void CHarrisMatrixView::AddMenuCommand(QMenu* menu, int id, const char* text)
     if (ui.m_bTextSet)
         action->setText(QtFromCp1252(ui.m_strText));
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+}
+
+void CHarrisMatrixView::AddPhaseMenu(QMenu* menu)
+{
+    // Phase > None and one item per phase, the stratum's own checked; each choice is one undo step.
+    CHarrisMatrixDoc* doc = GetDocument();
+    QMenu* phases = menu->addMenu("P&hase");
+    phases->setObjectName("phaseMenu");
+    const int32_t current = doc->PhaseIndexOf(m_pContextStratum);
+    auto add = [&](const QString& text, int32_t index, int id) {
+        QAction* action = phases->addAction(text);
+        action->setObjectName(QString::number(id));
+        action->setCheckable(true);
+        action->setChecked(index == current);
+        connect(action, &QAction::triggered, this, [this, index] {
+            CHarrisMatrixDoc* d = GetDocument();
+            if (m_pContextStratum && !d->AssignPhase({m_pContextStratum}, index))
+                d->ReportError(true);
+            InvalidateAll();
+        });
+    };
+    add("&None", -1, ID_PHASE_NONE);
+    for (std::size_t i = 0; i < doc->m_phases.size() && ID_PHASE_FIRST + static_cast<int>(i) <= ID_PHASE_LAST; ++i)
+        add(QtFromCp1252(doc->m_phases[i].m_strName), static_cast<int32_t>(i), ID_PHASE_FIRST + static_cast<int>(i));
 }
 
 void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
@@ -68,6 +93,8 @@ void CHarrisMatrixView::contextMenuEvent(QContextMenuEvent* event)
         AddMenuCommand(split, ID_SPLIT_LATER, "&later relations");
         AddMenuCommand(split, ID_SPLIT_EARLIER, "&earlier relations");
     }
+    if (m_pContextStratum && !GetDocument()->m_phases.empty())
+        AddPhaseMenu(&menu);
     menu.addSeparator();
     AddMenuCommand(&menu, ID_LAYOUT_UNDO, "&Undo");
     AddMenuCommand(&menu, ID_LAYOUT_REDO, "&Redo");

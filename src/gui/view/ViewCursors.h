@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight cursors of the diagram view, drawn at start-up: the arrow and seven arrows with a
 // mark beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's editing dialogs: properties of a stratum, surface or equal set, the create relation
 // dialog and the contemporary group's dialog.
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
 #include "dialogs/CEqualStrataInfoDialog.h"
+#include "dialogs/CPhasesDialog.h"
 #include "dialogs/CStratumInfoDialog.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/UserServices.h"
@@ -37,6 +39,14 @@ void CHarrisMatrixView::ShowPropertiesDialog(HMCStratum* stratum)
         RunModal(dialog);
     }
     m_core.ValidateSelection();
+    InvalidateAll();
+    setFocus();
+}
+
+void CHarrisMatrixView::ShowPhasesDialog()
+{
+    CPhasesDialog dialog(GetDocument(), this);
+    RunModal(dialog);
     InvalidateAll();
     setFocus();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagram view's part in the navigator and in Find.
 #include <QScrollBar>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print commands of the diagram window: the print dialog, printing without it and the
 // preview, all on the application's printer. With no printer installed the printer writes a PDF.
 #include <QFileDialog>
@@ -10,7 +11,9 @@
 #include "app/HarrisMatrixApp.h"
 #include "app/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
 #include "render/CPagedPrinting.h"
+#include "render/PdfPrintFile.h"
 #include "platform/UserServices.h"
 #include "printing/CPrintInfo.h"
 #include "view/CHarrisMatrixView.h"
@@ -30,6 +33,19 @@ bool EnsureOutputFile(QPrinter& printer, QWidget* parent, const std::string& tit
     printer.setOutputFileName(path);
     return true;
 }
+
+// The printer's PDF file written as the printer would, but through the safe output file: the
+// printer's own writer would truncate the old file first and not notice a failed write.
+HM_PdfPrintFile PdfFileOf(const QPrinter& printer, const std::string& title)
+{
+    HM_PdfPrintFile file;
+    file.target = printer.outputFileName().toStdString();
+    file.layout = printer.pageLayout();
+    file.resolution = printer.resolution();
+    file.creator = printer.creator().isEmpty() ? QtFromCp1252(HM_GetApp().m_strAppName) : printer.creator();
+    file.title = printer.docName().isEmpty() ? QtFromCp1252(title) : printer.docName();
+    return file;
+}
 }  // namespace
 
 void CHarrisMatrixView::OnFilePrint(int id)
@@ -41,6 +57,7 @@ void CHarrisMatrixView::OnFilePrint(int id)
     QPrinter& printer = app->Printer();
     CPrintInfo info;
     info.m_pDocument = doc;
+    info.m_nScreenDpi = m_nDpi;
     info.m_bDirect = id == ID_FILE_PRINT_DIRECT;
     info.m_bPreview = id == ID_FILE_PRINT_PREVIEW;
 
@@ -65,6 +82,7 @@ void CHarrisMatrixView::OnFilePrint(int id)
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, doc](QPrinter* target) {
             CPrintInfo job;
             job.m_pDocument = doc;
+            job.m_nScreenDpi = m_nDpi;
             job.m_bPreview = true;
             HM_PrintPages(*target, m_printing, job);
         });
@@ -90,6 +108,11 @@ void CHarrisMatrixView::OnFilePrint(int id)
     if (!EnsureOutputFile(printer, window(), doc->GetTitle()))
         return;
     CWaitCursor wait;
-    HM_PrintPages(printer, m_printing, info, from, to);
+    // Any printer with an output file (the PDF printer, or a print server's printer told to print
+    // to a file) writes a PDF there.
+    if (!printer.outputFileName().isEmpty())
+        HM_PrintToPdfFile(PdfFileOf(printer, doc->GetTitle()), m_printing, info, from, to);
+    else
+        HM_PrintPages(printer, m_printing, info, from, to);
     InvalidateAll();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling the view by lines, pages and to the ends, from the keyboard or a scroll request, and
 // zooming around a point that stays where it is.
 #include <QCursor>

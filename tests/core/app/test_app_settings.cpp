@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "app/AppSettings.h"
@@ -108,6 +109,25 @@ TEST_F(AppSettingsTest, BadStoredValuesAreRepaired)
     HM_SaveAppSettings(app);
     EXPECT_EQ(m_store.GetProfileInt("Layout", "Positions", 0), 10);
     EXPECT_EQ(m_store.GetProfileInt("Layout", "Levels", 0), 2);
+}
+
+TEST_F(AppSettingsTest, RecoveryIntervalDefaultOffAndRepair)
+{
+    HM_AppContext first;
+    HM_LoadAppSettings(first, kWindow);
+    EXPECT_EQ(first.m_nRecoverySeconds, 120);  // two minutes
+    struct Case {
+        const char* stored;
+        int32_t expected;
+    } cases[] = {{"1", 1}, {"0", 0}, {"-5", 120}, {"soon", 120}, {"600", 600}};
+    for (const Case& c : cases) {
+        m_store.WriteProfileString("Recovery", "Interval seconds", c.stored);
+        HM_AppContext app;
+        HM_LoadAppSettings(app, kWindow);
+        EXPECT_EQ(app.m_nRecoverySeconds, c.expected) << c.stored;
+        HM_SaveAppSettings(app);
+        EXPECT_EQ(m_store.GetProfileInt("Recovery", "Interval seconds", -1), c.expected) << c.stored;
+    }
 }
 
 TEST_F(AppSettingsTest, FontWithWeightAndZeros)

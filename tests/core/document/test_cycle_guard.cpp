@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle guard used by the list import may only spare the cycle search, never change what it
 // finds: seeded sequences of creations run on two documents, one with the guard attached, and
 // every result, every refusal text and every cycle report must be the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement of nodes in a level: insertion point, shifting right neighbours, tied pairs.
 #include "support/EditFixture.h"
 

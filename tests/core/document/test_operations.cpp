@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing operations: what each one builds, how it is undone and redone, and what it tells the
 // views.
 #include "support/EditFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relation rules: pre-checks, cycles with their chain report, equal-set merge conflicts and the
 // same-level rule. A refused relation leaves the document as it was, with one pending error.
 #include "document/HM_ErrorDetails.h"

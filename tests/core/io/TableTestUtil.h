@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the table tests: reading table text the way the import does, and a compact
 // description of a diagram's facts.
@@ -51,6 +52,23 @@ inline std::vector<std::string> LabelsAndComments(const CHarrisMatrixDoc& doc)
         }
     }
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every phase, latest first, as "name (period): label label ..." with its strata in list order.
+inline std::vector<std::string> PhaseTexts(const CHarrisMatrixDoc& doc)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < doc.m_phases.size(); ++i) {
+        std::string text = doc.m_phases[i].m_strName;
+        if (!doc.m_phases[i].m_strPeriod.empty())
+            text += " (" + doc.m_phases[i].m_strPeriod + ")";
+        text += ":";
+        for (HMCStratum* s : listtest::Strata(doc))
+            if (doc.PhaseIndexOf(s) == static_cast<int32_t>(i))
+                text += " " + s->GetLabel(-1);
+        out.push_back(text);
+    }
     return out;
 }
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "io/FileError.h"
 #include "support/CliRun.h"
+#include "support/FullDisk.h"
 #include "support/ListTestUtil.h"
 #include "platform/StringTable.h"
 
@@ -138,5 +141,32 @@ TEST(CliExport, DrawingsTooLargeForADeviceAreRefused)
     for (const char* name : {"out.lst", "out.txt", "out.csv"}) {
         EXPECT_EQ(RunCli("export " + in + " " + Quote((dir / name).string()), dir.Path()).status, 0) << name;
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+}
+
+// Every format on a disk that fills up in the middle of the file, and with a commit that fails:
+// status 1, one line with the cause, the old file as it was and nothing else left in the folder.
+TEST(CliExport, EveryFormatOnAFullDiskKeepsTheOldFile)
+{
+    ScratchDir dir("cli_export_full");
+    const std::filesystem::path full = dir / "full";
+    std::filesystem::create_directories(full);
+    const std::string in = Quote((std::filesystem::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm").string());
+    for (const char* extension : {".lst", ".txt", ".dxf", ".emf", ".wmf", ".bmp", ".svg", ".pdf", ".png", ".csv",
+                                  ".dot", ".gv", ".graphml", ".html"}) {
+        const std::filesystem::path target = full / (std::string("old") + extension);
+        { std::ofstream(target) << "old"; }
+        for (bool failSync : {false, true}) {
+            CliResult r = RunCli("export " + in + " " + Quote(target.string()), dir.Path(),
+                                 fulldisk::Prefix(full, failSync ? 1 << 30 : 1024, failSync));
+            EXPECT_EQ(r.status, 1) << extension;
+            EXPECT_EQ(r.err.rfind("velmor-cli: " + HM_FormatMessage(2003, {target.string()}), 0), 0u) << r.err;
+            const CFileException cause(failSync ? CFileException::hardIO : CFileException::diskFull);
+            EXPECT_NE(r.err.find(HM_FileErrorCause(cause, true)), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(ReadAll(target), "old") << extension;
+            EXPECT_EQ(fulldisk::Names(full), std::set<std::string>{target.filename().string()});
+        }
+        std::filesystem::remove(target);
     }
 }

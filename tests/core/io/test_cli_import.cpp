@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "support/CliRun.h"
@@ -77,4 +80,68 @@ TEST(CliImport, CycleProblemNamesItsStrata)
                      "  Stratum 'C' is later than stratum 'A'\n"
                      "  Stratum 'A' is later than stratum 'B'\n"
                      "  Stratum 'B' is later than stratum 'C'\n");
+}
+
+// An output that is the input, by its name, a link or a second name, or that is no .hm file, is
+// refused with one line before anything is read; the input stays as it was.
+TEST(CliImport, RefusesAnOutputThatIsItsInputOrNoDiagramFile)
+{
+    ScratchDir dir("cli_import_output");
+    const std::filesystem::path table = dir / "t.csv", list = dir / "t.lst";
+    std::filesystem::copy_file(DataFile("tables/excavation_relations.csv"), table);
+    std::filesystem::copy_file(DataFile("valid/listfiles_trench.lst"), list);
+    std::filesystem::create_symlink(table, dir / "link.hm");
+    std::filesystem::create_hard_link(list, dir / "same.hm");
+    const std::string tableBefore = ReadAll(table), listBefore = ReadAll(list);
+    struct Case {
+        std::filesystem::path in, out;
+        const char* says;
+    } cases[] = {
+        {table, table, "is the input file"},
+        {table, dir / "link.hm", "is the input file"},
+        {list, dir / "same.hm", "is the input file"},
+        {table, dir / "out.csv", "must end in .hm"},
+        {table, dir / "out", "must end in .hm"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCli("import " + Quote(c.in.string()) + " " + Quote(c.out.string()), dir.Path());
+        EXPECT_EQ(r.status, 2) << c.out;
+        EXPECT_EQ(r.err.rfind("velmor-cli: " + c.out.string() + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(ReadAll(table), tableBefore);
+    EXPECT_EQ(ReadAll(list), listBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    // Any case of the extension names a diagram.
+    CliResult r = RunCli("import " + Quote(list.string()) + " " + Quote((dir / "T.HM").string()), dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    CHarrisMatrixDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(dir / "T.HM"));
+}
+
+// A table's phases keep their bands in the laid-out diagram; --no-phases lays it out as if it had
+// none, and the phases are still there.
+TEST(CliImport, PhasesAndNoPhases)
+{
+    RecordingServices ui;
+    ScratchDir dir("cli_import_phases");
+    std::ofstream(dir / "t.csv") << "context,below,phase\nA,B,Late\nB,C,Late\nC,,Late\nD,,Early\n";
+    for (bool bands : {true, false}) {
+        std::filesystem::path out = dir / (bands ? "bands.hm" : "plain.hm");
+        CliResult r = RunCli("import " + Quote((dir / "t.csv").string()) + " " + Quote(out.string()) +
+                                 (bands ? "" : " --no-phases"),
+                             dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(out));
+        ASSERT_EQ(doc.m_phases.size(), 2u);
+        std::map<std::string, int32_t> level;
+        for (HMCStratum* s : Strata(doc))
+            level[s->m_strLabel] = s->m_nLevel;
+        // The earlier phase's D lies below the later phase's C only with the bands.
+        EXPECT_EQ(level["D"] > level["C"], bands) << "D on level " << level["D"] << ", C on " << level["C"];
+    }
 }

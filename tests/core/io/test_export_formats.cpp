@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,35 @@ TEST_F(MetafileTest, HeaderCarriesFrameDescriptionAndTotals)
     EXPECT_EQ(at, emf.size());
     EXPECT_EQ(records, U32(b, 52));
     EXPECT_EQ(U32(b, last), 14u);  // EMR_EOF
+}
+
+// Every pen of the picture, the outlines' and the lines' (width 1 in the view), is one reference
+// pixel wide: readers that draw a pen of width 0 not at all show the outlines too.
+TEST_F(MetafileTest, PensAreOneReferencePixelWide)
+{
+    HM_ReferenceDevice device;
+    HM_GetApp().m_bExporting = true;
+    std::vector<uint8_t> emf = HM_RecordMetafile(*view, screen, device);
+    HM_GetApp().m_bExporting = false;
+    const std::string b(emf.begin(), emf.end());
+    int32_t windowX = 0, viewportX = 0, pens = 0;
+    for (uint32_t at = 0; at + 8 <= b.size(); at += U32(b, at + 4)) {
+        const uint32_t type = U32(b, at);
+        if (type == 9)  // EMR_SETWINDOWEXTEX
+            windowX = int32_t(U32(b, at + 8));
+        else if (type == 11)  // EMR_SETVIEWPORTEXTEX
+            viewportX = int32_t(U32(b, at + 8));
+        else if (type == 38) {  // EMR_CREATEPEN: handle, style, width (x, y), colour
+            ASSERT_GT(windowX, 0);
+            const int32_t width = int32_t(U32(b, at + 16));
+            EXPECT_EQ(width, (windowX + viewportX / 2) / viewportX) << "pen " << pens;
+            ++pens;
+        }
+        if (U32(b, at + 4) == 0)
+            break;
+    }
+    EXPECT_EQ(viewportX, screen.GetDeviceDpiX());
+    EXPECT_GE(pens, 1);
 }
 
 TEST_F(MetafileTest, ExportsLeaveTheDocumentAsItWas)

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every drawing and picture velmor-cli writes for a corpus of diagrams opened by a real reader of
 // its format: ezdxf (with its auditor) for DXF, emf2svg for the enhanced metafile, poppler for PDF,
 // ImageMagick for the bitmap, an XML parser for SVG.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,11 @@
 #include "model/HMCConRelation.h"
 #include "model/HMCDummy.h"
 #include "model/HMCRelation.h"
+#include "document/HM_AppContext.h"
+#include "io/GraphExport.h"
+#include "platform/Codepage.h"
+#include "platform/RecordingDC.h"
+#include "view/CHarrisMatrixViewCore.h"
 
 using namespace listtest;
 
@@ -140,22 +147,28 @@ std::unique_ptr<CHarrisMatrixDoc> Generated(int32_t strata, uint32_t seed)
     EXPECT_TRUE(doc->GenerateDrawing());
     return doc;
 }
+
+// An empty diagram, the example, a fixture with every kind of node and two generated diagrams.
+std::vector<std::unique_ptr<CHarrisMatrixDoc>> Corpus()
+{
+    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus;
+    corpus.push_back(std::make_unique<CHarrisMatrixDoc>());
+    corpus.back()->OnNewDocument();
+    for (const char* file : {"examples/excavation.hm", "tests/data/valid/current_rich.hm"}) {
+        corpus.push_back(std::make_unique<CHarrisMatrixDoc>());
+        EXPECT_TRUE(corpus.back()->OnOpenDocument(std::filesystem::path(VELMOR_TEST_DATA) / "../.." / file)) << file;
+    }
+    corpus.push_back(Generated(120, 3));
+    corpus.push_back(Generated(400, 8));
+    return corpus;
+}
 }  // namespace
 
 TEST_F(ExportReaders, DxfOpensInEzdxfWithTheEntitiesOfTheDiagram)
 {
     if (!HaveEzdxf())
         GTEST_SKIP() << "python3-ezdxf is not installed";
-    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus;
-    corpus.push_back(std::make_unique<CHarrisMatrixDoc>());
-    corpus.back()->OnNewDocument();
-    for (const char* file : {"examples/excavation.hm", "tests/data/valid/current_rich.hm"}) {
-        corpus.push_back(std::make_unique<CHarrisMatrixDoc>());
-        ASSERT_TRUE(corpus.back()->OnOpenDocument(std::filesystem::path(VELMOR_TEST_DATA) / "../.." / file)) << file;
-    }
-    corpus.push_back(Generated(120, 3));
-    corpus.push_back(Generated(400, 8));
-
+    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus = Corpus();
     bool sawGroup = false, sawEqual = false, sawSurface = false;
     for (std::size_t i = 0; i < corpus.size(); ++i) {
         CHarrisMatrixDoc& doc = *corpus[i];
@@ -168,6 +181,92 @@ TEST_F(ExportReaders, DxfOpensInEzdxfWithTheEntitiesOfTheDiagram)
         EXPECT_EQ(ReadDxf(Export(hm, ".dxf")), Expect(doc).dxf) << hm;
     }
     EXPECT_TRUE(sawGroup && sawEqual && sawSurface);
+}
+
+// neato -n2 draws every relation of the DOT file along the line the view draws: from the outline
+// of the later box to the earlier one's, through no other box. Checked on Graphviz's own drawing,
+// for the corpus as the command line writes it and for orthogonal lines; and the check itself
+// finds a line through a box.
+TEST_F(ExportReaders, DotRoutesDrawnByNeatoPassThroughNoBox)
+{
+    if (!Have("neato"))
+        GTEST_SKIP() << "graphviz is not installed";
+    const std::string check = std::string(kPython) + " " + Quote(std::string(VELMOR_TEST_DATA) + "/../tools/dot_route_check.py");
+    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus = Corpus();
+    // The fixture's hand-placed dummy stands inside a surface's box, where the view draws its line
+    // too: laid out, it does not.
+    ASSERT_TRUE(corpus[2]->GenerateDrawing());
+    std::string files;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        const auto dot = Export(Save(*corpus[i], "routes" + std::to_string(i)), ".dot");
+        files += " " + Quote(dot.string());
+        const auto relations = corpus[i]->m_relationList.GetCount();
+        expected.push_back(std::to_string(relations) + " edges, " + std::to_string(relations) + " routed");
+    }
+    {
+        CHarrisMatrixDoc& doc = *corpus.back();
+        CRecordingDC screen({100000, 100000}, 96, false);
+        CHarrisMatrixViewCore view(&doc);
+        view.InitialUpdate(HM_GetApp(), screen);
+        view.m_bOrthogonal = true;
+        std::ofstream out(dir / "orthogonal.dot", std::ios::binary);
+        HM_WriteDot(view, out);
+        files += " " + Quote((dir / "orthogonal.dot").string());
+        const auto relations = doc.m_relationList.GetCount();
+        expected.push_back(std::to_string(relations) + " edges, " + std::to_string(relations) + " routed");
+    }
+    std::istringstream report(Output(check + files + " 2>&1; echo status $?"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(report, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), expected.size() + 1) << report.str();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find(", 0 faults"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(lines.back(), "status 0");
+
+    // Without a route of its own, a -> c is Graphviz's straight line, right through b.
+    std::ofstream(dir / "through.dot") << "digraph { node [shape=box, width=1, height=0.3];\n"
+                                          "a [pos=\"0,100\"]; b [pos=\"0,50\"]; c [pos=\"0,0\"];\n"
+                                          "a -> b [pos=\"0,89 0,80 0,70 0,61\"]; a -> c; }\n";
+    const std::string through = Output(check + " " + Quote((dir / "through.dot").string()) + " 2>&1; echo status $?");
+    EXPECT_NE(through.find("a -> c: passes through b"), std::string::npos) << through;
+    EXPECT_NE(through.find("status 1"), std::string::npos) << through;
+}
+
+// The GraphML file of every diagram of the corpus validates against the GraphML structure with
+// yEd's graphics, and yEd finds a box and the label for every node and a line for every edge.
+TEST_F(ExportReaders, GraphmlCarriesYedGraphicsForEveryNodeAndEdge)
+{
+    if (!Have("xmllint"))
+        GTEST_SKIP() << "libxml2-utils is not installed";
+    const std::string schema = std::string(VELMOR_TEST_DATA) + "/../tools/graphml-structure.xsd";
+    std::vector<std::unique_ptr<CHarrisMatrixDoc>> corpus = Corpus();
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        CHarrisMatrixDoc& doc = *corpus[i];
+        const auto graphml = Export(Save(doc, "yed" + std::to_string(i)), ".graphml");
+        const std::string valid =
+            Output("xmllint --noout --schema " + Quote(schema) + " " + Quote(graphml.string()) + " 2>&1");
+        EXPECT_EQ(valid, graphml.string() + " validates\n");
+        const std::string text = ReadAll(graphml);
+        int nodes = 0, edges = static_cast<int>(doc.m_relationList.GetCount()), surfaces = 0;
+        for (const HMCObject* n : doc.m_nodeList)
+            if (const auto* s = dynamic_cast<const HMCStratum*>(n); s && !dynamic_cast<const HMCDummy*>(n)) {
+                ++nodes;
+                surfaces += s->m_nKind == 1 && !dynamic_cast<const HMCComposite*>(n);
+                EXPECT_NE(text.find("modelPosition=\"c\" visible=\"true\">" + Utf8FromCp1252(s->GetLabel(-1)) + "</y:NodeLabel>"),
+                          std::string::npos)
+                    << s->GetLabel(-1);
+            }
+        for (const HMCConRelation* g : doc.m_groupList)
+            edges += static_cast<int>(g->m_members.GetCount()) - 1;
+        EXPECT_EQ(CountOf(text, "<y:Geometry x="), nodes);
+        EXPECT_EQ(CountOf(text, "<y:Shape type=\"ellipse\"/>"), surfaces);
+        EXPECT_EQ(CountOf(text, "<y:PolyLineEdge>"), edges);
+        EXPECT_EQ(CountOf(text, "<y:Arrows source=\"none\" target=\"standard\"/>"), doc.m_relationList.GetCount());
+    }
 }
 
 TEST_F(ExportReaders, PicturesOpenInTheirReadersWithEveryLabel)
@@ -215,6 +314,22 @@ TEST_F(ExportReaders, PicturesOpenInTheirReadersWithEveryLabel)
     const std::string pngSize = Output("identify -format '%w %h %m' " + Quote(Export(hm, ".png").string()));
     EXPECT_EQ(bmpSize.substr(0, bmpSize.rfind(' ')), pngSize.substr(0, pngSize.rfind(' ')));
     EXPECT_EQ(bmpSize.substr(bmpSize.rfind(' ') + 1), "BMP3");
+}
+
+// Found by fuzzing the exports: an empty text (a group of the oldest schema has no name, a stratum
+// may have no label) made the metafile's text record fail, and with it the whole export.
+TEST_F(ExportReaders, EmptyTextsLeaveTheMetafileWhole)
+{
+    if (!Have("emf2svg-conv"))
+        GTEST_SKIP() << "emf2svg is not installed";
+    CHarrisMatrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(std::filesystem::path(VELMOR_TEST_DATA) / "valid" / "schema0_groups.hm"));
+    ASSERT_EQ(doc.m_groupList.GetTail()->m_strName, "");
+    dynamic_cast<HMCStratum*>(doc.m_nodeList.GetHead())->m_strLabel.clear();
+    const auto emf = Export(Save(doc, "unnamed"), ".emf");
+    const auto converted = dir / "unnamed.svg";
+    ASSERT_EQ(std::system(("emf2svg-conv -i " + Quote(emf.string()) + " -o " + Quote(converted.string())).c_str()), 0);
+    EXPECT_NE(ReadAll(converted).find("<text"), std::string::npos);
 }
 
 TEST_F(ExportReaders, CommandLineFailuresKeepTheTarget)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File errors and their texts, the safe output file, and opening and saving documents on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -5,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fcntl.h>
+
 #include <csignal>
 
 #include <fstream>
+#include <set>
 
 #include "support/FormatTestUtil.h"
 #include "io/FileError.h"
@@ -196,6 +200,24 @@ TEST(FileErrors, AFolderIsCalledAFolder)
     EXPECT_EQ(HM_FileErrorCause(CFileException(CFileException::accessDenied, "x", EACCES), true),
               "Unable to write to the file, it is read-only or opened by someone else.");
 }
+namespace {
+// Starts a write of `target` in a child that gets `sig` in the middle of it; the child's id.
+pid_t InterruptedWriter(const fs::path& target, int sig)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        CSafeOutputFile file;
+        file.Open(target);
+        file.Write("half of it");
+        ::raise(sig);
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    return child;
+}
+}  // namespace
 
 TEST(SafeOutputFile, LinksLongNamesAndSignals)
 {
@@ -224,25 +246,78 @@ TEST(SafeOutputFile, LinksLongNamesAndSignals)
     EXPECT_EQ(Slurp(longest), "long");
 
     // A signal in the middle of a write takes the temporary file with it; the target stays.
+    // Written under a hidden name, as where the file system has no unnamed files.
     const fs::path target = dir.path / "target.hm";
     { std::ofstream(target) << "old"; }
+    CSafeOutputFile::AllowUnnamedFiles(false);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CSafeOutputFile file;
-            file.Open(target);
-            file.Write("half of it");
-            ::raise(sig);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        InterruptedWriter(target, sig);
         EXPECT_EQ(Slurp(target), "old");
         for (const auto& entry : fs::directory_iterator(dir.path))
             EXPECT_NE(entry.path().filename().string().rfind(".target.hm.", 0), 0u) << entry.path();
     }
+    CSafeOutputFile::AllowUnnamedFiles(true);
+}
+
+namespace {
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void WriteFile(const fs::path& target, const std::string& text)
+{
+    CSafeOutputFile file;
+    file.Open(target);
+    file.Write(text);
+    file.Commit();
+}
+}  // namespace
+
+TEST(SafeOutputFile, AKilledWriterLeavesNothingOrTheNextWriteRemovesIt)
+{
+    TempDir dir;
+    const fs::path target = dir.path / "out.lst";
+    { std::ofstream(target) << "old"; }
+
+    // Unnamed, the file in progress has no entry in the folder, and none outlives a kill.
+    const int probe = ::open(dir.path.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        CSafeOutputFile file;
+        file.Open(target);
+        file.Write("new");
+        EXPECT_EQ(Names(dir.path), std::set<std::string>{"out.lst"});
+        file.Commit();
+        EXPECT_EQ(Slurp(target), "new");
+        InterruptedWriter(target, SIGKILL);
+        EXPECT_EQ(Names(dir.path), std::set<std::string>{"out.lst"});
+        EXPECT_EQ(Slurp(target), "new");
+    }
+
+    // Under a hidden name the killed writer's file stays until the next write of that target,
+    // which removes it, but not the file of a writer still running, another target's or a
+    // user's own hidden file.
+    CSafeOutputFile::AllowUnnamedFiles(false);
+    const pid_t dead = InterruptedWriter(target, SIGKILL);
+    std::set<std::string> left = Names(dir.path);
+    left.erase("out.lst");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.begin()->rfind(".out.lst.velmor" + std::to_string(dead) + ".", 0), 0u) << *left.begin();
+    const std::set<std::string> kept{".out.lst.velmor" + std::to_string(::getppid()) + ".AbC123",
+                                     ".other.lst.velmor" + std::to_string(dead) + ".AbC123", ".out.lst.NhAs96",
+                                     ".out.lst.velmor" + std::to_string(dead) + ".notes"};
+    for (const std::string& name : kept)
+        std::ofstream(dir.path / name) << "keep";
+    WriteFile(target, "newer");
+    std::set<std::string> expected = kept;
+    expected.insert("out.lst");
+    EXPECT_EQ(Names(dir.path), expected);
+    EXPECT_EQ(Slurp(target), "newer");
+    CSafeOutputFile::AllowUnnamedFiles(true);
 }
 
 TEST(DocumentFiles, SaveAndOpenOnDiskAndAFailedOpenReportsTheFileError)

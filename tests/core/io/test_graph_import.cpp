@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,7 +59,8 @@ TEST(GraphImport, YedGraphML)
     EXPECT_EQ(Facts(doc), "1001>1002 1002>1003 1002>1004 1003>1005=1006 1004>1003 1005=1006");
     EXPECT_EQ(LabelsAndComments(doc),
               (Lines{"1001|Topsoil", "1002|Demolition rubble; Demolition rubble, south of the wall",
-                     "1003|Pit cut; Phase Medieval", "1004|Phase Medieval", "1005|", "1006|"}));
+                     "1003|Pit cut", "1004|", "1005|", "1006|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Medieval: 1003 1004"}));
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"url", "1"}), HM_FormatMessage(1961, {"label", "1"}),
                                         HM_FormatMessage(1965, {"n9", "1"}), HM_FormatMessage(1964, {"1006", "1006", "Reflexive relations are not allowed: '1006' is related to itself."})}));
     // The units in the order the file first names them.
@@ -77,9 +79,9 @@ TEST(GraphImport, ExtendedMatrixGraphML)
     ASSERT_TRUE(ImportFile(doc, DataFile("graphs/extended_matrix.graphml")));
     EXPECT_EQ(Facts(doc), "USM01>USM02 USM01>USM03 USM02>USV100 USV100>USM04 USM02~USM03");
     EXPECT_EQ(LabelsAndComments(doc),
-              (Lines{"USM01|Collapse layer of the curtain wall; Phase Modern",
-                     "USM02|Curtain wall, north stretch; Phase Roman", "USM03|Curtain wall, east stretch; Phase Roman",
-                     "USM04|Rampart core; Phase Iron Age", "USV100|Reconstructed rampart top; Phase Iron Age"}));
+              (Lines{"USM01|Collapse layer of the curtain wall", "USM02|Curtain wall, north stretch",
+                     "USM03|Curtain wall, east stretch", "USM04|Rampart core", "USV100|Reconstructed rampart top"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Modern: USM01", "Roman: USM02 USM03", "Iron Age: USV100 USM04"}));
     EXPECT_EQ(ProblemLines(doc),
               (Lines{HM_FormatMessage(1979, {"Bronze Age"}), HM_FormatMessage(1960, {"url", "1"}),
                      HM_FormatMessage(1963, {"com.yworks.bpmn.Artifact.withShadow", "1"}),
@@ -96,14 +98,15 @@ TEST(GraphImport, DotThroughCgraph)
     EXPECT_EQ(Facts(doc), "101>102 102>103 102>106 103>Mauer \xC4 105>107=108 105~106~Mauer \xC4 107=108");
     EXPECT_EQ(LabelsAndComments(doc),
               (Lines{"101|Topsoil", "102|Rubble\r\nwith mortar", "103|Robber trench", "105|", "106|",
-                     "107|Phase Roman", "108|Phase Roman", "Mauer \xC4|", "c109|", "c110|"}));
+                     "107|", "108|", "Mauer \xC4|", "c109|", "c110|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Roman: 107=108"}));
     EXPECT_EQ(Surfaces(doc), Lines{"103"});
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"sector", "1"}), HM_FormatMessage(1983, {"", "1"}),
                                         HM_FormatMessage(1961, {"label", "1"}), HM_FormatMessage(1964, {"108", "108", "Reflexive relations are not allowed: '108' is related to itself."})}));
 }
 
 // A phasing tool's Cytoscape.js elements: contexts become units, phases and groups (as compound
-// parents or linked by an edge) comment text, a cut a surface.
+// parents or linked by an edge) phases, a cut a surface.
 TEST(GraphImport, CytoscapeElements)
 {
     RecordingServices ui;
@@ -111,8 +114,8 @@ TEST(GraphImport, CytoscapeElements)
     ASSERT_TRUE(ImportFile(doc, DataFile("graphs/phasing.json")));
     EXPECT_EQ(Facts(doc), "1001>1002 1002>1004 1003>1005=1006 1004>1003 1004~1007 1005=1006");
     EXPECT_EQ(LabelsAndComments(doc),
-              (Lines{"1001|Topsoil; Phase Post-medieval", "1002|Phase 2", "1003|Pit cut; Phase 2; Phase Pit 1003",
-                     "1004|deposit; Phase 2; Phase Pit 1003", "1005|", "1006|Phase Prehistoric", "1007|"}));
+              (Lines{"1001|Topsoil", "1002|", "1003|Pit cut", "1004|deposit", "1005|", "1006|", "1007|"}));
+    EXPECT_EQ(PhaseTexts(doc), (Lines{"Post-medieval: 1001", "Phase 2: 1002 1003 1004", "Prehistoric: 1005=1006"}));
     EXPECT_EQ(Surfaces(doc), Lines{"1003"});
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(1960, {"finds", "2"}), HM_FormatMessage(1962, {"overlaps", "1"}),
                                         HM_FormatMessage(1978, {"", "1"}), HM_FormatMessage(1965, {"c9", "1"})}));
@@ -130,6 +133,51 @@ TEST(GraphImport, CytoscapeElements)
     // A contemporary fact between units related by time is refused by the document.
     ASSERT_EQ(ProblemLines(list).size(), 1u);
     EXPECT_EQ(ProblemLines(list)[0].rfind(HM_FormatMessage(1964, {"b", "A", ""}), 0), 0u) << ProblemLines(list)[0];
+}
+
+// GraphML's own means: undirected graphs and edges, key defaults, another encoding, elements
+// the diagram has no place for, labels it cannot hold.
+TEST(GraphImport, GraphMLCases)
+{
+    const std::string head = "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">"
+                             "<key id=\"t\" for=\"node\" attr.name=\"type\"><default>Cut</default></key>"
+                             "<key id=\"l\" for=\"node\" attr.name=\"label\"/>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* facts;
+        Lines problems;
+    } cases[] = {
+        {"undirected graph", head + "<graph edgedefault=\"undirected\"><node id=\"a\"/><node id=\"b\"/>"
+                                    "<edge source=\"a\" target=\"b\"/></graph></graphml>",
+         "a~b", {}},
+        {"undirected edge", head + "<graph edgedefault=\"directed\"><node id=\"a\"/><node id=\"b\"/><node id=\"c\"/>"
+                                   "<edge source=\"a\" target=\"b\" directed=\"false\"/><edge source=\"c\" target=\"a\"/>"
+                                   "</graph></graphml>",
+         "c>a a~b", {}},
+        {"Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + head +
+                             "<graph><node id=\"a\"><data key=\"l\">\xC4gypt \x80</data></node></graph></graphml>",
+         "", {}},
+        {"beyond Windows-1252", head + "<graph><node id=\"a\"><data key=\"l\">\xCE\xA9" "1</data></node></graph></graphml>",
+         "", {HM_FormatMessage(1966, {"?1"})}},
+        {"hyperedge and a label too long",
+         head + "<graph><node id=\"a\"/><node id=\"b\"><data key=\"l\">" + std::string(300, 'x') +
+             "</data></node><edge source=\"a\" target=\"b\"/><hyperedge><endpoint node=\"a\"/></hyperedge>"
+             "</graph></graphml>",
+         "", {HM_FormatMessage(1968, {"b", "255"}), HM_FormatMessage(1980, {"hyperedge", "1"})}},
+    };
+    ScratchDir dir("graph_graphml_cases");
+    for (const Case& c : cases) {
+        RecordingServices ui;
+        CHarrisMatrixDoc doc;
+        ASSERT_TRUE(ImportFile(doc, Write(dir, "case.graphml", c.text))) << c.name;
+        EXPECT_EQ(Facts(doc), c.facts) << c.name;
+        EXPECT_EQ(ProblemLines(doc), c.problems) << c.name;
+        // The type of every node comes from the key's default: all are surfaces.
+        EXPECT_EQ(Surfaces(doc).size(), Strata(doc).size()) << c.name;
+        if (std::string(c.name) == "Windows-1252")
+            EXPECT_NE(ByLabel(doc, "\xC4gypt \x80"), nullptr);
+    }
 }
 
 // Our own GraphML export reads back into the same diagram, with or without yEd's graphics beside
@@ -150,19 +198,11 @@ TEST(GraphImport, OwnGraphMLExportReadsBack)
     ASSERT_TRUE(doc.GenerateDrawing());
     const std::string plain = Exported(doc, true);
 
-    // yEd's graphics added as another helper of the export might write them: a decoy label
-    // beside our data, or the real label in the graphics only.
-    std::string decoy = std::regex_replace(plain, std::regex("(<node id=\"n[0-9]+\">\n)"),
-                                           "$1      <data key=\"yg\"><y:ShapeNode><y:NodeLabel>decoy</y:NodeLabel>"
-                                           "<y:Shape type=\"rectangle\"/></y:ShapeNode></data>\n");
-    std::string yedLabels = std::regex_replace(
-        plain, std::regex("<data key=\"label\">([^<]*)</data>"),
-        "<data key=\"yg\"><y:ShapeNode><y:NodeLabel>$1<y:LabelModel/></y:NodeLabel></y:ShapeNode></data>");
-    for (std::string* text : {&decoy, &yedLabels}) {
-        *text = std::regex_replace(*text, std::regex("<graphml "), "<graphml xmlns:y=\"http://www.yworks.com/xml/graphml\" ");
-        *text = std::regex_replace(*text, std::regex("(  <key id=\"title\")"),
-                                   "  <key for=\"node\" id=\"yg\" yfiles.type=\"nodegraphics\"/>\n$1");
-    }
+    // The export writes yEd's graphics beside its data: a decoy label there changes nothing, and
+    // without the data's labels the graphics' labels serve.
+    ASSERT_NE(plain.find("<y:NodeLabel"), std::string::npos);
+    std::string decoy = std::regex_replace(plain, std::regex("(<y:NodeLabel[^>]*>)[^<]*(</y:NodeLabel>)"), "$1decoy$2");
+    std::string yedLabels = std::regex_replace(plain, std::regex("\\s*<data key=\"label\">[^<]*</data>"), "");
     ASSERT_NE(decoy.find("decoy"), std::string::npos);
     ASSERT_EQ(yedLabels.find("key=\"label\">"), std::string::npos);
 

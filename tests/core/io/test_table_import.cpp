@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,10 +216,13 @@ TEST(TableImport, PerUnitTableMatchesRelationsTable)
               "4,,,,6;7,,,\n");
     ReadTable(relations,
               "1,2,above\n1,3,above\n2,4,above\n3,5,same as\n4,6,contemporary\n4,7,contemporary\n"
-              "1,Topsoil; Layer; Phase 1,description\n2,Fill; Pit fill; Phase 2,description\n");
+              "1,Topsoil; Layer,description\n2,Fill; Pit fill,description\n1,Phase 1,phase\n2,Phase 2,phase\n");
     EXPECT_EQ(ProblemLines(perUnit), Lines());
     EXPECT_EQ(Facts(perUnit), "1>2 1>3=5 2>4 4~6~7 3=5");
     EXPECT_EQ(LabelsAndComments(perUnit), LabelsAndComments(relations));
+    // The phase column makes phases, latest first.
+    EXPECT_EQ(PhaseTexts(perUnit), (Lines{"Phase 1: 1", "Phase 2: 2"}));
+    EXPECT_EQ(PhaseTexts(relations), PhaseTexts(perUnit));
     ASSERT_TRUE(perUnit.GenerateDrawing());
     ASSERT_TRUE(relations.GenerateDrawing());
     EXPECT_EQ(perUnit.SaveToMemory(), relations.SaveToMemory());

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "TableTestUtil.h"
 #include "io/RelationVocabulary.h"
+#include "io/GraphExport.h"
 #include "io/TableLayout.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
@@ -39,6 +41,7 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
         Lines comments;  // "label|comment", only those listed
         const char* title;
         Lines problems;
+        Lines phases = {};
     } cases[] = {
         // Two columns, header names the direction (either order), or none: first above second;
         // an empty first cell continues the chain.
@@ -48,17 +51,20 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
         // Four columns in another order, a site column that names the record, a column not used.
         {"relations_reordered.csv", "1001>1002=1004 1002=1004>1003 1003~1005 1002=1004", "", {}, "KT24",
          {"Column 'url' is not used."}},
-        // Metadata rows: title, class (an interface makes a surface), description, status,
-        // subgroup and group, note; relation tags; chaining.
+        // Metadata rows: site and dataset (the first names the title), class and type (an
+        // interface makes a surface), description, comment, note, status, label (kept in the
+        // comment), subgroup and group (phase and period); relation tags; chaining.
         {"tagged.csv", "1002>1003 1003>1004=1005 1006=1001>1002 1006=1001~1007 1004=1005 1006=1001", "1003",
-         {"1001|layer; Subgroup P2", "1002|Dark silty fill; void", "1003|interface; Group G1", "1007|Topsoil"},
-         "Kelton Trench 24", {}},
+         {"1001|layer", "1002|Dark silty fill; void", "1003|interface", "1007|Topsoil", "1004|Charcoal-rich",
+          "1005|fill", "1006|Label Pit 12"},
+         "Kelton Trench 24", {},
+         {"P2: 1006=1001", "G1: 1003"}},
         {"words_italian.csv", "1>2 2>8 3>1 3>4 5=6>4 2~7 5=6", "", {}, "", {}},
         {"words_german.csv", "1>2 3>1 3>4 5=6>4 8>2 2~7 5=6", "", {}, "", {}},
         {"words_french.tsv", "1>2 2>8 3>1 3>4 5=6>4 2~7 5=6", "", {}, "", {}},
         {"words_spanish.csv", "1>2 3>1 3>4 5=6>4 2~7~8 5=6", "", {}, "", {}},
-        {"interface_types.csv", "1>2 2>3 3>4 5>4", "2 3 4 5", {"1|Layer; Period Roman", "4|Interface; Period Iron Age"},
-         "", {"Column 'Structure' is not used."}},
+        {"interface_types.csv", "1>2 2>3 3>4 5>4", "2 3 4 5", {"1|Layer", "4|Interface"}, "",
+         {"Column 'Structure' is not used."}, {"Roman: 1", "Iron Age: 4"}},
         // The final extension decides: a table, whatever ".lst" the name holds.
         {"named.lst.csv", "1>2 2>3", "", {}, "", {}},
         // A typo in the first row is a typo, not a header.
@@ -77,6 +83,7 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
                 << c.file << ": " << comment << " in " << ::testing::PrintToString(all);
         EXPECT_EQ(doc.GetTitle(), c.title) << c.file;
         EXPECT_EQ(ProblemLines(doc), c.problems) << c.file;
+        EXPECT_EQ(PhaseTexts(doc), c.phases) << c.file;
     }
 }
 
@@ -188,4 +195,21 @@ TEST(TableLayouts, ContradictingFactsInAListFile)
                       "1           \r\n            equal to: 2\r\n            below: 2\r\n"
                       "2           \r\n            below: \r\n");
     EXPECT_EQ(ProblemLines(doc), Lines{"The relation 1 > 2 joins strata made equal; it was dropped."});
+}
+
+// A phased diagram's relations table reads back into the same phases.
+TEST(TableLayouts, PhasesRoundTripThroughTheTableExport)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    ReadTable(doc, "context,below,phase,period\n1,2,Post-medieval,\n2,3,Phase 2,Roman\n3,4,Phase 2,Roman\n4,,1,Iron Age\n");
+    ASSERT_EQ(PhaseTexts(doc), (Lines{"Post-medieval: 1", "Phase 2 (Roman): 2 3", "Phase 1 (Iron Age): 4"}));
+    std::ostringstream table;
+    HM_WriteRelationsTable(doc, table);
+    CHarrisMatrixDoc back;
+    ReadTable(back, table.str());
+    EXPECT_EQ(ProblemLines(back), Lines());
+    EXPECT_EQ(Facts(back), Facts(doc));
+    // The table carries the phases' names; their periods stay with the diagram.
+    EXPECT_EQ(PhaseTexts(back), (Lines{"Post-medieval: 1", "Phase 2: 2 3", "Phase 1: 4"}));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small diagrams for the layout tests, built the way a loaded file looks before any layout.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every laid-out diagram must satisfy, whichever layout made it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <random>
@@ -274,4 +275,31 @@ TEST(CompactLayout, SameInputSameDrawing)
         image = doc.SaveToMemory();
     }
     EXPECT_EQ(images[0], images[1]);
+}
+
+// Laying a compact drawing out again starts from it and keeps it unless the new one is better on
+// crossings, width and relation length alike: the diagram never gets worse.
+TEST(CompactLayout, LayingOutAgainNeverMakesItWorse)
+{
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        MatrixGeneratorOptions o;
+        o.strata = 600;
+        o.seed = seed;
+        o.phaseWidth = 8 * static_cast<int32_t>(seed);
+        CHarrisMatrixDoc doc;
+        BuildDocument(GenerateMatrix(o), doc);
+        PlainSettings(doc);
+        uint64_t crossings[2];
+        int32_t width[2];
+        for (int run = 0; run < 2; ++run) {
+            LayOutChecked(doc, "seed " + std::to_string(seed));
+            crossings[run] = TotalCrossings(doc);
+            int32_t right = 0;
+            for (HMCObject* node : doc.m_nodeList)
+                right = std::max(right, node->m_nPosition + node->GetWidth());
+            width[run] = right;
+        }
+        EXPECT_LE(crossings[1], crossings[0]) << "seed " << seed;
+        EXPECT_LE(width[1], width[0]) << "seed " << seed;
+    }
 }

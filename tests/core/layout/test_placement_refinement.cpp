@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compact layout's last placement step: shorter relations, same order, boxes never closer than
 // the spacing rule allows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tracks that edits, undo and redo compute gap by gap from the routing index, compared with
 // a computation from scratch: every gap's segments gathered from the whole segment list and given
 // their tracks anew.

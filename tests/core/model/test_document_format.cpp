@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole documents in the current layout: exact bytes, round trips and the edge cases of numbering.
 #include <gtest/gtest.h>
 

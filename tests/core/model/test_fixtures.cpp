@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixture files written by the independent format tool, through the API and the CLI.
 #include <gtest/gtest.h>
 

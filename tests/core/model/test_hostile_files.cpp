@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile diagrams (tests/data/hostile, written from the example by tests/tools/hostile.py):
 // every command either does its work or refuses with one named line, never dies of a signal,
 // and the layout's settings read from a file are brought back into their range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile streams: each fails with its cause, frees what it built and leaves the
 // document empty.
 #include <gtest/gtest.h>

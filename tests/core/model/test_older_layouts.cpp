@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams written by older versions: the legacy layout and older class schemas.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's primitives: string and count forms, object references and their errors.
 #include <gtest/gtest.h>
 

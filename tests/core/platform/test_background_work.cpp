@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work on a second thread: its result and its failure reach the caller, and memory made ready
 // ahead of use is resident afterwards without any of its contents being touched.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large blocks are mappings of their own, on huge pages, for the containers that ask for them;
 // smaller blocks, and every allocation of the rest of the program, come from the ordinary heap.
 #include <gtest/gtest.h>

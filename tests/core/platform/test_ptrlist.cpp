@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's handles: they stay valid across other insertions and removals, removed nodes are
 // reused, and a moved or emptied list starts over cleanly.
 #include <gtest/gtest.h>

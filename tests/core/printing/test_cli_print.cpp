@@ -1,13 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmor-cli print: the PDF read back with poppler's tools.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "io/FileError.h"
+#include "platform/StringTable.h"
+#include "support/CliRun.h"
+#include "support/FullDisk.h"
+#include "support/PdfStrokes.h"
 #include "support/RunShell.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +31,54 @@ int PdfPages(const fs::path& pdf)
     std::smatch m;
     const std::string info = Shell("pdfinfo '" + pdf.string() + "'").second;
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+// The darkest pixel of every upper and lower box edge in a PPM page (P6) from pdftoppm: where a
+// column passes from white paper into a box's grey fill, or back, within a few pixels.
+std::vector<int> BoxEdges(const fs::path& ppm)
+{
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
+    in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * w + x) * 3]; };
+    auto white = [&](int x, int y) { return at(x, y)[0] >= 250 && at(x, y)[1] >= 250 && at(x, y)[2] >= 250; };
+    auto fill = [&](int x, int y) {
+        for (int k = 0; k < 3; ++k)
+            if (at(x, y)[k] < 180 || at(x, y)[k] > 200)
+                return false;
+        return true;
+    };
+    std::vector<int> edges;
+    for (int x = 0; x < w; ++x)
+        for (int y = 3; y + 3 < h; ++y)
+            for (int dir : {1, -1}) {
+                // White at y, then up to three edge pixels, then two pixels of fill.
+                if (!white(x, y))
+                    continue;
+                for (int k = 2; k <= 4; ++k) {
+                    const int f = y + dir * k;
+                    if (f - 1 < 0 || f + 1 >= h || !fill(x, f) || !fill(x, f + dir))
+                        continue;
+                    int darkest = 255;
+                    for (int e = 1; e < k; ++e)
+                        darkest = std::min<int>(darkest, *std::min_element(at(x, y + dir * e), at(x, y + dir * e) + 3));
+                    edges.push_back(darkest);
+                    break;
+                }
+            }
+    return edges;
+}
+
+std::set<int> Hundredths(const std::vector<double>& widths)
+{
+    std::set<int> distinct;
+    for (double w : widths)
+        distinct.insert(static_cast<int>(std::lround(w * 100)));
+    return distinct;
 }
 
 class CliPrint : public ::testing::Test {
@@ -89,4 +146,58 @@ TEST_F(CliPrint, WrongCallsAndUnreadableInputsWriteNothing)
     std::ifstream in(pdf);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "old");
+}
+
+TEST_F(CliPrint, AFullDiskOrAFailedCommitKeepsTheOldFile)
+{
+    using CE = CFileException;
+    const fs::path full = dir / "full";
+    fs::create_directories(full);
+    const fs::path pdf = full / "old.pdf";
+    ASSERT_EQ(Print("'" + pdf.string() + "' --paper a6").first, 0);
+    const std::string before = listtest::ReadAll(pdf);
+    struct Case {
+        long long free;
+        bool failSync;
+        CE::Cause cause;
+    } cases[] = {
+        {8192, false, CE::diskFull},    // the disk fills up in the middle of the file
+        {0, false, CE::diskFull},       // no first write
+        {1 << 30, true, CE::hardIO},    // everything written, the commit fails
+    };
+    for (const Case& c : cases) {
+        const listtest::CliResult r = listtest::RunCli(
+            "print " + listtest::Quote(example.string()) + " " + listtest::Quote(pdf.string()) + " --paper a4", dir,
+            fulldisk::Prefix(full, c.free, c.failSync));
+        EXPECT_EQ(r.status, 1) << c.free;
+        EXPECT_EQ(r.err.rfind("velmor-cli: " + HM_FormatMessage(5035, {pdf.string()}), 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(HM_FileErrorCause(CE(c.cause), true)), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(listtest::ReadAll(pdf) == before) << c.free;
+        EXPECT_EQ(fulldisk::Names(full), std::set<std::string>{"old.pdf"});
+    }
+    EXPECT_EQ(PdfPages(pdf), 6);
+}
+
+TEST_F(CliPrint, LinesHaveTheirScreenWidthAsInTheExportedPdf)
+{
+    if (!HaveTool("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const fs::path printed = dir / "printed.pdf", exported = dir / "exported.pdf";
+    ASSERT_EQ(Print("'" + printed.string() + "' --paper a6").first, 0);
+    ASSERT_EQ(Shell(std::string(VELMOR_CLI) + " export '" + example.string() + "' '" + exported.string() + "'").first, 0);
+    const std::vector<double> paper = pdftest::StrokeWidths(listtest::ReadAll(printed));
+    const std::vector<double> picture = pdftest::StrokeWidths(listtest::ReadAll(exported));
+    ASSERT_FALSE(paper.empty());
+    ASSERT_FALSE(picture.empty());
+    // One pixel of a 96 dpi screen is 0.75 pt: the width the picture export draws with too.
+    EXPECT_EQ(Hundredths(paper), Hundredths(picture));
+    EXPECT_EQ(*Hundredths(paper).begin(), 75);
+
+    // Rendered at the screen's resolution, the outlines are black, not a light grey.
+    Shell("pdftoppm -r 96 -f 1 -l 1 '" + printed.string() + "' '" + (dir / "page").string() + "'");
+    std::vector<int> edges = BoxEdges(dir / "page-1.ppm");
+    ASSERT_GT(edges.size(), 50u);
+    std::nth_element(edges.begin(), edges.begin() + edges.size() / 2, edges.end());
+    EXPECT_LT(edges[edges.size() / 2], 110);
 }

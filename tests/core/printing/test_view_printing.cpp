@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page size, page grid, centring and the print job's pages, drawn into recording contexts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Colors dialog's palette geometry, its categories and its sample picture.
 #include <gtest/gtest.h>
 

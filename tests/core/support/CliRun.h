@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs velmor-cli as a user would and collects its exit status and standard error.
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ShellQuote.h"
+
 namespace listtest {
 
 struct CliResult {
@@ -15,13 +18,7 @@ struct CliResult {
     std::string err;
 };
 
-inline std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+inline std::string Quote(const std::string& s) { return HM_ShellQuote(s); }
 
 // `prefix` runs before the program in the same shell (a limit); without `quietOutput` the
 // arguments choose where standard output goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/DocChecker.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include "platform/Archive.h"
 #include "undo/Cmd_Composite.h"
 #include "undo/Cmd_ConRelation.h"
+#include "undo/Cmd_AssignPhase.h"
 #include "undo/Cmd_Label.h"
+#include "undo/Cmd_ModifyPhases.h"
 #include "undo/Cmd_ModifyComposite.h"
 #include "undo/Cmd_ModifyConRelation.h"
 #include "undo/Cmd_ModifyDummy.h"
@@ -258,7 +261,9 @@ private:
                     } else if (auto* msr = dynamic_cast<const Cmd_ModifySubRelation*>(c)) {
                         referenced.push_back(msr->m_pSegment);
                         referenced.push_back(msr->m_pObject);
-                    } else if (!dynamic_cast<const Cmd_Label*>(c)) {
+                    } else if (auto* ap = dynamic_cast<const Cmd_AssignPhase*>(c)) {
+                        referenced.push_back(ap->m_pStratum);
+                    } else if (!dynamic_cast<const Cmd_Label*>(c) && !dynamic_cast<const Cmd_ModifyPhases*>(c)) {
                         Fail("unknown command in a transaction");
                     }
                 }
@@ -305,6 +310,9 @@ std::string DumpDocument(const CHarrisMatrixDoc& doc)
     for (uint32_t t : doc.m_levelTracks)
         out << ' ' << t;
     out << '\n';
+    for (const HM_Phase& p : doc.m_phases)
+        out << "phase " << p.m_nId << " '" << p.m_strName << "' '" << p.m_strPeriod << "' '" << p.m_strDating << "' "
+            << p.m_crColor << '\n';
     for (const HMCObject* n : doc.m_nodeList) {
         out << "node " << n->GetRuntimeClass()->m_lpszClassName << ' ' << n->m_nLevel << ':' << n->m_nPosition << " f"
             << n->m_nFlags;
@@ -317,6 +325,8 @@ std::string DumpDocument(const CHarrisMatrixDoc& doc)
             for (const HMCRelation* r : s->m_earlierRelations)
                 out << id(rels, r) << ' ';
             out << ']';
+            if (s->m_nPhase)
+                out << " phase " << doc.PhaseIndexOf(s);
         }
         if (auto* d = dynamic_cast<const HMCDummy*>(n)) {
             out << " segs[";

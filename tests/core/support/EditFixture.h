@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A new document with a recording view and scripted user services, and short ways to build
 // diagrams through the editing operations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-made .hm streams for the layouts and schemas the program reads but no longer writes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the file format tests: documents built object by object (keeping the model's links
 // in both directions) and a little-endian byte writer for hand-made streams.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the list-file tests: a user-services recorder, the import flag of the
 // application for the duration of a test, and small lookups in a document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a shell command for the black-box tests: its exit code and standard output (standard
 // error is dropped).

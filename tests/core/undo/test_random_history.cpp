@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long seeded sequences of edits, refusals, undo and redo. After every step the document must be
 // consistent; every state on the undo stack is remembered as its saved bytes, and undoing and
 // redoing must bring back exactly those bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rollbacks that must leave nothing behind, and the release of owned objects for every discard
 // reason (the sanitizer build reports any leak or double release).
 #include "support/EditFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transactions: nesting, rollback, undo and redo, failed replays, recording off and deferral.
 #include "support/EditFixture.h"
 #include "undo/Cmd_Composite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small hand-built diagram and a view on it, measured with the recording context
 // (F = 139, W = 70, R = 218; two-row levels give bands of H = 436 and a box margin of 109).

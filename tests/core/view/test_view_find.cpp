@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding strata and relations by label, and where the view scrolls to show them.
 #include "platform/Codepage.h"
 #include "view/FindPlacement.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes excavation_relations.csv: a relations table as an excavation's recording system
 exports it, for three trenches with 240 contexts. Deterministic (fixed seed), so the committed
 file is what this script writes. Besides the sound rows it holds what real records hold: the

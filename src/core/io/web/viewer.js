@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer of an exported matrix: pan, zoom, find, hover and follow a unit's sequence. Every
 // text shown comes from the data block and goes in through textContent, never as markup.
 "use strict";
