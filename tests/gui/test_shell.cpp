@@ -182,7 +182,7 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
 }
 
 // The keys reach the active diagram window wherever the focus is in the main window.
-TEST_F(ShellTest, ZoomKeys)
+TEST_F(ShellTest, ZoomAndHistoryKeys)
 {
     ASSERT_TRUE(Start());
     Frame()->show();
@@ -202,10 +202,26 @@ TEST_F(ShellTest, ZoomKeys)
         {Qt::Key_Minus, Qt::ControlModifier, opening - step},
         {Qt::Key_0, Qt::ControlModifier, opening},
     };
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), key, modifiers);
+    };
     for (const auto& p : presses) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), p.key, p.modifiers);
+        press(p.key, p.modifiers);
         EXPECT_EQ(core.m_nFontHeight, p.height) << p.key;
     }
+    // Ctrl+Shift+Z redoes as Ctrl+Y does.
+    CHarrisMatrixDoc* doc = Frame()->GetActiveDocument();
+    CreateStratumRequest rq;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "1";
+    ASSERT_NE(doc->CreateStratum(rq), nullptr);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(doc->m_nodeList.IsEmpty());
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(doc->m_nodeList.GetCount(), 1u);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nodeList.GetCount(), 1u);
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)

@@ -232,18 +232,19 @@ TEST_F(ViewWidget, UndoRedoMenuTexts)
 {
     CCmdUI ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_FALSE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "Cannot Undo");
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo");
+    EXPECT_EQ(ui.m_strText, "Cannot Undo\tCtrl+Z");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo\tCtrl+Y");
 
     HMCStratum* a = AddStratum(1, 3);
     ASSERT_NE(a, nullptr);
     ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_TRUE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "&Undo\tCreate stratum");
+    // The step beside the verb; the key in the menu's shortcut column.
+    EXPECT_EQ(ui.m_strText, "&Undo Create stratum\tCtrl+Z");
 
     view->OnCommand(ID_LAYOUT_UNDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 0u);
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo\tCreate stratum");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo Create stratum\tCtrl+Y");
     view->OnCommand(ID_LAYOUT_REDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 1u);
 }
