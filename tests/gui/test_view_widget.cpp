@@ -325,6 +325,24 @@ TEST_F(ViewWidget, ContextMenuHidesTheToolTip)
     EXPECT_FALSE(tipDuringMenu);
 }
 
+// Deleting the box under the mouse (Delete key) takes its tooltip with it.
+TEST_F(ViewWidget, ToolTipGoesWithItsDeletedBox)
+{
+    HMCStratum* s = AddStratum(1, 2);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const QPoint at = Center(s);
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    ASSERT_FALSE(view->CurrentToolTipText().empty());
+    ASSERT_TRUE(view->OnCommand(ID_DELETE_KEY));
+    ASSERT_TRUE(doc.m_nodeList.IsEmpty());
+    EXPECT_TRUE(view->CurrentToolTipText().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000));
+}
+
 // A box a billion columns out (a place a file may hold) makes a drawing larger than a device's
 // coordinates: the window draws none of it and says why; pointing into it measures without
 // overflow. Back in place, the stratum is drawn as before.
