@@ -224,6 +224,38 @@ TEST_F(ShellTest, ZoomAndHistoryKeys)
     EXPECT_EQ(doc->m_nodeList.GetCount(), 1u);
 }
 
+// The empty diagram of a start without a file makes way for the first file opened, unless
+// something was done in it.
+TEST_F(ShellTest, OpeningAFileClosesTheUntouchedFirstDiagram)
+{
+    const QString example = QStringLiteral(VELMOR_TEST_DATA "/../../examples/excavation.hm");
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    ASSERT_NE(m_app->OpenDocumentFile(example), nullptr);
+    Flush();
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->GetTitle(), "excavation.hm");
+    // A second file leaves the first alone.
+    ASSERT_NE(m_app->OpenDocumentFile(QStringLiteral(VELMOR_TEST_DATA "/valid/legacy_basic.hm")), nullptr);
+    Flush();
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+
+    // Touched (a stratum added and taken back): it stays.
+    m_app.reset();
+    ASSERT_TRUE(Start());
+    CHarrisMatrixDoc* first = m_app->Documents()[0];
+    CreateStratumRequest rq;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "1";
+    ASSERT_NE(first->CreateStratum(rq), nullptr);
+    ASSERT_TRUE(first->Undo());
+    first->SetModifiedFlag(false);
+    ASSERT_NE(m_app->OpenDocumentFile(example), nullptr);
+    Flush();
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_EQ(m_app->Documents()[0], first);
+}
+
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)
 {
     ASSERT_TRUE(Start());
