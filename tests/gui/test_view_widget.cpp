@@ -232,18 +232,19 @@ TEST_F(ViewWidget, UndoRedoMenuTexts)
 {
     CCmdUI ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_FALSE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "Cannot Undo");
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo");
+    EXPECT_EQ(ui.m_strText, "Cannot Undo\tCtrl+Z");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo\tCtrl+Y");
 
     HMCStratum* a = AddStratum(1, 3);
     ASSERT_NE(a, nullptr);
     ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_TRUE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "&Undo\tCreate stratum");
+    // The step beside the verb; the key in the menu's shortcut column.
+    EXPECT_EQ(ui.m_strText, "&Undo Create stratum\tCtrl+Z");
 
     view->OnCommand(ID_LAYOUT_UNDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 0u);
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo\tCreate stratum");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo Create stratum\tCtrl+Y");
     view->OnCommand(ID_LAYOUT_REDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 1u);
 }
@@ -322,6 +323,24 @@ TEST_F(ViewWidget, ContextMenuHidesTheToolTip)
     QApplication::sendEvent(view->viewport(), &event);
     EXPECT_TRUE(menuShown);
     EXPECT_FALSE(tipDuringMenu);
+}
+
+// Deleting the box under the mouse (Delete key) takes its tooltip with it.
+TEST_F(ViewWidget, ToolTipGoesWithItsDeletedBox)
+{
+    HMCStratum* s = AddStratum(1, 2);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const QPoint at = Center(s);
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    ASSERT_FALSE(view->CurrentToolTipText().empty());
+    ASSERT_TRUE(view->OnCommand(ID_DELETE_KEY));
+    ASSERT_TRUE(doc.m_nodeList.IsEmpty());
+    EXPECT_TRUE(view->CurrentToolTipText().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000));
 }
 
 // A box a billion columns out (a place a file may hold) makes a drawing larger than a device's

@@ -180,7 +180,16 @@ std::string HM_WithExportExtension(const std::string& name, const HM_ExportForma
 
 std::string HM_DefaultExportName(const std::string& title)
 {
-    return title.substr(0, std::min(title.find_first_of(" #%;/\\."), title.size()));
+    // The whole title, without the diagram file's own extension; a name cannot hold a slash.
+    std::string name = title;
+    if (name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".hm")
+        name.resize(name.size() - 3);
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), '\\', '_');
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 bool HM_RunExport(int index, const HM_ExportRequest& request)

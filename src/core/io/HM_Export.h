@@ -47,7 +47,8 @@ const HM_ExportFormat* HM_ExportFormatForPath(const std::filesystem::path& path)
 // The path with the entry's extension appended unless its last characters already are that
 // extension (ignoring case).
 std::string HM_WithExportExtension(const std::string& name, const HM_ExportFormat& format);
-// The default export file name: the title cut before the first of " #%;/\.".
+// The default export file name: the whole title without a final ".hm", slashes made "_", no
+// blanks at its ends.
 std::string HM_DefaultExportName(const std::string& title);
 
 // Runs the writer of a filter index with the application's export flag set. The document's

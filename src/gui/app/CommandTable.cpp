@@ -75,8 +75,8 @@ const std::vector<MenuDef>& HM_DiagramMenu()
                       {kRecentFilesSlot, "Recent File", {}},
                       kSep,
                       {ID_APP_EXIT, "E&xit", {}}}),
-        Pop("&Layout", {{ID_LAYOUT_UNDO, "&Undo", {}},
-                        {ID_LAYOUT_REDO, "&Redo", {}},
+        Pop("&Layout", {{ID_LAYOUT_UNDO, "&Undo\tCtrl+Z", {}},
+                        {ID_LAYOUT_REDO, "&Redo\tCtrl+Y", {}},
                         kSep,
                         {ID_LAYOUT_SELECT, "S&elect\tEsc", {}},
                         Pop("&Stratum", {{ID_STRATUM_ADD, "&Add", {}},
@@ -148,6 +148,7 @@ const std::vector<AccelDef>& HM_Accelerators()
         {Qt::CTRL | Qt::Key_E, ID_FILE_EXPORT},
         {Qt::CTRL | Qt::Key_Z, ID_LAYOUT_UNDO},
         {Qt::CTRL | Qt::Key_Y, ID_LAYOUT_REDO},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_LAYOUT_REDO},
         // Plus is a shifted key on many keyboards: Ctrl with the key itself zooms in as well.
         {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
         {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},

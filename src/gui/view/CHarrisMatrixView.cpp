@@ -242,8 +242,9 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
         m_pFirstStratum = nullptr;
     if (m_pContextStratum && !m_core.IsInDocument(m_pContextStratum))
         m_pContextStratum = nullptr;
+    // A tooltip about a box that is gone would go on naming it.
     if (m_pToolTipObject && !m_core.IsInDocument(m_pToolTipObject))
-        m_pToolTipObject = nullptr;
+        HideToolTip();
     if (what & VIEW_SCROLL_SIZES)
         UpdateScrollSizes();
     if (what & VIEW_NAVIGATOR)

@@ -59,17 +59,19 @@ struct CHarrisMatrixView::Command {
     static bool CanSplitEarlier(const CHarrisMatrixView& v) { return Context(v) && !Context(v)->m_laterRelations.empty(); }
 
     // ---- menu texts ----
-    static std::string HistoryText(const PtrList<Cmd_Composite>& list, const char* verb, const char* none)
+    // The step's name beside the verb, and the key in the menu's shortcut column.
+    static std::string HistoryText(const PtrList<Cmd_Composite>& list, const char* verb, const char* none,
+                                   const char* key)
     {
-        return list.IsEmpty() ? std::string(none) : std::string(verb) + "\t" + list.GetHead()->m_strName;
+        return (list.IsEmpty() ? std::string(none) : std::string(verb) + " " + list.GetHead()->m_strName) + "\t" + key;
     }
     static std::string UndoText(const CHarrisMatrixView& v)
     {
-        return HistoryText(v.GetDocument()->m_undoList, "&Undo", "Cannot Undo");
+        return HistoryText(v.GetDocument()->m_undoList, "&Undo", "Cannot Undo", "Ctrl+Z");
     }
     static std::string RedoText(const CHarrisMatrixView& v)
     {
-        return HistoryText(v.GetDocument()->m_redoList, "&Redo", "Cannot Redo");
+        return HistoryText(v.GetDocument()->m_redoList, "&Redo", "Cannot Redo", "Ctrl+Y");
     }
     static std::string DeleteText(const CHarrisMatrixView& v)
     {
