@@ -13,6 +13,7 @@
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/CQtDrawingContext.h"
 
+class CCheckRecordDialog;
 class CHarrisMatrixDoc;
 class HMCConRelation;
 class HM_Hint;
@@ -60,11 +61,20 @@ public:
     // into the middle of the view; false when there is none.
     bool FindStratum(const std::string& label);
     bool FindRelation(const std::string& later, const std::string& earlier);
+    // Selects these strata (those still in the diagram) and scrolls them into the middle of the
+    // view; false when none is left.
+    bool ShowStrata(const std::vector<const HMCStratum*>& strata);
+    // Deletes the relations that others imply as one undo step and redraws every view of the
+    // diagram; returns how many were deleted.
+    std::size_t RemoveRedundantRelations();
 
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
     void ShowCreateRelationDialog();
     void ShowPhasesDialog();
+    // Layout > Check Record: the view's own check window, not modal, made on first use.
+    void ShowCheckDialog();
+    CCheckRecordDialog* CheckDialog() const { return m_pCheckDialog; }
     void ShowContemporaryDialog(HMCConRelation* group);
     // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
     // 1 its properties, 2 its contemporary group.
@@ -140,6 +150,8 @@ private:
     std::vector<HM_Point> m_upperEnds;
     std::vector<HM_Point> m_lowerEnds;
 
+    // A child of the view: it goes with the view, and closing it only hides it.
+    CCheckRecordDialog* m_pCheckDialog = nullptr;
     CObject* m_pToolTipObject = nullptr;
     QTimer m_toolTipTimer;
     int m_nCursorId = 0;
