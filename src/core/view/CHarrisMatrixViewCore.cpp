@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "view/NodeKind.h"
 
 namespace {
 int32_t FloorDiv(int32_t a, int32_t b)
@@ -275,6 +276,28 @@ void CHarrisMatrixViewCore::ValidateSelection()
         m_pSelectedStratum = nullptr;
     if (m_pSelectedRelation && !IsInDocument(m_pSelectedRelation))
         m_pSelectedRelation = nullptr;
+    if (!m_markedStrata.empty()) {
+        std::vector<const HMCStratum*> kept;
+        for (const HMCObject* node : m_pDoc->m_nodeList)
+            if (auto* s = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node); s && IsMarked(s))
+                kept.push_back(s);
+        std::sort(kept.begin(), kept.end());
+        m_markedStrata = std::move(kept);
+    }
+}
+
+void CHarrisMatrixViewCore::MarkStrata(std::vector<const HMCStratum*> strata)
+{
+    m_pSelectedRelation = nullptr;
+    m_pSelectedStratum = strata.empty() ? nullptr : const_cast<HMCStratum*>(strata.front());
+    std::sort(strata.begin(), strata.end());
+    strata.erase(std::unique(strata.begin(), strata.end()), strata.end());
+    m_markedStrata = std::move(strata);
+}
+
+bool CHarrisMatrixViewCore::IsMarked(const HMCStratum* stratum) const
+{
+    return std::binary_search(m_markedStrata.begin(), m_markedStrata.end(), stratum);
 }
 
 unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& screen)

@@ -163,6 +163,11 @@ public:
     void SelectObjectNow(CObject* object, CDrawingContext* dc);
     // Drops selection pointers that no longer lead into the document.
     void ValidateSelection();
+    // Shows these strata as selected too (those a line of the record check names); the first
+    // becomes the selected stratum. Selecting anything else drops the marks.
+    void MarkStrata(std::vector<const HMCStratum*> strata);
+    bool IsMarked(const HMCStratum* stratum) const;
+    const std::vector<const HMCStratum*>& MarkedStrata() const { return m_markedStrata; }
     bool IsInDocument(const CObject* object) const;
 
     // ---- find ----
@@ -177,6 +182,8 @@ public:
                                     const HMCRelation* after = nullptr) const;
     // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
     HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
+    // The same for any strata: all their boxes, cut to `clientSize` from the upper left.
+    HM_Rect StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const;
     // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client
     // area of `clientSize`, kept inside the diagram.
     HM_Point MiddleScrollPosition(HM_Rect target, HM_Size clientSize) const;
@@ -223,6 +230,8 @@ public:
     int32_t m_nPhaseColumnLeft = INT32_MIN;
     HMCStratum* m_pSelectedStratum = nullptr;
     HMCRelation* m_pSelectedRelation = nullptr;
+    // Sorted, so that painting asks cheaply.
+    std::vector<const HMCStratum*> m_markedStrata;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
     // Factors applied to every DXF coordinate; each DXF export starts them at 1.

@@ -54,11 +54,19 @@ HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later,
 
 HM_Rect CHarrisMatrixViewCore::RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const
 {
-    HM_Rect a = NodeRect(relation->m_pLater), b = NodeRect(relation->m_pEarlier);
-    a.NormalizeRect();
-    b.NormalizeRect();
-    HM_Rect r{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
+    return StrataFindRect({relation->m_pLater, relation->m_pEarlier}, clientSize);
+}
+
+HM_Rect CHarrisMatrixViewCore::StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const
+{
+    HM_Rect r;
+    for (std::size_t i = 0; i < strata.size(); ++i) {
+        HM_Rect a = NodeRect(strata[i]);
+        a.NormalizeRect();
+        r = i == 0 ? a
+                   : HM_Rect{std::min(r.left, a.left), std::min(r.top, a.top), std::max(r.right, a.right),
+                             std::max(r.bottom, a.bottom)};
+    }
     // Normalised with y upward: `bottom` is the upper edge, `top` the lower one.
     if (r.Width() > clientSize.cx)
         r.right = r.left + clientSize.cx;
