@@ -28,7 +28,7 @@ constexpr std::size_t kReach = 1;
 // Work (pairs of nodes compared, places looked at) by default: a floor that small diagrams spend
 // in a few milliseconds, otherwise so much per segment.
 constexpr int64_t kLeastBudget = 2'000'000;
-constexpr int64_t kBudgetPerSegment = 4000;
+constexpr int64_t kBudgetPerSegment = 6000;
 
 uint64_t NextRandom(uint64_t& state)
 {
