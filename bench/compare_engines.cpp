@@ -2,7 +2,7 @@
 // Generate Compact against `dot -Tplain` on a suite of matrices, both measured the same way
 // (DrawingMeasure): crossings, width and horizontal edge length in box slots, and time.
 //   compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] [--dot-cache DIR]
-//                   [--budget SECONDS] [--seed N] [--phases]
+//                   [--budget WORK] [--seed N] [--phases]
 // Every case is the graph the compact layout lays out: the relations reduced as the import
 // reduces them, equal sets already merged into one box. dot gets that graph (contemporary groups
 // on one rank) and ranks it itself; its levels, bends and places come from its node coordinates
@@ -10,7 +10,8 @@
 // second run only lays out again with the compact layout; --dot-max skips dot on larger cases
 // (it takes about half an hour at 20,000 strata). "again" lays the compact result out once more
 // from the diagram it left. The last columns are the ratios compact / dot, and dot's time over
-// the compact layout's.
+// the compact layout's. --budget sets the work the compact ordering's search may spend (counted in
+// operations, see Alg_MedianOrder::SetWorkBudget; 0 for its default).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@
 namespace
 {
 bool g_phases = false;
+int64_t g_budget = 0;
 
 struct Case {
     std::string name;
@@ -120,6 +122,7 @@ Result RunCompact(CHarrisMatrixDoc& doc)
 {
     Result r;
     Alg_CompactLayout layout(&doc);
+    layout.SetWorkBudget(g_budget);
     HM_LayoutProgress progress(false);
     const auto t0 = std::chrono::steady_clock::now();
     if (!layout.Compute(progress))
@@ -136,8 +139,10 @@ Result RunCompact(CHarrisMatrixDoc& doc)
         for (const auto& [name, seconds] : layout.GetTimes())
             std::printf("           %-18s %8.3f s\n", name, seconds);
     if (g_phases)
-        std::printf("           placement pivots %lld%s\n", static_cast<long long>(layout.GetPlacementPivots()),
-                    layout.PlacementFinished() ? "" : " (stopped at its limit)");
+        std::printf("           placement pivots %lld%s, ordering work %lld\n",
+                    static_cast<long long>(layout.GetPlacementPivots()),
+                    layout.PlacementFinished() ? "" : " (stopped at its limit)",
+                    static_cast<long long>(layout.GetOrderWork()));
     r.ok = true;
     return r;
 }
@@ -236,11 +241,13 @@ int main(int argc, char** argv)
             noDot = true;
         else if (a == "--dot-cache" && i + 1 < argc)
             cache = argv[++i];
+        else if (a == "--budget" && i + 1 < argc)
+            g_budget = std::atoll(argv[++i]);
         else if (a == "--seed" && i + 1 < argc)
             seed = static_cast<uint32_t>(std::atol(argv[++i]));
         else {
             std::fprintf(stderr, "usage: compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] "
-                                 "[--dot-cache DIR] [--seed N] [--phases]\n");
+                                 "[--dot-cache DIR] [--budget WORK] [--seed N] [--phases]\n");
             return 2;
         }
     }
