@@ -138,6 +138,10 @@ public:
                        int32_t roundY);
     bool ModifyMemberLabel(HMCComposite* set, int index, const std::string& label);
     bool MoveStratum(HMCStratum* stratum, int32_t level, int32_t position, bool notify);
+    // Many strata at once, as one undo step each: all moved by the same number of levels and
+    // positions, or all deleted. A refusal of any one rolls back the whole edit (false).
+    bool MoveStrata(std::vector<HMCStratum*> strata, int32_t levels, int32_t positions);
+    bool DeleteStrata(const std::vector<HMCStratum*>& strata);
     HMCDummy* CreateDummy(int32_t level, int32_t position);
     bool DeleteDummy(HMCDummy* dummy);
     bool MoveDummy(HMCDummy* dummy, int32_t position, bool notify);

@@ -276,6 +276,19 @@ void CHarrisMatrixViewCore::ValidateSelection()
         m_pSelectedStratum = nullptr;
     if (m_pSelectedRelation && !IsInDocument(m_pSelectedRelation))
         m_pSelectedRelation = nullptr;
+    if (!m_selectedStrata.empty()) {
+        std::unordered_set<HMCStratum*> kept;
+        for (HMCObject* node : m_pDoc->m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(node); s && m_selectedStrata.count(s))
+                kept.insert(s);
+        m_selectedStrata.swap(kept);
+        if (m_pSelectedStratum && !m_selectedStrata.count(m_pSelectedStratum))
+            m_pSelectedStratum = nullptr;
+        if (m_selectedStrata.size() <= 1) {
+            m_pSelectedStratum = m_selectedStrata.empty() ? m_pSelectedStratum : *m_selectedStrata.begin();
+            m_selectedStrata.clear();
+        }
+    }
     if (!m_markedStrata.empty()) {
         std::vector<const HMCStratum*> kept;
         for (const HMCObject* node : m_pDoc->m_nodeList)
@@ -317,8 +330,11 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
         RebuildLevelBands(hint->m_nNewLevels, hint->m_nNewPositions);
         result |= VIEW_SCROLL_SIZES;
     }
-    if (flags & HINT_SELECT_STRATUM)
+    if (flags & HINT_SELECT_STRATUM) {
+        // The document names the selection: it replaces a selection of many.
+        m_selectedStrata.clear();
         m_pSelectedStratum = hint->m_hintObjects.empty() ? nullptr : dynamic_cast<HMCStratum*>(hint->m_hintObjects.front());
+    }
     if (flags & HINT_SELECT_RELATION)
         m_pSelectedRelation = hint->m_hintRelations.empty() ? nullptr : hint->m_hintRelations.front();
     if (flags & HINT_COLORS_CHANGED)

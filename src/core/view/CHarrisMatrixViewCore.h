@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/DrawingContext.h"
@@ -170,6 +171,20 @@ public:
     void MarkStrata(std::vector<const HMCStratum*> strata);
     bool IsMarked(const HMCStratum* stratum) const;
     const std::vector<const HMCStratum*>& MarkedStrata() const { return m_markedStrata; }
+
+    // ---- many selected at once ----
+    // A selection of several strata lives in m_selectedStrata (the primary m_pSelectedStratum
+    // among them); a single selection leaves the set empty.
+    bool IsSelected(const HMCStratum* stratum) const;
+    // The selected strata in the order of the node list (one, or none).
+    std::vector<HMCStratum*> SelectedStrata() const;
+    std::size_t SelectedCount() const;
+    // Makes `strata` the selection (`add`: together with the strata selected now).
+    void SelectStrata(const std::vector<HMCStratum*>& strata, bool add);
+    // Adds a stratum to the selection or takes it out (Shift/Ctrl and a click).
+    void ToggleSelected(HMCStratum* stratum);
+    // Every stratum, surface and equal set whose box meets `band` (logical units).
+    std::vector<HMCStratum*> StrataTouching(HM_Rect band) const;
     bool IsInDocument(const CObject* object) const;
 
     // ---- find ----
@@ -212,6 +227,7 @@ public:
 
     // ---- data ----
     CHarrisMatrixDoc* m_pDoc;
+    std::unordered_set<HMCStratum*> m_selectedStrata;
     int32_t m_nFontHeight = 139;
     int32_t m_nPositionWidth = 1;  // W
     int32_t m_nRowHeight = 1;      // R

@@ -118,8 +118,11 @@ protected:
 
 private:
     struct Command;
-    // What a pressed left button drags: nothing, a stratum's box or a dummy's band.
-    enum class Drag { None, Stratum, Dummy };
+    // What a pressed left button drags: nothing, a stratum's box (with the rest of a selection of
+    // many), a dummy's band, or a rubber band that selects.
+    enum class Drag { None, Stratum, Dummy, Band };
+    // Repaints after the selection changed and tells the status bar how many are selected.
+    void AfterSelectionChange();
 
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
     void ScrollToMiddle(const HM_Rect& target);
@@ -154,6 +157,7 @@ private:
     HMCStratum* m_pContextStratum = nullptr;
 
     HM_Rect m_rcFound;
+    bool m_bBandAdds = false;
     Drag m_drag = Drag::None;
     HM_Point m_ptLast;
     HM_Rect m_rcDrag;
