@@ -10,30 +10,11 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
-#include "platform/Codepage.h"
+#include "io/TextEscaping.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-// XML character data in UTF-8. Control characters that XML 1.0 does not allow become '?'; a
-// carriage return is written as a reference, since a reader would turn a literal one into a
-// line feed.
-std::string Escape(const std::string& cp1252)
-{
-    std::string out;
-    for (char c : Utf8FromCp1252(cp1252)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n':
-        case '\t': out += c; break;
-        default: out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& cp1252) { return HM_XmlText(cp1252, HM_XmlBreaks::Kept); }
 
 const char* KindOf(const HMCStratum* s)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Global sifting: crossing reduction over all levels at once. Every stratum is a block, and so is
 // the chain of dummies of every long relation, which moves as one piece and so stays straight.

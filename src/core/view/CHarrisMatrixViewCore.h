@@ -102,6 +102,10 @@ public:
     int32_t BoxUpper(const HMCObject* node) const;
     int32_t BoxLower(const HMCObject* node) const { return BoxUpper(node) - m_nRowHeight; }
     HM_Rect DiagramExtent() const;
+    // The top (as a positive distance below the origin) and the height of a level's band; a
+    // level beyond the bands gets the last band's.
+    int32_t BandTop(int32_t level) const;
+    int32_t BandHeight(int32_t level) const;
     HM_Size TotalSize() const { return m_totalSize; }
     int32_t LevelCount() const { return static_cast<int32_t>(m_bandTops.size()); }
 
@@ -149,12 +153,10 @@ public:
     HM_COLORREF PhaseBandColor(const HM_Phase& phase, double strength) const;
 
     // ---- export ----
-    // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
-    void WriteDxf(std::ostream& out);
-    // How many times painting the whole diagram, or writing its DXF drawing, ticks the progress.
+    // How many times painting the whole diagram ticks the progress.
     uint64_t PaintTicks() const;
-    uint64_t DxfTicks() const;
-    // Ticked by the painting and the DXF drawing while set (an export shows its progress).
+    // Ticked by the painting and the DXF drawing (io/DxfExport.h) while set: an export shows its
+    // progress.
     HM_PaintProgress* m_pProgress = nullptr;
 
     // ---- hit testing and selection ----
@@ -234,9 +236,6 @@ public:
     std::vector<const HMCStratum*> m_markedStrata;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
-    // Factors applied to every DXF coordinate; each DXF export starts them at 1.
-    double m_dDxfScaleX = 1.0;
-    double m_dDxfScaleY = 1.0;
 
     // Looks for segments that skip a level (routes are normally filled with a dummy on every
     // level between their strata); painting then walks all segments. Run after every change.
@@ -247,8 +246,6 @@ private:
     // The points of a segment into `out`; returns their number (2 or 4).
     int SegmentPointsInto(const HMCSubRelation* segment, const HMCObject* a, const HMCObject* b, HM_Point* out) const;
     bool SegmentHit(const HMCSubRelation* segment, HM_Point p, int32_t level) const;
-    int32_t BandTop(int32_t level) const;
-    int32_t BandHeight(int32_t level) const;
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
                    int32_t yL, int32_t baseOffset);
     HM_Size m_totalSize;

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppSettings.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/CRoundnessGroup.h"
 #include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"

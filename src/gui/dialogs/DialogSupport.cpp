@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/ContextHelp.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/UserServices.h"

@@ -12,7 +12,7 @@
 #include "view/CAdvancedView.h"
 #include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 class CCheckRecordDialog;
 class CHarrisMatrixDoc;

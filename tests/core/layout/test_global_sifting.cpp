@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Global sifting and the search of the compact ordering: every gain they report is crossings
 // really removed, dummy chains move as one piece, and the work budget bounds the search.
 #include <gtest/gtest.h>
