@@ -1,4 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/CCheckRecordDialog.h"
 
 #include <QApplication>
@@ -198,7 +197,11 @@ bool CCheckRecordDialog::ShowLine(int row)
 {
     if (!m_pView || row < 0 || static_cast<std::size_t>(row) >= m_findings.size())
         return false;
-    return m_pView->ShowStrata(m_findings[static_cast<std::size_t>(row)].strata);
+    if (!m_pView->ShowStrata(m_findings[static_cast<std::size_t>(row)].strata))
+        return false;
+    // The strata are not to be hidden behind this window, as Find keeps its finds in view.
+    m_pView->ScrollFoundClearOf(frameGeometry());
+    return true;
 }
 
 void CCheckRecordDialog::CopyReport()

@@ -88,7 +88,9 @@ bool CHarrisMatrixView::ShowStrata(const std::vector<const HMCStratum*>& strata)
     if (!m_core.m_pSelectedStratum)
         m_core.m_pSelectedStratum = const_cast<HMCStratum*>(present.front());
     const HM_Size client{HM_MulDiv(viewport()->width(), 1000, Dpi()), HM_MulDiv(viewport()->height(), 1000, Dpi())};
-    ScrollToMiddle(m_core.StrataFindRect(present, client));
+    // Kept as what was found last, so that the check's window can move it out from under itself.
+    m_rcFound = m_core.StrataFindRect(present, client);
+    ScrollToMiddle(m_rcFound);
     InvalidateAll();
     return true;
 }
