@@ -28,6 +28,9 @@ constexpr std::size_t kReach = 1;
 // so much per segment.
 constexpr int64_t kLeastBudget = 16'000'000;
 constexpr int64_t kBudgetPerSegment = 6000;
+// At most so much per crossing of the first order: a deep, narrow drawing with few crossings has
+// little to find for much work.
+constexpr int64_t kBudgetPerCrossing = 10000;
 
 uint64_t NextRandom(uint64_t& state)
 {
@@ -186,7 +189,9 @@ uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool r
 // the next sweep leave a plateau.
 uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse, std::size_t from, std::size_t to)
 {
-    m_candidate.assign(g.levels.size(), 0);
+    // Flags outside from … to are never read here: only the range is set, which keeps a call on
+    // a few levels cheap in a deep drawing.
+    m_candidate.resize(g.levels.size(), 0);
     std::fill(m_candidate.begin() + static_cast<std::ptrdiff_t>(from), m_candidate.begin() + static_cast<std::ptrdiff_t>(to), 1);
     uint64_t total = 0;
     for (;;) {
@@ -368,6 +373,7 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     }
     g.levels = std::move(m_best);
     m_best.clear();
+    CountAll(g);  // every slot from the order kept
     if (!progress.Step(0.3, 1))
         return false;
     if (best == 0) {
@@ -376,7 +382,7 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     }
     // The budget is for what follows; the first orders take what they take.
     m_nSearchFrom = m_nWork;
-    m_nBudgetEnd = m_nWork + (m_nBudget > 0 ? m_nBudget : DefaultBudget(g));
+    m_nBudgetEnd = m_nWork + (m_nBudget > 0 ? m_nBudget : DefaultBudget(g, best));
     // Whole dummy chains moved at once: a few rounds over every block.
     CGlobalSifting global;
     global.Begin(g);
@@ -405,9 +411,10 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     return !progress.Cancelled();
 }
 
-int64_t Alg_MedianOrder::DefaultBudget(const CLayoutGraph& g)
+int64_t Alg_MedianOrder::DefaultBudget(const CLayoutGraph& g, uint64_t crossings)
 {
-    return std::max<int64_t>(kLeastBudget, kBudgetPerSegment * static_cast<int64_t>(g.down.size()));
+    const int64_t bySize = std::max<int64_t>(kLeastBudget, kBudgetPerSegment * static_cast<int64_t>(g.down.size()));
+    return std::min<int64_t>(bySize, kBudgetPerCrossing * static_cast<int64_t>(std::min<uint64_t>(crossings, 1u << 30)));
 }
 
 std::string Alg_MedianOrder::CheckResult(const CLayoutGraph& g) const
