@@ -22,14 +22,16 @@ constexpr int kMaxGlobalRounds = 3;
 // without a gain.
 constexpr int kSearchSlices = 32;
 constexpr int kIdleSlices = 4;
-// Share of the budget for the search over whole blocks; the level-by-level one gets the rest.
-constexpr double kGlobalShare = 0.6;
 // Levels on either side of a shuffled level that are sifted again with it.
 constexpr std::size_t kReach = 1;
-// Work (pairs of nodes compared, places looked at) by default: a floor that small diagrams spend
-// in a few milliseconds, otherwise so much per segment.
-constexpr int64_t kLeastBudget = 2'000'000;
+// Work (pairs of nodes compared, places looked at) by default: a floor, which small diagrams spend
+// in some 50 ms (their crossings fall slowest and a layout that fast is still instant), otherwise
+// so much per segment.
+constexpr int64_t kLeastBudget = 16'000'000;
 constexpr int64_t kBudgetPerSegment = 6000;
+// At most so much per crossing of the first order: a deep, narrow drawing with few crossings has
+// little to find for much work.
+constexpr int64_t kBudgetPerCrossing = 10000;
 
 uint64_t NextRandom(uint64_t& state)
 {
@@ -188,7 +190,9 @@ uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool r
 // the next sweep leave a plateau.
 uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse, std::size_t from, std::size_t to)
 {
-    m_candidate.assign(g.levels.size(), 0);
+    // Flags outside from … to are never read here: only the range is set, which keeps a call on
+    // a few levels cheap in a deep drawing.
+    m_candidate.resize(g.levels.size(), 0);
     std::fill(m_candidate.begin() + static_cast<std::ptrdiff_t>(from), m_candidate.begin() + static_cast<std::ptrdiff_t>(to), 1);
     uint64_t total = 0;
     for (;;) {
@@ -306,6 +310,7 @@ int64_t Alg_MedianOrder::Perturb(CLayoutGraph& g, std::size_t lv, uint64_t& rand
     const std::size_t levels = g.levels.size();
     const std::size_t from = lv >= kReach ? lv - kReach : 0, to = std::min(levels, lv + kReach + 1);
     const std::size_t gapsFrom = from > 0 ? from - 1 : 0;
+    ++m_nWork;  // a try costs something even between empty levels
     const uint64_t before = GapCrossings(g, gapsFrom, to);
     // Nothing to gain, and a drift over orders without crossings would only spoil the placement.
     if (before == 0)
@@ -369,28 +374,32 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     }
     g.levels = std::move(m_best);
     m_best.clear();
+    CountAll(g);  // every slot from the order kept
     if (!progress.Step(0.3, 1))
         return false;
+    if (best == 0) {
+        m_nCrossings = 0;
+        return true;
+    }
     // The budget is for what follows; the first orders take what they take.
     m_nSearchFrom = m_nWork;
-    m_nBudgetEnd = m_nWork + (m_nBudget > 0 ? m_nBudget : DefaultBudget(g));
+    m_nBudgetEnd = m_nWork + (m_nBudget > 0 ? m_nBudget : DefaultBudget(g, best));
     // Whole dummy chains moved at once: a few rounds over every block.
     CGlobalSifting global;
     global.Begin(g);
     global.Sift(g, kMaxGlobalRounds, m_nWork, m_nBudgetEnd);
     // Then the strata of one level after another shuffled and sifted again with the blocks they
     // pull along, each try kept when it crosses no more, so that the search also drifts over
-    // plateaus; it stops early once it finds nothing.
+    // plateaus; it stops early once it finds nothing, and leaves the rest of the budget to the
+    // same search level by level below.
     uint64_t random = 0x9e3779b97f4a7c15ull ^ g.obj.size();
-    const int64_t globalEnd = m_nWork + static_cast<int64_t>(kGlobalShare * static_cast<double>(m_nBudgetEnd - m_nWork));
-    if (!InSlices(progress, globalEnd,
+    if (!InSlices(progress, m_nBudgetEnd,
                   [&](int64_t limit) { return global.Search(g, m_nWork, limit, random, NextRandom); }))
         return false;
     global.Write(g);
     CountAll(g);
-    // Every node over its level: dummy chains may now cross where that saves crossings. The rest
-    // of the budget goes to the same search level by level, each shuffled level sifted again with
-    // its neighbours.
+    // Every node over its level: dummy chains may now cross where that saves crossings. Then the
+    // search level by level, each shuffled level sifted again with its neighbours.
     SiftAround(g, 0, g.levels.size());
     if (!InSlices(progress, m_nBudgetEnd, [&](int64_t limit) {
             int64_t gain = 0;
@@ -403,9 +412,10 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     return !progress.Cancelled();
 }
 
-int64_t Alg_MedianOrder::DefaultBudget(const CLayoutGraph& g)
+int64_t Alg_MedianOrder::DefaultBudget(const CLayoutGraph& g, uint64_t crossings)
 {
-    return std::max<int64_t>(kLeastBudget, kBudgetPerSegment * static_cast<int64_t>(g.down.size()));
+    const int64_t bySize = std::max<int64_t>(kLeastBudget, kBudgetPerSegment * static_cast<int64_t>(g.down.size()));
+    return std::min<int64_t>(bySize, kBudgetPerCrossing * static_cast<int64_t>(std::min<uint64_t>(crossings, 1u << 30)));
 }
 
 std::string Alg_MedianOrder::CheckResult(const CLayoutGraph& g) const

@@ -28,9 +28,9 @@ public:
     uint64_t GetCrossings() const { return m_nCrossings; }
     // Work the search may spend, in pairs of nodes compared and places looked at (not in
     // seconds, so that the result does not depend on the machine's load); 0 for the default,
-    // which grows with the number of segments.
+    // which grows with the number of segments (and is bounded by the crossings of the first order).
     void SetWorkBudget(int64_t work) { m_nBudget = work; }
-    static int64_t DefaultBudget(const CLayoutGraph& g);
+    static int64_t DefaultBudget(const CLayoutGraph& g, uint64_t crossings);
     int64_t GetWork() const { return m_nWork; }
     // Crossings of the whole working copy in its current order.
     uint64_t CountAll(const CLayoutGraph& g);

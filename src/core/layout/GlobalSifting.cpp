@@ -381,13 +381,15 @@ int64_t CGlobalSifting::Search(const CLayoutGraph& g, int64_t& work, int64_t bud
         std::sort(m_line[l].begin(), m_line[l].end(), byRank);
         int64_t change = static_cast<int64_t>(LevelCrossings(g, lv)) - static_cast<int64_t>(before);
         work += 2 * static_cast<int64_t>(m_line[l].size());
-        // Sifted again: the shuffled strata, then whatever is joined to a block that moved.
+        // Sifted again: the shuffled strata, then whatever is joined to a block that moved (once
+        // more when it moved after its own sift), up to a few times as many sifts as strata.
         queue.assign(strata.begin(), strata.end());
         for (int32_t b : queue)
             queued[static_cast<std::size_t>(b)] = 1;
         const std::size_t most = 4 * strata.size() + 16;
         for (std::size_t k = 0; k < queue.size() && k < most; ++k) {
             const int32_t b = queue[k];
+            queued[static_cast<std::size_t>(b)] = 0;
             const std::size_t logged = m_log.size();
             change -= SiftBlock(g, b, work);
             if (m_log.size() == logged)
