@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "app/CommandIds.h"
 #include "document/CHarrisMatrixDoc.h"
@@ -303,6 +304,65 @@ TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
     // Without a diagram window nothing happens.
     active = nullptr;
     EXPECT_FALSE(dialog.OnFindNext());
+}
+
+TEST_F(NavigatorTest, FindShowsWhatItFoundBesideItsWindowAndSaysWhenNothingMatches)
+{
+    CHarrisMatrixView* active = view.get();
+    CFindFrame frame(nullptr, [&] { return active; });
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    // The Find window over the middle of the diagram window, where Find centres what it finds.
+    const QPoint middle = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+    frame.move(middle - QPoint(frame.width() / 2, frame.height() / 2));
+    CFindDialog* dialog = frame.GetDialog();
+    auto* from = dialog->findChild<QLineEdit*>("1012");
+    auto* part = dialog->findChild<QCheckBox*>("1016");
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->isChecked());
+    EXPECT_EQ(part->text(), "Match &part of the label");
+
+    auto shownAt = [&](const HMCStratum* s) {
+        const HM_Rect box = view->Core().NodeRect(s);
+        const QPoint a = view->LogicalToClient({box.left, box.top}), b = view->LogicalToClient({box.right, box.bottom});
+        return QRect(view->viewport()->mapToGlobal(a), view->viewport()->mapToGlobal(b)).normalized();
+    };
+    from->setText("top");
+    ASSERT_TRUE(dialog->OnFindNext());
+    EXPECT_EQ(view->Core().m_pSelectedStratum, top);
+    EXPECT_TRUE(dialog->Status().isEmpty());
+    const QRect found = shownAt(top);
+    EXPECT_FALSE(found.intersects(frame.frameGeometry())) << found.x() << "," << found.y();
+    EXPECT_TRUE(QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size()).contains(found));
+
+    // Nothing found: the dialog says so, and the next edit takes the answer away.
+    from->setText("nowhere");
+    EXPECT_FALSE(dialog->OnFindNext());
+    EXPECT_EQ(dialog->Status(), "'nowhere' was not found.");
+    QTest::keyClick(from, Qt::Key_X);
+    EXPECT_TRUE(dialog->Status().isEmpty());
+    dialog->findChild<QRadioButton*>("1015")->click();
+    from->setText("low");
+    dialog->findChild<QLineEdit*>("1013")->setText("top");
+    EXPECT_FALSE(dialog->OnFindNext());
+    EXPECT_EQ(dialog->Status(), "No relation from 'low' to 'top' was found.");
+    dialog->findChild<QRadioButton*>("1014")->click();
+
+    // A part of the label, from one match to the next.
+    from->setText("s1");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(dialog->OnFindNext());  // the whole label: always the same one
+        EXPECT_EQ(view->Core().m_pSelectedStratum->GetJoinedLabel(), "S1");
+    }
+    part->click();
+    std::set<std::string> seen;
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_TRUE(dialog->OnFindNext());
+        const std::string label = view->Core().m_pSelectedStratum->GetJoinedLabel();
+        EXPECT_EQ(label.rfind("S1", 0), 0u) << label;
+        seen.insert(label);
+    }
+    EXPECT_EQ(seen.size(), 11u);  // S1 and S10 … S19, each once
 }
 
 TEST_F(NavigatorTest, FindFrameShowsTheDialogInsideIt)

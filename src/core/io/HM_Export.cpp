@@ -2,6 +2,7 @@
 #include "io/HM_Export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -77,7 +78,18 @@ bool HM_ExportSvg(const HM_ExportRequest& r)
 
 std::string HM_DefaultExportName(const std::string& title)
 {
-    return title.substr(0, std::min(title.find_first_of(" #%;/\\."), title.size()));
+    // The whole title, without the diagram file's own extension; a name cannot hold a slash.
+    std::string name = title;
+    std::string end = name.size() > 3 ? name.substr(name.size() - 3) : std::string();
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (end == ".hm")
+        name.resize(name.size() - 3);
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), '\\', '_');
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 bool HM_RunExport(int index, const HM_ExportRequest& request)

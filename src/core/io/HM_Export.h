@@ -11,7 +11,8 @@
 
 #include "io/ExportFormat.h"
 
-// The default export file name: the title cut before the first of " #%;/\.".
+// The default export file name: the whole title without a final ".hm", slashes made "_", no
+// blanks at its ends.
 std::string HM_DefaultExportName(const std::string& title);
 
 // Runs the writer of a filter index with the application's export flag set. The document's

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Codepage.h"
 
+#include <algorithm>
+
 namespace {
 // Code points of bytes 0x80 … 0x9F; 0 marks the five undefined bytes, kept as C1 controls.
 const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -146,6 +148,16 @@ unsigned char FoldCase(unsigned char c)
 }
 }  // namespace
 
+bool Cp1252ContainsNoCase(const std::string& text, const std::string& part)
+{
+    if (part.empty() || part.size() > text.size())
+        return false;
+    auto same = [](char a, char b) {
+        return FoldCase(static_cast<unsigned char>(a)) == FoldCase(static_cast<unsigned char>(b));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
 bool Cp1252EqualNoCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -154,4 +166,42 @@ bool Cp1252EqualNoCase(const std::string& a, const std::string& b)
         if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+bool Cp1252NaturalLess(const std::string& a, const std::string& b)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            // The values of the two runs: leading zeros skipped, then the longer run is larger,
+            // and runs of one length compare digit by digit.
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei]))
+                ++ei;
+            while (ej < b.size() && digit(b[ej]))
+                ++ej;
+            std::size_t zi = i, zj = j;
+            while (zi + 1 < ei && a[zi] == '0')
+                ++zi;
+            while (zj + 1 < ej && b[zj] == '0')
+                ++zj;
+            if (ei - zi != ej - zj)
+                return ei - zi < ej - zj;
+            if (int c = a.compare(zi, ei - zi, b, zj, ej - zj); c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = FoldCase(static_cast<unsigned char>(b[j]));
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return j < b.size();
+    return a < b;
 }

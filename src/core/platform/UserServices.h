@@ -43,6 +43,8 @@ public:
     void BeginProgress(unsigned stringId);
     // Whether the user asked to stop the work the progress display shows (long layouts ask).
     virtual bool IsCancelRequested() { return false; }
+    // A line for the status bar's message pane (how many are selected, what can be undone).
+    virtual void ShowStatusText(const std::string& text) {}
 };
 
 // Headless answers: message texts go to standard error, questions get their default answer.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/DrawingContext.h"
@@ -165,16 +166,41 @@ public:
     void SelectObjectNow(CObject* object, CDrawingContext* dc);
     // Drops selection pointers that no longer lead into the document.
     void ValidateSelection();
+    // Shows these strata as selected too (those a line of the record check names); the first
+    // becomes the selected stratum. Selecting anything else drops the marks.
+    void MarkStrata(std::vector<const HMCStratum*> strata);
+    bool IsMarked(const HMCStratum* stratum) const;
+    const std::vector<const HMCStratum*>& MarkedStrata() const { return m_markedStrata; }
+
+    // ---- many selected at once ----
+    // A selection of several strata lives in m_selectedStrata (the primary m_pSelectedStratum
+    // among them); a single selection leaves the set empty.
+    bool IsSelected(const HMCStratum* stratum) const;
+    // The selected strata in the order of the node list (one, or none).
+    std::vector<HMCStratum*> SelectedStrata() const;
+    std::size_t SelectedCount() const;
+    // Makes `strata` the selection (`add`: together with the strata selected now).
+    void SelectStrata(const std::vector<HMCStratum*>& strata, bool add);
+    // Adds a stratum to the selection or takes it out (Shift/Ctrl and a click).
+    void ToggleSelected(HMCStratum* stratum);
+    // Every stratum, surface and equal set whose box meets `band` (logical units).
+    std::vector<HMCStratum*> StrataTouching(HM_Rect band) const;
     bool IsInDocument(const CObject* object) const;
 
     // ---- find ----
     // The first stratum, surface or equal set of the node list whose label (an equal set's joined
-    // label) equals `label`, ignoring case; null when none does.
-    HMCStratum* FindStratumNode(const std::string& label) const;
-    // The first relation of the relation list between two strata with these labels, ignoring case.
-    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier) const;
+    // label) equals `label`, ignoring case; null when none does. With `part` a label that holds
+    // `label` matches, and the search begins after `after` (when given) and wraps round, so that
+    // Find Next goes from one match to the next.
+    HMCStratum* FindStratumNode(const std::string& label, bool part = false, const HMCStratum* after = nullptr) const;
+    // The first relation of the relation list between two strata with these labels, ignoring
+    // case; with `part`, labels that hold them, from after `after` on.
+    HMCRelation* FindRelationObject(const std::string& later, const std::string& earlier, bool part = false,
+                                    const HMCRelation* after = nullptr) const;
     // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
     HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
+    // The same for any strata: all their boxes, cut to `clientSize` from the upper left.
+    HM_Rect StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const;
     // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client
     // area of `clientSize`, kept inside the diagram.
     HM_Point MiddleScrollPosition(HM_Rect target, HM_Size clientSize) const;
@@ -201,6 +227,7 @@ public:
 
     // ---- data ----
     CHarrisMatrixDoc* m_pDoc;
+    std::unordered_set<HMCStratum*> m_selectedStrata;
     int32_t m_nFontHeight = 139;
     int32_t m_nPositionWidth = 1;  // W
     int32_t m_nRowHeight = 1;      // R
@@ -221,6 +248,8 @@ public:
     int32_t m_nPhaseColumnLeft = INT32_MIN;
     HMCStratum* m_pSelectedStratum = nullptr;
     HMCRelation* m_pSelectedRelation = nullptr;
+    // Sorted, so that painting asks cheaply.
+    std::vector<const HMCStratum*> m_markedStrata;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
 

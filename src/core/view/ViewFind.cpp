@@ -6,34 +6,67 @@
 #include "platform/Codepage.h"
 #include "view/CHarrisMatrixViewCore.h"
 
-HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label) const
+namespace {
+bool LabelMatches(const std::string& label, const std::string& wanted, bool part)
 {
-    for (HMCObject* node : m_pDoc->m_nodeList)
-        if (auto* stratum = dynamic_cast<HMCStratum*>(node))
-            if (Cp1252EqualNoCase(stratum->GetJoinedLabel(), label))
-                return stratum;
-    return nullptr;
+    return part ? Cp1252ContainsNoCase(label, wanted) : Cp1252EqualNoCase(label, wanted);
 }
 
-HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later, const std::string& earlier) const
+// The first item of `list` that `matches`; from after `after` on, round to its start, when given.
+template <class T, class List, class Match>
+T* FirstFrom(const List& list, const T* after, Match matches)
 {
-    for (HMCRelation* relation : m_pDoc->m_relationList) {
-        if (!relation->m_pLater || !relation->m_pEarlier)
-            continue;
-        if (Cp1252EqualNoCase(relation->m_pLater->GetJoinedLabel(), later) &&
-            Cp1252EqualNoCase(relation->m_pEarlier->GetJoinedLabel(), earlier))
-            return relation;
-    }
+    auto start = list.GetHeadPosition();
+    if (after)
+        for (auto pos = start; pos; pos = pos->next)
+            if (pos->value == after) {
+                start = pos->next;
+                break;
+            }
+    for (auto pos = start; pos; pos = pos->next)
+        if (T* item = matches(pos->value))
+            return item;
+    for (auto pos = list.GetHeadPosition(); pos != start; pos = pos->next)
+        if (T* item = matches(pos->value))
+            return item;
     return nullptr;
+}
+}  // namespace
+
+HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label, bool part, const HMCStratum* after) const
+{
+    return FirstFrom<HMCStratum>(m_pDoc->m_nodeList, part ? after : nullptr, [&](HMCObject* node) -> HMCStratum* {
+        auto* stratum = dynamic_cast<HMCStratum*>(node);
+        return stratum && LabelMatches(stratum->GetJoinedLabel(), label, part) ? stratum : nullptr;
+    });
+}
+
+HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later, const std::string& earlier, bool part,
+                                                       const HMCRelation* after) const
+{
+    return FirstFrom<HMCRelation>(m_pDoc->m_relationList, part ? after : nullptr, [&](HMCRelation* r) -> HMCRelation* {
+        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetJoinedLabel(), later, part) &&
+                       LabelMatches(r->m_pEarlier->GetJoinedLabel(), earlier, part)
+                   ? r
+                   : nullptr;
+    });
 }
 
 HM_Rect CHarrisMatrixViewCore::RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const
 {
-    HM_Rect a = NodeRect(relation->m_pLater), b = NodeRect(relation->m_pEarlier);
-    a.NormalizeRect();
-    b.NormalizeRect();
-    HM_Rect r{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
+    return StrataFindRect({relation->m_pLater, relation->m_pEarlier}, clientSize);
+}
+
+HM_Rect CHarrisMatrixViewCore::StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const
+{
+    HM_Rect r;
+    for (std::size_t i = 0; i < strata.size(); ++i) {
+        HM_Rect a = NodeRect(strata[i]);
+        a.NormalizeRect();
+        r = i == 0 ? a
+                   : HM_Rect{std::min(r.left, a.left), std::min(r.top, a.top), std::max(r.right, a.right),
+                             std::max(r.bottom, a.bottom)};
+    }
     // Normalised with y upward: `bottom` is the upper edge, `top` the lower one.
     if (r.Width() > clientSize.cx)
         r.right = r.left + clientSize.cx;

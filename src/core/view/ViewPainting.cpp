@@ -112,7 +112,7 @@ void CHarrisMatrixViewCore::OnDraw(CDrawingContext& dc)
         if (!HM_AsDummy(node))
             if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(node))
                 if (a.Touches(NodeRect(s), margin))
-                    DrawStratum(dc, s, s == m_pSelectedStratum && !m_bPrinting);
+                    DrawStratum(dc, s, (IsSelected(s) || IsMarked(s)) && !m_bPrinting);
         if (m_pProgress)
             m_pProgress->Tick();
     }

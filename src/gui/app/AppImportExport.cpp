@@ -7,6 +7,7 @@
 #include "app/CChildFrame.h"
 #include "app/CImportExportDialog.h"
 #include "app/CMainFrame.h"
+#include "app/CMainStatusBar.h"
 #include "app/HarrisMatrixApp.h"
 #include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
@@ -52,13 +53,19 @@ bool CHarrisMatrixApp::OnImport()
     // leaves no window behind.
     HM_AppContext& app = HM_GetApp();
     CHarrisMatrixDoc* doc;
+    app.m_strImportSummary.clear();
     {
         HM_ImportMode importing(app, std::filesystem::path(chosen.toStdString()));
         doc = OnFileNew();
     }
-    if (doc && m_pMainFrame)
+    if (!doc)
+        return false;
+    CloseUntouchedStartDiagram();
+    if (m_pMainFrame) {
         m_pMainFrame->UpdateTitles();
-    return doc != nullptr;
+        m_pMainFrame->GetStatusBar()->SetMessageText(QtFromCp1252(app.m_strImportSummary));
+    }
+    return true;
 }
 
 bool CHarrisMatrixApp::OnExport()

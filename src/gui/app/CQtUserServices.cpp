@@ -143,6 +143,12 @@ void CQtUserServices::EndProgress()
         m_pCancel->Reset();
 }
 
+void CQtUserServices::ShowStatusText(const std::string& text)
+{
+    if (m_pStatusBar)
+        m_pStatusBar->SetMessageText(QtFromCp1252(text));
+}
+
 bool CQtUserServices::IsCancelRequested()
 {
     if (!m_pStatusBar)

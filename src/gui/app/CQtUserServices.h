@@ -19,6 +19,7 @@ public:
     void SetProgressPos(int pos) override;
     void EndProgress() override;
     bool IsCancelRequested() override;
+    void ShowStatusText(const std::string& text) override;
 
     // The window that message boxes belong to, and the status bar that shows the progress.
     void SetWindows(QWidget* owner, CMainStatusBar* statusBar);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CFindDialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/ContextHelp.h"
+#include "platform/StringTable.h"
 #include "render/QtText.h"
 #include "view/CHarrisMatrixView.h"
 
@@ -43,6 +48,10 @@ CFindDialog::CFindDialog(QWidget* parent, ViewProvider activeView)
     scopeLayout->addWidget(m_pStrata);
     scopeLayout->addWidget(m_pRelations);
 
+    m_pPart = Named(new QCheckBox(QtFromCp1252(HM_LoadString(148))), 1016);
+    m_pStatus = Named(new QLabel, 1017);
+    m_pStatus->setWordWrap(true);
+
     auto* findNext = Named(new QPushButton(QStringLiteral("&Find Next")), 1009);
     findNext->setDefault(true);
     findNext->setAutoDefault(true);
@@ -54,6 +63,8 @@ CFindDialog::CFindDialog(QWidget* parent, ViewProvider activeView)
     grid->addWidget(toLabel, 1, 0);
     grid->addWidget(m_pTo, 1, 1);
     grid->addWidget(scope, 2, 0, 1, 2);
+    grid->addWidget(m_pPart, 3, 0, 1, 2);
+    grid->addWidget(m_pStatus, 4, 0, 1, 3);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(findNext);
     buttons->addWidget(cancel);
@@ -65,6 +76,15 @@ CFindDialog::CFindDialog(QWidget* parent, ViewProvider activeView)
     connect(m_pRelations, &QRadioButton::clicked, this, [this] { OnScopeChanged(); });
     connect(findNext, &QPushButton::clicked, this, [this] { OnFindNext(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    // A changed search no longer has the last one's answer.
+    for (QLineEdit* field : {m_pFrom, m_pTo})
+        connect(field, &QLineEdit::textEdited, m_pStatus, &QLabel::clear);
+    // What's This texts of the controls, from the program's help texts.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const uint32_t id = CContextHelp::TemplateContextId(28420, CContextHelp::ControlId(control));
+        if (CContextHelp::ControlId(control) && CContextHelp::HasHelpText(id))
+            control->setWhatsThis(CContextHelp::HelpText(id));
+    }
 
     UpdateData(false);
     OnScopeChanged();
@@ -76,7 +96,9 @@ void CFindDialog::UpdateData(bool save)
         m_strFrom = Cp1252FromQt(m_pFrom->text());
         m_strTo = Cp1252FromQt(m_pTo->text());
         m_nScope = m_pRelations->isChecked() ? 1 : 0;
+        m_bPart = m_pPart->isChecked();
     } else {
+        m_pPart->setChecked(m_bPart);
         m_pFrom->setText(QtFromCp1252(m_strFrom));
         m_pTo->setText(QtFromCp1252(m_strTo));
         (m_nScope == 1 ? m_pRelations : m_pStrata)->setChecked(true);
@@ -93,10 +115,38 @@ void CFindDialog::OnScopeChanged()
 bool CFindDialog::OnFindNext()
 {
     UpdateData(true);
+    m_pStatus->clear();
     CHarrisMatrixView* view = m_activeView ? m_activeView() : nullptr;
     if (!view)
         return false;
-    return m_nScope == 0 ? view->FindStratum(m_strFrom) : view->FindRelation(m_strFrom, m_strTo);
+    const bool found = m_nScope == 0 ? view->FindStratum(m_strFrom, m_bPart)
+                                     : view->FindRelation(m_strFrom, m_strTo, m_bPart);
+    if (!found) {
+        m_pStatus->setText(QtFromCp1252(m_nScope == 0 ? HM_FormatMessage(149, {m_strFrom})
+                                                      : HM_FormatMessage(155, {m_strFrom, m_strTo})));
+        return false;
+    }
+    if (QWidget* frame = window(); frame != this && frame->isVisible())
+        KeepClear(frame, view->ScrollFoundClearOf(frame->frameGeometry()));
+    return true;
+}
+
+QString CFindDialog::Status() const { return m_pStatus->text(); }
+
+void CFindDialog::KeepClear(QWidget* frame, const QRect& found)
+{
+    // Near an edge of the diagram the view cannot scroll it free: the Find window steps aside,
+    // below what was found or else above it, on the same screen.
+    QRect place = frame->frameGeometry();
+    if (!place.intersects(found))
+        return;
+    const QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(place.topLeft(), place.size() * 4);
+    place.moveTop(found.bottom() + 8);
+    if (!area.contains(place))
+        place.moveBottom(found.top() - 8);
+    if (area.contains(place))
+        frame->move(place.topLeft());
 }
 
 void CFindDialog::reject()

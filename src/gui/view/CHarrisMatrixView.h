@@ -14,6 +14,7 @@
 #include "view/CHarrisMatrixViewCore.h"
 #include "render/CQtDrawingContext.h"
 
+class CCheckRecordDialog;
 class CHarrisMatrixDoc;
 class HMCConRelation;
 class HM_Hint;
@@ -64,14 +65,27 @@ public:
     void EndFitToNavigator() override;
 
     // Selects the first stratum (or relation) with these labels, ignoring case, and scrolls it
-    // into the middle of the view; false when there is none.
-    bool FindStratum(const std::string& label);
-    bool FindRelation(const std::string& later, const std::string& earlier);
+    // into the middle of the view; false when there is none. With `part` labels that hold the
+    // texts match too, and each search goes on after the stratum (relation) selected now.
+    bool FindStratum(const std::string& label, bool part = false);
+    bool FindRelation(const std::string& later, const std::string& earlier, bool part = false);
+    // Scrolls what the last Find found out from under `cover` (a window in screen coordinates)
+    // as far as the diagram allows; returns where it is on the screen now.
+    QRect ScrollFoundClearOf(const QRect& cover);
+    // Selects these strata (those still in the diagram) and scrolls them into the middle of the
+    // view; false when none is left.
+    bool ShowStrata(const std::vector<const HMCStratum*>& strata);
+    // Deletes the relations that others imply as one undo step and redraws every view of the
+    // diagram; returns how many were deleted.
+    std::size_t RemoveRedundantRelations();
 
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
     void ShowCreateRelationDialog();
     void ShowPhasesDialog();
+    // Layout > Check Record: the view's own check window, not modal, made on first use.
+    void ShowCheckDialog();
+    CCheckRecordDialog* CheckDialog() const { return m_pCheckDialog; }
     void ShowContemporaryDialog(HMCConRelation* group);
     // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
     // 1 its properties, 2 its contemporary group.
@@ -104,8 +118,11 @@ protected:
 
 private:
     struct Command;
-    // What a pressed left button drags: nothing, a stratum's box or a dummy's band.
-    enum class Drag { None, Stratum, Dummy };
+    // What a pressed left button drags: nothing, a stratum's box (with the rest of a selection of
+    // many), a dummy's band, or a rubber band that selects.
+    enum class Drag { None, Stratum, Dummy, Band };
+    // Repaints after the selection changed and tells the status bar how many are selected.
+    void AfterSelectionChange();
 
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
     void ScrollToMiddle(const HM_Rect& target);
@@ -139,6 +156,8 @@ private:
     HMCStratum* m_pSecondStratum = nullptr;
     HMCStratum* m_pContextStratum = nullptr;
 
+    HM_Rect m_rcFound;
+    bool m_bBandAdds = false;
     Drag m_drag = Drag::None;
     HM_Point m_ptLast;
     HM_Rect m_rcDrag;
@@ -150,6 +169,8 @@ private:
 
     // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
     int m_nZoomWheel = 0;
+    // A child of the view: it goes with the view, and closing it only hides it.
+    CCheckRecordDialog* m_pCheckDialog = nullptr;
     CObject* m_pToolTipObject = nullptr;
     QTimer m_toolTipTimer;
     int m_nCursorId = 0;

@@ -32,10 +32,11 @@ uint16_t U16(const std::string& b, std::size_t at)
 
 TEST(ExportFormats, FileNameRules)
 {
-    // The proposed name stops before the first of " #%;/\.".
+    // The proposed name is the whole title, without the diagram's own extension.
     const std::pair<const char*, const char*> names[] = {
-        {"Trench 4", "Trench"}, {"site.v2", "site"}, {"a#1", "a"}, {"50%", "50"}, {"x;y", "x"},
-        {"dir/f", "dir"},       {"c:\\m", "c:"},      {"Harris1", "Harris1"},       {".hidden", ""}};
+        {"Kelton Trench 24", "Kelton Trench 24"}, {"site.v2", "site.v2"}, {"a#1;50%", "a#1;50%"},
+        {"excavation.hm", "excavation"},          {"S\xFCd.HM", "S\xFCd"},   {"dir/f", "dir_f"},
+        {"c:\\m", "c:_m"},                         {" padded ", "padded"},    {".hm", ".hm"}, {"   ", ""}};
     for (auto [title, expected] : names)
         EXPECT_EQ(HM_DefaultExportName(title), expected) << title;
 

@@ -81,7 +81,8 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
         for (const std::string& comment : c.comments)
             EXPECT_NE(std::find(all.begin(), all.end(), Cp1252FromUtf8(comment)), all.end())
                 << c.file << ": " << comment << " in " << ::testing::PrintToString(all);
-        EXPECT_EQ(doc.GetTitle(), c.title) << c.file;
+        // A record that names no site is titled after its file.
+        EXPECT_EQ(doc.GetTitle(), *c.title ? std::string(c.title) : std::filesystem::path(c.file).stem().string()) << c.file;
         EXPECT_EQ(ProblemLines(doc), c.problems) << c.file;
         EXPECT_EQ(PhaseTexts(doc), c.phases) << c.file;
     }

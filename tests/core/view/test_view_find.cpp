@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding strata and relations by label, and where the view scrolls to show them.
+#include <algorithm>
+
 #include "platform/Codepage.h"
+#include "view/FindPlacement.h"
 #include "view/NavigatorGeometry.h"
 #include "ViewFixture.h"
 
@@ -12,6 +15,16 @@ TEST(Cp1252Case, FoldsAccentedLettersButNotSigns)
     EXPECT_FALSE(Cp1252EqualNoCase("A", "AB"));
 }
 
+TEST(Cp1252Case, NaturalOrderComparesNumbersByValue)
+{
+    std::vector<std::string> labels = {"10", "2", "1001a", "1001", "Pit 10", "pit 9", "007", "7", "b", "A", "a",
+                                       "1001=1002", "", "x\xE4" "10", "X\xC4" "9"};
+    std::sort(labels.begin(), labels.end(), Cp1252NaturalLess);
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "2", "007", "7", "10", "1001", "1001=1002", "1001a", "A", "a",
+                                                "b", "pit 9", "Pit 10", "X\xC4" "9", "x\xE4" "10"}));
+    EXPECT_FALSE(Cp1252NaturalLess("2", "2"));
+}
+
 TEST_F(ViewFixture, FindStratumIgnoresCaseAndNeedsTheWholeEqualLabel)
 {
     EXPECT_EQ(view->FindStratumNode("a"), A);
@@ -20,6 +33,42 @@ TEST_F(ViewFixture, FindStratumIgnoresCaseAndNeedsTheWholeEqualLabel)
     EXPECT_EQ(view->FindStratumNode("3"), nullptr);
     EXPECT_EQ(view->FindStratumNode("5"), nullptr);
     EXPECT_EQ(view->FindStratumNode(""), nullptr);
+}
+
+TEST_F(ViewFixture, FindPartOfALabelGoesOnAfterTheLastMatchAndWrapsRound)
+{
+    // Node order: A, S, 3=5, G, C, B.
+    EXPECT_EQ(view->FindStratumNode("=", true), E);
+    EXPECT_EQ(view->FindStratumNode("5", true), E);
+    EXPECT_TRUE(Cp1252ContainsNoCase("Grube \xC4-12", "\xE4-1"));
+    EXPECT_FALSE(Cp1252ContainsNoCase("ab", ""));
+    A->SetLabel("pit 12", 0);
+    C->SetLabel("PIT 3", 0);
+    EXPECT_EQ(view->FindStratumNode("pit", true), A);
+    EXPECT_EQ(view->FindStratumNode("pit", true, A), C);
+    EXPECT_EQ(view->FindStratumNode("pit", true, C), A);  // round to the start
+    EXPECT_EQ(view->FindStratumNode("pit", true, B), A);
+    EXPECT_EQ(view->FindStratumNode("it 1", true, A), A);  // the only one finds itself again
+    EXPECT_EQ(view->FindStratumNode("pit", false, A), nullptr);  // exact: the whole label
+    EXPECT_EQ(view->FindStratumNode("PIT 3", false, C), C);      // and always the first
+    EXPECT_EQ(view->FindRelationObject("pit", "g", true), relAG);
+    EXPECT_EQ(view->FindRelationObject("it", "", true), nullptr);
+}
+
+TEST(FindPlacement, MovesTheTargetToTheLargestFreePartThatHoldsIt)
+{
+    const HM_Rect client{0, 0, 800, 600};
+    // A cover in the middle-left: the part right of it is the largest.
+    EXPECT_EQ(HM_MoveClearOf(client, {100, 200, 400, 400}, {350, 290, 410, 310}), (HM_Point{220, 0}));
+    // A target the cover leaves free stays.
+    EXPECT_EQ(HM_MoveClearOf(client, {100, 200, 400, 400}, {500, 290, 560, 310}), (HM_Point{0, 0}));
+    // A wide cover: above or below, the larger one, moving only up or down.
+    EXPECT_EQ(HM_MoveClearOf(client, {0, 100, 800, 250}, {300, 150, 360, 170}), (HM_Point{0, 265}));
+    // A target wider than every part beside the cover goes where it fits (below), not to the
+    // larger part on the left, and as far left as it must to lie inside.
+    EXPECT_EQ(HM_MoveClearOf(client, {500, 0, 700, 400}, {560, 100, 1100, 120}), (HM_Point{-300, 390}));
+    // A cover outside the client area hides nothing.
+    EXPECT_EQ(HM_MoveClearOf(client, {900, 0, 1000, 100}, {850, 0, 950, 50}), (HM_Point{0, 0}));
 }
 
 TEST_F(ViewFixture, FindRelationByLaterThenEarlierLabel)
