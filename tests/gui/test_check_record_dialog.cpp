@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "MouseClicks.h"
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
 #include "check/HM_CheckRule.h"
@@ -71,7 +72,7 @@ protected:
         QListWidget* list = dialog->Report();
         list->scrollToItem(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        DoubleClickAndRelease(list->viewport(), list->visualItemRect(list->item(row)).center());
     }
     // Whether the box of a stratum lies wholly inside the view's window.
     bool Visible(const HMCStratum* s) const
