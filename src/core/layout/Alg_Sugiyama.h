@@ -163,6 +163,16 @@ private:
     // The one-sweep routing on the working copy only: levels, orders, places and every
     // relation's chain of dummies, without making objects.
     void RouteIntoGraph();
+    // Its steps: what each level will receive, the sweep of the levels on one or two threads,
+    // the working copy numbered in the order found, and its neighbour lists.
+    struct RoutePlan;
+    struct RouteOrder;
+    void PlanRoutes(RoutePlan& plan);
+    void SweepLevels(const RoutePlan& plan, RouteOrder& order);
+    void NumberWorkingCopy(const RoutePlan& plan, const RouteOrder& order, LayoutVector<int32_t>& idOf,
+                           std::unordered_map<const HMCRelation*, uint32_t>& relIndex);
+    void LinkNeighbours(const RoutePlan& plan, bool twoThreads, const LayoutVector<int32_t>& idOf,
+                        const std::unordered_map<const HMCRelation*, uint32_t>& relIndex);
     // Makes the dummies and segments of the working copy and puts its order and places into
     // the document's lists.
     void Materialize();

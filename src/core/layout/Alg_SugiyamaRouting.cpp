@@ -76,19 +76,6 @@ std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_Sugiyama& a) const
     return "";
 }
 
-namespace {
-struct SweepAbandoned {};
-
-// Waits for another thread to set `flag`; gives up when that thread failed (its own exception
-// reaches the caller when the thread is joined).
-void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& failed)
-{
-    if (!HM_WaitUntil([&]() { return flag.load(std::memory_order_acquire) != 0; },
-                      [&]() { return failed.load(std::memory_order_relaxed); }))
-        throw SweepAbandoned();
-}
-}  // namespace
-
 void Alg_Sugiyama::RouteRelations(bool allowBulk)
 {
     m_bBulkRouted = allowBulk && BulkRoutingApplies();
@@ -153,6 +140,34 @@ bool Alg_Sugiyama::DeferredRoutingApplies() const
     return BulkRoutingApplies();
 }
 
+// What the sweep works from: the nodes already placed, in node-list order (level by level),
+// and the requests each level receives.
+struct Alg_Sugiyama::RoutePlan {
+    int32_t levels = 0;
+    std::vector<HMCObject*> base;
+    std::vector<int32_t> baseWidth;
+    // Level lv's placed nodes are base[levelBase[lv]] .. base[levelBase[lv + 1] - 1].
+    std::vector<uint32_t> levelBase;
+    // The strata among them by object.
+    std::unordered_map<const HMCObject*, int32_t> baseId;
+    // Level lv's requests are requests[reqBegin[lv]] .. requests[reqBegin[lv + 1] - 1], in
+    // relation order: a reading (kRead set) or an insertion, of relation (request & ~kRead).
+    static constexpr uint32_t kRead = 0x80000000u;
+    std::vector<uint32_t> reqBegin;
+    LayoutVector<uint32_t> requests;
+    int32_t LevelOf(int32_t id) const { return base[static_cast<std::size_t>(id)]->m_nLevel; }
+    int32_t BaseCount() const { return static_cast<int32_t>(base.size()); }
+};
+
+// What the sweep found: each level's nodes in order, all levels in one array (level lv from
+// orderAt[lv]), each as its temporary number (placed nodes first, then the dummies by relation
+// and from the top) and its place.
+struct Alg_Sugiyama::RouteOrder {
+    std::vector<std::size_t> orderAt;
+    LayoutVector<std::pair<int32_t, int32_t>> order;
+    bool twoThreads = false;
+};
+
 // Relation j's dummy k (from the top) lies on level upper + 1 + k. Every level is swept on its
 // own, from the bottom up: the requests a level receives, in relation order, are the insertions
 // of the relations passing through it, at the x their lower stratum had when their turn came,
@@ -161,24 +176,36 @@ bool Alg_Sugiyama::DeferredRoutingApplies() const
 // lower levels, so this is the order of filling the routes one by one.
 void Alg_Sugiyama::RouteIntoGraph()
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
-    const int32_t levels = std::max(doc->m_nLevels, 0);
+    RoutePlan plan;
+    PlanRoutes(plan);
+    m_clock.Lap("route-prep");
+    RouteOrder order;
+    SweepLevels(plan, order);
+    m_clock.Lap("route-sweep");
+    LayoutVector<int32_t> idOf;
+    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+    NumberWorkingCopy(plan, order, idOf, relIndex);
+    LinkNeighbours(plan, order.twoThreads, idOf, relIndex);
+}
 
-    // Nodes already placed, in node-list order (level by level).
-    std::vector<HMCObject*> base;
+void Alg_Sugiyama::PlanRoutes(RoutePlan& plan)
+{
+    CHarrisMatrixDoc* doc = m_pDoc;
+    const int32_t levels = plan.levels = std::max(doc->m_nLevels, 0);
+    std::vector<HMCObject*>& base = plan.base;
     base.reserve(doc->m_nodeList.GetCount());
     for (HMCObject* n : doc->m_nodeList)
         base.push_back(n);
-    const auto baseCount = static_cast<int32_t>(base.size());
-    std::vector<int32_t> baseWidth(base.size());
-    std::vector<uint32_t> levelBase(static_cast<std::size_t>(levels) + 1, 0);
-    std::unordered_map<const HMCObject*, int32_t> baseId;
-    baseId.reserve(m_strata.size() * 2);
+    const int32_t baseCount = plan.BaseCount();
+    plan.baseWidth.resize(base.size());
+    std::vector<uint32_t>& levelBase = plan.levelBase;
+    levelBase.assign(static_cast<std::size_t>(levels) + 1, 0);
+    plan.baseId.reserve(m_strata.size() * 2);
     for (int32_t i = 0; i < baseCount; ++i) {
-        baseWidth[i] = base[i]->GetWidth();
+        plan.baseWidth[i] = base[i]->GetWidth();
         ++levelBase[static_cast<std::size_t>(base[i]->m_nLevel) + 1];
         if (dynamic_cast<HMCStratum*>(base[i]))
-            baseId.emplace(base[i], i);
+            plan.baseId.emplace(base[i], i);
     }
     for (int32_t lv = 0; lv < levels; ++lv)
         levelBase[lv + 1] += levelBase[lv];
@@ -193,41 +220,45 @@ void Alg_Sugiyama::RouteIntoGraph()
             HMCStratum* upper = r->m_pLater->m_nLevel < r->m_pEarlier->m_nLevel ? r->m_pLater : r->m_pEarlier;
             HMCStratum* lower = upper == r->m_pLater ? r->m_pEarlier : r->m_pLater;
             m_rel.push_back(r);
-            m_relUpper.push_back(baseId.at(upper));
-            m_relLower.push_back(baseId.at(lower));
+            m_relUpper.push_back(plan.baseId.at(upper));
+            m_relLower.push_back(plan.baseId.at(lower));
             m_relDummy.push_back(m_relDummy.back() +
                                  static_cast<uint32_t>(lower->m_nLevel - upper->m_nLevel - 1));
         }
     const std::size_t rels = m_rel.size();
-    const std::size_t dummies = m_relDummy.back();
-    auto levelOfBase = [&](int32_t id) { return base[static_cast<std::size_t>(id)]->m_nLevel; };
 
-    // Requests by level, in relation order: a reading (high bit) or an insertion.
-    constexpr uint32_t kRead = 0x80000000u;
-    std::vector<uint32_t> reqBegin(static_cast<std::size_t>(levels) + 1, 0);
+    std::vector<uint32_t>& reqBegin = plan.reqBegin;
+    reqBegin.assign(static_cast<std::size_t>(levels) + 1, 0);
     for (std::size_t j = 0; j < rels; ++j) {
-        const int32_t top = levelOfBase(m_relUpper[j]);
-        const int32_t bottom = levelOfBase(m_relLower[j]);
+        const int32_t top = plan.LevelOf(m_relUpper[j]);
+        const int32_t bottom = plan.LevelOf(m_relLower[j]);
         ++reqBegin[static_cast<std::size_t>(bottom) + 1];
         for (int32_t lv = top + 1; lv < bottom; ++lv)
             ++reqBegin[static_cast<std::size_t>(lv) + 1];
     }
     for (int32_t lv = 0; lv < levels; ++lv)
         reqBegin[lv + 1] += reqBegin[lv];
-    LayoutVector<uint32_t> requests(reqBegin.back());
-    {
-        std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
-        for (std::size_t j = 0; j < rels; ++j) {
-            const int32_t top = levelOfBase(m_relUpper[j]);
-            const int32_t bottom = levelOfBase(m_relLower[j]);
-            for (int32_t lv = top + 1; lv < bottom; ++lv)
-                requests[fill[lv]++] = static_cast<uint32_t>(j);
-            requests[fill[bottom]++] = static_cast<uint32_t>(j) | kRead;
-        }
+    LayoutVector<uint32_t>& requests = plan.requests;
+    requests.resize(reqBegin.back());
+    std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
+    for (std::size_t j = 0; j < rels; ++j) {
+        const int32_t top = plan.LevelOf(m_relUpper[j]);
+        const int32_t bottom = plan.LevelOf(m_relLower[j]);
+        for (int32_t lv = top + 1; lv < bottom; ++lv)
+            requests[fill[lv]++] = static_cast<uint32_t>(j);
+        requests[fill[bottom]++] = static_cast<uint32_t>(j) | RoutePlan::kRead;
     }
+}
 
-    m_clock.Lap("route-prep");
-    // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
+void Alg_Sugiyama::SweepLevels(const RoutePlan& plan, RouteOrder& result)
+{
+    constexpr uint32_t kRead = RoutePlan::kRead;
+    const int32_t levels = plan.levels;
+    const std::size_t rels = m_rel.size();
+    const std::size_t dummies = m_relDummy.back();
+    const int32_t baseCount = plan.BaseCount();
+    const std::vector<uint32_t>& levelBase = plan.levelBase;
+    const std::vector<uint32_t>& reqBegin = plan.reqBegin;
     // Per relation, side by side for the sweep: the x its route aims at, and the temporary
     // number of its dummy on a level, less the level.
     struct Aim {
@@ -236,92 +267,87 @@ void Alg_Sugiyama::RouteIntoGraph()
     };
     std::vector<Aim> aim(rels);
     for (std::size_t j = 0; j < rels; ++j)
-        aim[j].firstTemp = static_cast<int64_t>(base.size() + m_relDummy[j]) - levelOfBase(m_relUpper[j]) - 1;
-    // Each level's nodes in order, with their places, all levels in one array (level lv from
-    // orderAt[lv]): a level holds its placed nodes and one dummy per insertion.
-    std::vector<std::size_t> orderAt(static_cast<std::size_t>(levels) + 1, 0);
+        aim[j].firstTemp = static_cast<int64_t>(plan.base.size() + m_relDummy[j]) - plan.LevelOf(m_relUpper[j]) - 1;
+    // A level holds its placed nodes and one dummy per insertion.
+    std::vector<std::size_t>& orderAt = result.orderAt;
+    orderAt.assign(static_cast<std::size_t>(levels) + 1, 0);
     for (int32_t lv = 0; lv < levels; ++lv) {
         std::size_t n = levelBase[lv + 1] - levelBase[lv];
         for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q)
-            n += (requests[q] & kRead) ? 0 : 1;
+            n += (plan.requests[q] & kRead) ? 0 : 1;
         orderAt[lv + 1] = orderAt[lv] + n;
     }
-    PrepareObjectMemory(base.size(), orderAt);
-    LayoutVector<std::pair<int32_t, int32_t>> order(orderAt.back());
+    PrepareObjectMemory(plan.base.size(), orderAt);
+    LayoutVector<std::pair<int32_t, int32_t>>& order = result.order;
+    order.resize(orderAt.back());
     // A large sweep runs on two threads, each taking every other level from the bottom: an
     // insertion needs only the x its route read at its lower end, so it waits, if at all, for
     // that one reading on the level below, which the other thread is doing at the same time.
-    const bool twoThreads = base.size() + dummies >= m_nLargeFrom && levels > 2 && BackgroundTask::Available();
+    const bool twoThreads = result.twoThreads =
+        plan.base.size() + dummies >= m_nLargeFrom && levels > 2 && BackgroundTask::Available();
     std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
     std::atomic<bool> failed{false};
-    const uint32_t* request = requests.data();
+    const uint32_t* request = plan.requests.data();
     const int32_t* relLower = m_relLower.data();
+    const int32_t* baseWidth = plan.baseWidth.data();
     auto sweep = [&](int32_t first, int32_t stride, int64_t& widestOut) {
         LevelRow row;
         // Kept here, not in the caller's variable beside the other thread's.
         int64_t widest = 0;
-        try {
-            for (int32_t lv = first; lv >= 0; lv -= stride) {
-                row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
-                for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
-                    row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
-                for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
-                    const uint32_t j = request[q] & ~kRead;
-                    Aim& a = aim[j];
-                    if (request[q] & kRead) {
-                        const int32_t lower = relLower[j];
-                        a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
-                        ready[j].store(1, std::memory_order_release);
-                        continue;
-                    }
-                    if (!ready[j].load(std::memory_order_acquire))
-                        WaitUntilSet(ready[j], failed);
-                    widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
+        for (int32_t lv = first; lv >= 0; lv -= stride) {
+            row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
+            for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
+                row.Append(static_cast<int32_t>(i), plan.base[i]->m_nPosition, baseWidth[i]);
+            for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
+                const uint32_t j = request[q] & ~kRead;
+                Aim& a = aim[j];
+                if (request[q] & kRead) {
+                    const int32_t lower = relLower[j];
+                    a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
+                    ready[j].store(1, std::memory_order_release);
+                    continue;
                 }
-                std::size_t at = orderAt[lv];
-                row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
+                // The reading comes from the other thread: given up on when that one failed.
+                if (!ready[j].load(std::memory_order_acquire) &&
+                    !HM_WaitUntil([&]() { return ready[j].load(std::memory_order_acquire) != 0; },
+                                  [&]() { return failed.load(std::memory_order_relaxed); }))
+                    throw HM_Abandoned();
+                widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
             }
-            widestOut = widest;
-        } catch (...) {
-            // The other thread may be waiting for a reading of ours.
-            failed.store(true);
-            throw;
+            std::size_t at = orderAt[lv];
+            row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
         }
+        widestOut = widest;
     };
     int64_t widest = 0;
     if (twoThreads) {
         int64_t widestAbove = 0;
-        BackgroundTask other([&]() { sweep(levels - 2, 2, widestAbove); });
-        std::exception_ptr mine;
-        try {
-            sweep(levels - 1, 2, widest);
-        } catch (const SweepAbandoned&) {
-            // The other thread failed: its own exception follows from Join.
-        } catch (...) {
-            mine = std::current_exception();
-        }
-        try {
-            other.Join();
-        } catch (const SweepAbandoned&) {
-            // It was waiting for us.
-        }
-        if (mine)
-            std::rethrow_exception(mine);
+        HM_RunPaired([&]() { sweep(levels - 2, 2, widestAbove); }, [&]() { sweep(levels - 1, 2, widest); },
+                     [&]() { failed.store(true); });
         widest = std::max(widest, widestAbove);
     } else {
         sweep(levels - 1, 1, widest);
     }
+    CHarrisMatrixDoc* doc = m_pDoc;
     if (rels > 0 && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
         doc->m_nPositions = static_cast<int32_t>(widest + CHarrisMatrixDoc::kGridMargin);
+}
 
-    m_clock.Lap("route-sweep");
-    // The working copy, numbered level by level in order as a copy of the document would be:
-    // a node's number is its place in `order`. Its arrays are filled on this thread while the
-    // other numbers the routes; then each thread makes the neighbour lists of one direction.
+// The working copy, numbered level by level in order as a copy of the document would be: a
+// node's number is its place in the sweep's order. Its arrays are filled on this thread while
+// the other numbers the routes (idOf: by temporary number; relIndex: by relation).
+void Alg_Sugiyama::NumberWorkingCopy(const RoutePlan& plan, const RouteOrder& sweep, LayoutVector<int32_t>& idOf,
+                                     std::unordered_map<const HMCRelation*, uint32_t>& relIndex)
+{
     Graph& g = m_g;
-    const std::size_t count = base.size() + dummies;
-    LayoutVector<int32_t> idOf(count, -1);
-    std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+    const int32_t levels = plan.levels;
+    const int32_t baseCount = plan.BaseCount();
+    const std::size_t rels = m_rel.size();
+    const std::size_t dummies = m_relDummy.back();
+    const std::size_t count = plan.base.size() + dummies;
+    const std::vector<std::size_t>& orderAt = sweep.orderAt;
+    const LayoutVector<std::pair<int32_t, int32_t>>& order = sweep.order;
+    idOf.assign(count, -1);
     auto numberRoutes = [&]() {
         for (int32_t lv = 0; lv < levels; ++lv) {
             Graph::Line& line = g.levels[lv];
@@ -347,32 +373,38 @@ void Alg_Sugiyama::RouteIntoGraph()
             relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
     };
     BackgroundTask helper;
-    if (twoThreads)
+    if (sweep.twoThreads)
         helper.Start(numberRoutes);
     for (int32_t lv = 0; lv < levels; ++lv)
         for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
             const auto [temp, position] = order[at];
             const bool placed = temp < baseCount;
-            HMCObject* node = placed ? base[static_cast<std::size_t>(temp)] : nullptr;
+            HMCObject* node = placed ? plan.base[static_cast<std::size_t>(temp)] : nullptr;
             g.obj.push_back(node);
             g.level.push_back(lv);
-            g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
+            g.width.push_back(placed ? plan.baseWidth[static_cast<std::size_t>(temp)] : 0);
             g.pos.push_back(position);
             g.kind.push_back(!placed                          ? Graph::KIND_DUMMY
                              : dynamic_cast<HMCStratum*>(node) ? Graph::KIND_STRATUM
                                                                : Graph::KIND_PLAIN);
             g.flags.push_back(placed ? node->m_nFlags : HMC_FLAGS_NEW);
         }
-    if (twoThreads)
+    if (sweep.twoThreads)
         helper.Join();
     else
         numberRoutes();
+}
 
-    // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level
-    // up (`upward`) or down.
+// Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level up or
+// down: each thread makes the lists of one direction.
+void Alg_Sugiyama::LinkNeighbours(const RoutePlan& plan, bool twoThreads, const LayoutVector<int32_t>& idOf,
+                                  const std::unordered_map<const HMCRelation*, uint32_t>& relIndex)
+{
+    Graph& g = m_g;
+    const std::size_t count = idOf.size();
     auto stratumId = [&](const HMCObject* o) -> int32_t {
-        auto it = baseId.find(o);
-        return it == baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
+        auto it = plan.baseId.find(o);
+        return it == plan.baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
     };
     auto neighbours = [&](bool upward) {
         // Filled apart from the graph, whose lists of the two directions lie side by side,
@@ -433,7 +465,7 @@ void Alg_Sugiyama::RouteIntoGraph()
         (upward ? g.up : g.down) = std::move(list);
     };
     if (twoThreads) {
-        helper.Start([&]() { neighbours(false); });
+        BackgroundTask helper([&]() { neighbours(false); });
         neighbours(true);
         helper.Join();
     } else {
