@@ -364,6 +364,9 @@ TEST_F(ViewWidget, ManyStrataSelectedMovedAndDeletedTogether)
     ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
     EXPECT_EQ(row[1]->m_nPosition, 10);
     EXPECT_EQ(far->m_nPosition, 2);
+    // Undo ends the selection of many, and the status bar says so.
+    EXPECT_LE(core().SelectedCount(), 1u);
+    EXPECT_EQ(services.statusTexts.back(), "");
 
     // Delete takes all of them, and one Undo brings all back.
     Drag(from, to);

@@ -245,10 +245,15 @@ void CHarrisMatrixView::SelectObjectNow(CObject* object)
         UpdateRect(ObjectExtent(now));
 }
 
-void CHarrisMatrixView::AfterSelectionChange()
+void CHarrisMatrixView::ShowSelectionCount() const
 {
     const std::size_t count = m_core.SelectedCount();
     HM_GetUserServices().ShowStatusText(count > 1 ? HM_FormatMessage(157, {std::to_string(count)}) : std::string());
+}
+
+void CHarrisMatrixView::AfterSelectionChange()
+{
+    ShowSelectionCount();
     InvalidateAll();
 }
 
@@ -259,7 +264,13 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
 {
     if (sender == this)
         return;
+    const std::size_t selected = m_core.SelectedCount();
     unsigned what = m_core.OnUpdate(hint, *m_measure);
+    // An edit elsewhere (Undo) may end a selection of many: the status bar follows.
+    if (!m_core.m_selectedStrata.empty())
+        m_core.ValidateSelection();
+    if (selected != m_core.SelectedCount() && (selected > 1 || m_core.SelectedCount() > 1))
+        ShowSelectionCount();
     // Pointers of the interaction may have left the document with the edit.
     if (m_pFirstStratum && !m_core.IsInDocument(m_pFirstStratum))
         m_pFirstStratum = nullptr;

@@ -113,6 +113,7 @@ private:
     enum class Drag { None, Stratum, Dummy, Band };
     // Repaints after the selection changed and tells the status bar how many are selected.
     void AfterSelectionChange();
+    void ShowSelectionCount() const;
 
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
     void ScrollToMiddle(const HM_Rect& target);
