@@ -42,7 +42,11 @@ struct CHarrisMatrixView::Command {
     {
         return Selecting(v) && (v.m_core.SelectedCount() > 0 || v.m_core.m_pSelectedRelation);
     }
-    static bool CanRelate(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 2; }
+    // From the select mode, or while picking relations (another kind starts afresh).
+    static bool CanRelate(const CHarrisMatrixView& v)
+    {
+        return (Selecting(v) || v.m_nMode == MODE_FIRST_STRATUM || v.m_nMode == MODE_SECOND_STRATUM) && Nodes(v) >= 2;
+    }
     static bool CanGenerate(const CHarrisMatrixView& v) { return CanRelate(v) && Relations(v) >= 1; }
     static bool CanMergeAll(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 3 && Relations(v) >= 2; }
     static bool CanUndo(const CHarrisMatrixView& v) { return !v.GetDocument()->m_undoList.IsEmpty(); }
