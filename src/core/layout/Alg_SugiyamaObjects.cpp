@@ -35,6 +35,7 @@ void Alg_MakeNodes(Alg_SugiyamaState& s)
             node->m_listPos = doc->m_nodeList.AddTail(node);
         }
     doc->RebuildLevelIndex();
+    s.nodesMade = true;
 }
 
 void Alg_MakeSegments(Alg_SugiyamaState& s)

@@ -4,7 +4,9 @@
 // neighbours, pushing the ones in the way. Works on the working copy crossing reduction left
 // (state.graphCurrent) or one built from the document, and writes the places back; for a
 // deferred layout it keeps them in the working copy, while a second thread makes the nodes'
-// objects (Alg_SugiyamaDeferred.h), and gives the objects their places.
+// objects (Alg_SugiyamaDeferred.h), and gives the objects their places. A placement put in
+// its stead that only places the working copy of a deferred layout leaves the objects to the
+// tracks phase.
 #include <cstdint>
 #include <string>
 #include <vector>

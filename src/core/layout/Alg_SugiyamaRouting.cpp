@@ -17,6 +17,7 @@ bool Alg_SugiyamaRouteRelations::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
         // The whole layout on the working copy; the route objects are made once, in their
         // final order and places.
         a.bulkRouted = true;
+        a.nodesMade = false;
         RouteIntoGraph(a);
         a.memory.StartLater();
         a.clock.Lap("route-graph");

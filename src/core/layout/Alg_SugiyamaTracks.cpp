@@ -5,14 +5,21 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
 #include "layout/Alg_SugiyamaDeferred.h"
+#include "layout/Alg_SugiyamaObjects.h"
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/RoutingIndex.h"
 #include "layout/TrackAssignment.h"
 
 bool Alg_SugiyamaRoutingTracks::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
 {
-    if (a.deferred)
+    if (a.deferred) {
+        // A placement that did not make the nodes' objects beside it leaves them to this phase.
+        if (!a.nodesMade) {
+            Alg_MakeNodesBeside(a, []() {});
+            Alg_PlaceObjects(a);
+        }
         Alg_MakeRoutes(a);
+    }
     CHarrisMatrixDoc* doc = a.doc;
     auto [positions, levels] = doc->GetContentExtent();
     doc->SetGridSize(positions, levels);
