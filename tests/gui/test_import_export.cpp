@@ -10,6 +10,7 @@
 #include "app/CChildFrame.h"
 #include "app/CImportExportDialog.h"
 #include "app/CMainFrame.h"
+#include "app/CMainStatusBar.h"
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
 #include "document/CHarrisMatrixDoc.h"
@@ -132,7 +133,8 @@ TEST_F(ImportExportTest, ExportWritesEveryFormatAndLeavesTheDocument)
     EXPECT_EQ(m_filters[11], "GraphML (*.graphml)");
     EXPECT_EQ(m_filters.back(), "Web page (*.html)");
     EXPECT_TRUE(m_firstSelected);
-    EXPECT_EQ(QFileInfo(m_proposed).fileName(), "excavation");
+    // The whole title, without the diagram's own extension.
+    EXPECT_EQ(QFileInfo(m_proposed).fileName(), "excavation site");
     EXPECT_TRUE(m_services.texts.empty()) << m_services.texts.front();
 
     // The same content, title, path and modified mark.
@@ -287,12 +289,19 @@ TEST_F(ImportExportTest, ImportMakesALaidOutModifiedDiagram)
     EXPECT_FALSE(m_services.details[0].empty());
     EXPECT_EQ(m_app->Documents().size(), before + 2);
 
-    // A relations table through its own entry, with its problems as a list.
+    // A relations table through its own entry, with its problems as a list; it names no site,
+    // so the diagram is titled after the file, and the status bar says what was made.
     Answer(3, QStringLiteral(VELMOR_TEST_DATA "/tables/excavation_relations.csv"));
     EXPECT_TRUE(m_app->OnImport());
     ASSERT_EQ(m_services.details.size(), 2u);
     EXPECT_EQ(m_app->Documents().size(), before + 3);
     EXPECT_GT(Doc()->m_nodeList.GetCount(), 200u);
+    EXPECT_EQ(Doc()->GetTitle(), "excavation_relations");
+    EXPECT_EQ(m_app->GetMainFrame()->GetStatusBar()->GetMessageText().toStdString(),
+              QString("Imported 241 strata, %1 relations, %2 problems.")
+                  .arg(Doc()->m_relationList.GetCount())
+                  .arg(m_services.details[1].size())
+                  .toStdString());
 
     // A table from which nothing is read shows why and leaves no window.
     Answer(3, QStringLiteral(VELMOR_TEST_DATA "/tables/layouts/header_only.csv"));

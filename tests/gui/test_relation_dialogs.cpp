@@ -101,6 +101,17 @@ TEST_F(RelationDialogs, ApplyCreatesOneRelationAndStaysOpen)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// Numbered labels are listed as people count them.
+TEST_F(RelationDialogs, ListsSortLabelsInNaturalOrder)
+{
+    for (const char* label : {"10", "2", "1001", "101", "pit 9", "Pit 10"})
+        Stratum(3, 10 * static_cast<int>(doc.m_nodeList.GetCount()), label);
+    CreateDialog dialog(&doc, nullptr, nullptr);
+    dialog.show();
+    EXPECT_EQ(Texts(dialog.GetDlgItem<QListWidget>(CCreateRelationDialog::IDC_FROM)),
+              QStringList({"2", "10", "101", "1001", "A", "B", "C", "pit 9", "Pit 10"}));
+}
+
 TEST_F(RelationDialogs, RefusalsKeepTheDialogOpenAndChangeNothing)
 {
     ASSERT_TRUE(doc.CreateRelation(REL_LATER, a, b));

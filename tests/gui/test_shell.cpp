@@ -182,7 +182,7 @@ TEST_F(ShellTest, CommandsAreEnabledByTheirTargets)
 }
 
 // The keys reach the active diagram window wherever the focus is in the main window.
-TEST_F(ShellTest, ZoomKeys)
+TEST_F(ShellTest, ZoomAndHistoryKeys)
 {
     ASSERT_TRUE(Start());
     Frame()->show();
@@ -202,10 +202,58 @@ TEST_F(ShellTest, ZoomKeys)
         {Qt::Key_Minus, Qt::ControlModifier, opening - step},
         {Qt::Key_0, Qt::ControlModifier, opening},
     };
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), key, modifiers);
+    };
     for (const auto& p : presses) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), p.key, p.modifiers);
+        press(p.key, p.modifiers);
         EXPECT_EQ(core.m_nFontHeight, p.height) << p.key;
     }
+    // Ctrl+Shift+Z redoes as Ctrl+Y does.
+    CHarrisMatrixDoc* doc = Frame()->GetActiveDocument();
+    CreateStratumRequest rq;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "1";
+    ASSERT_NE(doc->CreateStratum(rq), nullptr);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(doc->m_nodeList.IsEmpty());
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(doc->m_nodeList.GetCount(), 1u);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_nodeList.GetCount(), 1u);
+}
+
+// The empty diagram of a start without a file makes way for the first file opened, unless
+// something was done in it.
+TEST_F(ShellTest, OpeningAFileClosesTheUntouchedFirstDiagram)
+{
+    const QString example = QStringLiteral(VELMOR_TEST_DATA "/../../examples/excavation.hm");
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    ASSERT_NE(m_app->OpenDocumentFile(example), nullptr);
+    Flush();
+    ASSERT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(m_app->Documents()[0]->GetTitle(), "excavation.hm");
+    // A second file leaves the first alone.
+    ASSERT_NE(m_app->OpenDocumentFile(QStringLiteral(VELMOR_TEST_DATA "/valid/legacy_basic.hm")), nullptr);
+    Flush();
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+
+    // Touched (a stratum added and taken back): it stays.
+    m_app.reset();
+    ASSERT_TRUE(Start());
+    CHarrisMatrixDoc* first = m_app->Documents()[0];
+    CreateStratumRequest rq;
+    rq.nFlags = CSR_LABEL;
+    rq.strLabel = "1";
+    ASSERT_NE(first->CreateStratum(rq), nullptr);
+    ASSERT_TRUE(first->Undo());
+    first->SetModifiedFlag(false);
+    ASSERT_NE(m_app->OpenDocumentFile(example), nullptr);
+    Flush();
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_EQ(m_app->Documents()[0], first);
 }
 
 TEST_F(ShellTest, HelpTopicsOpenOneHelpWindow)

@@ -10,6 +10,7 @@
 
 #include "app/CommandIds.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "undo/Cmd_Composite.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixView.h"
 #include "view/ViewCursors.h"
@@ -32,8 +33,10 @@ public:
         messages.push_back(error.m_strText);
         return IDOK;
     }
+    void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
     std::deque<int> answers;
     std::vector<std::string> messages;
+    std::vector<std::string> statusTexts;
 };
 
 class ViewWidget : public ::testing::Test {
@@ -133,7 +136,15 @@ TEST_F(ViewWidget, InsertStrataAndEveryRelationKind)
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->m_pLater, a);
     EXPECT_EQ(later->m_dummies.size(), 2u);  // levels 2 and 3
+    // Relations in a row: b starts the next one, until Esc.
+    EXPECT_EQ(view->GetMode(), MODE_SECOND_STRATUM);
+    Click(Center(c));
+    ASSERT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pLater, b);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pEarlier, c);
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_SELECT));
     EXPECT_EQ(view->GetMode(), MODE_SELECT);
+    ASSERT_TRUE(doc.Undo());
 
     auto* earlier = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_EARLIER, c, surface));
     ASSERT_NE(earlier, nullptr);
@@ -179,10 +190,50 @@ TEST_F(ViewWidget, RelationPickingQuestionsAndErrors)
     EXPECT_EQ(doc.m_relationList.GetCount(), 1u);
     EXPECT_EQ(doc.m_pError, nullptr);
 
-    // Relation commands only in the select mode, and only with two nodes.
+    // Relation commands in the select mode or while picking relations, and only with two nodes.
+    EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
+    view->OnCommand(ID_STRATUM_ADD);
     EXPECT_FALSE(Ui(ID_RELATION_LATER).m_bEnabled);
     view->OnCommand(ID_LAYOUT_SELECT);
     EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
+}
+
+// In any mode the middle button, or Alt and the left button, draws a relation from box to box.
+TEST_F(ViewWidget, MiddleOrAltDragDrawsARelation)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(3, 3);
+    HMCStratum* c = AddStratum(5, 3);
+    ASSERT_EQ(view->GetMode(), MODE_ADD_STRATUM);
+    auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, HMCStratum* from, HMCStratum* to) {
+        QTest::mousePress(view->viewport(), button, modifiers, Center(from));
+        QTest::mouseMove(view->viewport(), (Center(from) + Center(to)) / 2);
+        QTest::mouseMove(view->viewport(), Center(to));
+        QTest::mouseRelease(view->viewport(), button, modifiers, Center(to));
+    };
+    auto strata = [&] {
+        std::size_t n = 0;
+        for (HMCObject* node : doc.m_nodeList)
+            n += dynamic_cast<HMCDummy*>(node) == nullptr;
+        return n;
+    };
+    const std::size_t before = strata();
+    drag(Qt::MiddleButton, Qt::NoModifier, a, b);
+    ASSERT_EQ(doc.m_relationList.GetCount(), 1u);
+    EXPECT_EQ(doc.m_relationList.GetHead()->m_pLater, a);
+    EXPECT_EQ(doc.m_relationList.GetHead()->m_pEarlier, b);
+    EXPECT_EQ(strata(), before);  // no stratum inserted on the way
+    drag(Qt::LeftButton, Qt::AltModifier, b, c);
+    ASSERT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pLater, b);
+    EXPECT_EQ(view->GetMode(), MODE_ADD_STRATUM);
+    // Back onto itself or into empty space: nothing.
+    drag(Qt::MiddleButton, Qt::NoModifier, c, c);
+    EXPECT_EQ(doc.m_relationList.GetCount(), 2u);
+    // A relation the rules refuse says why.
+    drag(Qt::MiddleButton, Qt::NoModifier, c, a);
+    EXPECT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_FALSE(services.messages.empty());
 }
 
 TEST_F(ViewWidget, DragStrataAndDummies)
@@ -193,6 +244,7 @@ TEST_F(ViewWidget, DragStrataAndDummies)
     auto* rel = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_LATER, a, b));
     ASSERT_NE(rel, nullptr);
     ASSERT_EQ(rel->m_dummies.size(), 2u);
+    view->OnCommand(ID_LAYOUT_SELECT);
 
     // A stratum dragged to another level: the route is filled anew.
     Drag(Center(a), Center(a) + (Cell(2, 3) - Cell(1, 3)));
@@ -232,18 +284,19 @@ TEST_F(ViewWidget, UndoRedoMenuTexts)
 {
     CCmdUI ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_FALSE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "Cannot Undo");
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo");
+    EXPECT_EQ(ui.m_strText, "Cannot Undo\tCtrl+Z");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "Cannot Redo\tCtrl+Y");
 
     HMCStratum* a = AddStratum(1, 3);
     ASSERT_NE(a, nullptr);
     ui = Ui(ID_LAYOUT_UNDO);
     EXPECT_TRUE(ui.m_bEnabled);
-    EXPECT_EQ(ui.m_strText, "&Undo\tCreate stratum");
+    // The step beside the verb; the key in the menu's shortcut column.
+    EXPECT_EQ(ui.m_strText, "&Undo Create stratum\tCtrl+Z");
 
     view->OnCommand(ID_LAYOUT_UNDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 0u);
-    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo\tCreate stratum");
+    EXPECT_EQ(Ui(ID_LAYOUT_REDO).m_strText, "&Redo Create stratum\tCtrl+Y");
     view->OnCommand(ID_LAYOUT_REDO);
     EXPECT_EQ(doc.m_nodeList.GetCount(), 1u);
 }
@@ -322,6 +375,83 @@ TEST_F(ViewWidget, ContextMenuHidesTheToolTip)
     QApplication::sendEvent(view->viewport(), &event);
     EXPECT_TRUE(menuShown);
     EXPECT_FALSE(tipDuringMenu);
+}
+
+// Many at once: a rubber band from empty space, Shift and Ctrl clicks, Ctrl+A; dragging one of
+// them moves them all and Delete deletes them all, each one undo step; a plain click selects one.
+TEST_F(ViewWidget, ManyStrataSelectedMovedAndDeletedTogether)
+{
+    std::vector<HMCStratum*> row;
+    for (int i = 0; i < 6; ++i)
+        row.push_back(AddStratum(2, 2 + 8 * i));
+    HMCStratum* far = AddStratum(6, 2);
+    view->OnCommand(ID_LAYOUT_SELECT);
+
+    // A band around the first four of the row, from above-left of the first to below the fourth.
+    const QPoint from = Cell(1, 1), to = Cell(3, 2 + 8 * 3 + 2);
+    Drag(from, to);
+    EXPECT_EQ(core().SelectedStrata(), std::vector<HMCStratum*>(row.begin(), row.begin() + 4));
+    EXPECT_NE(std::find(services.statusTexts.begin(), services.statusTexts.end(), "4 strata selected"),
+              services.statusTexts.end());
+    // Shift adds one, Ctrl takes one out.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, Center(far));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, Center(row[0]));
+    EXPECT_EQ(core().SelectedStrata(), (std::vector<HMCStratum*>{row[1], row[2], row[3], far}));
+    EXPECT_TRUE(core().IsSelected(far));
+    EXPECT_FALSE(core().IsSelected(row[0]));
+
+    // Dragging one of them two positions right moves all four, as one step.
+    const std::size_t undo = doc.m_undoList.GetCount();
+    Drag(Center(row[2]), Center(row[2]) + (Cell(2, 4) - Cell(2, 2)));
+    EXPECT_EQ(row[1]->m_nPosition, 12);
+    EXPECT_EQ(row[3]->m_nPosition, 28);
+    EXPECT_EQ(far->m_nPosition, 4);
+    EXPECT_EQ(row[0]->m_nPosition, 2);
+    ASSERT_EQ(doc.m_undoList.GetCount(), undo + 1);
+    EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "Move strata");
+    EXPECT_EQ(core().SelectedCount(), 4u);  // still selected
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
+    EXPECT_EQ(row[1]->m_nPosition, 10);
+    EXPECT_EQ(far->m_nPosition, 2);
+    // Undo ends the selection of many, and the status bar says so.
+    EXPECT_LE(core().SelectedCount(), 1u);
+    EXPECT_EQ(services.statusTexts.back(), "");
+
+    // Delete takes all of them, and one Undo brings all back.
+    Drag(from, to);
+    const std::size_t nodes = doc.m_nodeList.GetCount();
+    ASSERT_EQ(core().SelectedCount(), 4u);
+    ASSERT_TRUE(view->OnCommand(ID_DELETE_KEY));
+    EXPECT_EQ(doc.m_nodeList.GetCount(), nodes - 4);
+    EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "Delete strata");
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
+    EXPECT_EQ(doc.m_nodeList.GetCount(), nodes);
+
+    // Ctrl+A selects every stratum; a plain click one again.
+    ASSERT_TRUE(view->OnCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(core().SelectedCount(), 7u);
+    HMCStratum* first = dynamic_cast<HMCStratum*>(doc.m_nodeList.GetHead());
+    Click(Center(first));
+    EXPECT_EQ(core().SelectedCount(), 1u);
+    EXPECT_EQ(core().m_pSelectedStratum, first);
+}
+
+// Deleting the box under the mouse (Delete key) takes its tooltip with it.
+TEST_F(ViewWidget, ToolTipGoesWithItsDeletedBox)
+{
+    HMCStratum* s = AddStratum(1, 2);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const QPoint at = Center(s);
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    ASSERT_FALSE(view->CurrentToolTipText().empty());
+    ASSERT_TRUE(view->OnCommand(ID_DELETE_KEY));
+    ASSERT_TRUE(doc.m_nodeList.IsEmpty());
+    EXPECT_TRUE(view->CurrentToolTipText().empty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000));
 }
 
 // A box a billion columns out (a place a file may hold) makes a drawing larger than a device's

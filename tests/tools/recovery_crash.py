@@ -12,7 +12,6 @@ usage: recovery_crash.py VELMOR VELMOR_CLI FIXTURE.hm [--screenshots DIR]
 Exit status 77 when no X display or xdotool is at hand (the test is then skipped).
 """
 import json
-import re
 import os
 import shutil
 import signal
@@ -21,39 +20,12 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout.strip()
+from xdesktop import SKIP, fail, wait_for, window, xdotool
 
 
 def strata(cli, path):
     out = subprocess.run([cli, "info", path], check=True, capture_output=True, text=True).stdout
     return [n["label"] for n in json.loads(out)["nodes"] if n["kind"] == "stratum"]
-
-
-def wait_for(predicate, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
-
-
-def window(title):
-    """The id of the visible window with exactly this title, or None."""
-    pattern = "^" + re.escape(title) + "$"
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], capture_output=True, text=True)
-    ids = result.stdout.split()
-    return ids[-1] if ids else None
 
 
 def copies(folder):

@@ -138,6 +138,10 @@ public:
                        int32_t roundY);
     bool ModifyMemberLabel(HMCComposite* set, int index, const std::string& label);
     bool MoveStratum(HMCStratum* stratum, int32_t level, int32_t position, bool notify);
+    // Many strata at once, as one undo step each: all moved by the same number of levels and
+    // positions, or all deleted. A refusal of any one rolls back the whole edit (false).
+    bool MoveStrata(std::vector<HMCStratum*> strata, int32_t levels, int32_t positions);
+    bool DeleteStrata(const std::vector<HMCStratum*>& strata);
     HMCDummy* CreateDummy(int32_t level, int32_t position);
     bool DeleteDummy(HMCDummy* dummy);
     bool MoveDummy(HMCDummy* dummy, int32_t position, bool notify);
@@ -256,7 +260,8 @@ public:
     static HM_COLORREF DefaultPhaseColor(std::size_t index);
 
     // ---- import and export ----
-    // Reads a list file into this (new) document; reports file errors itself.
+    // Reads a list file into this (new) document; reports file errors itself. A diagram that
+    // brings no title is titled after the file; the app context keeps what was imported.
     bool ImportDiagram(const std::filesystem::path& path);
     // Reads list-file text: strata, relations, contemporary groups and equal sets; the problems
     // met on the way are left as the pending error (code 6). Throws CFileException on a read error.
@@ -350,3 +355,7 @@ private:
     // One segment of a route from `from` down to `to`, with the dummy to store in the route.
     void AddRouteSegment(HMCRelation* relation, HMCObject* from, HMCObject* to, HMCDummy* dummy);
 };
+
+// "Imported N strata, N relations, N problems": what an import just made in `doc`, its problems
+// still pending.
+std::string HM_ImportSummary(const CHarrisMatrixDoc& doc);

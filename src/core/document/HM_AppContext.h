@@ -83,6 +83,8 @@ struct HM_AppContext {
     std::string m_strAppName = "Velmor";
     // The list file that a document created in import mode reads.
     std::filesystem::path m_importPath;
+    // What the last import made, for the status bar ("Imported 241 strata, …").
+    std::string m_strImportSummary;
 };
 
 HM_AppContext& HM_GetApp();

@@ -8,11 +8,13 @@
 #include <fstream>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_AppContext.h"
 #include "document/HM_Error.h"
 #include "io/FileError.h"
 #include "io/GraphImport.h"
 #include "io/HM_LineReader.h"
 #include "io/HM_ListImport.h"
+#include "io/IoStrings.h"
 #include "io/TableImport.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
@@ -45,6 +47,23 @@ std::string ListExtension()
 }
 }  // namespace
 
+std::string HM_ImportSummary(const CHarrisMatrixDoc& doc)
+{
+    std::size_t strata = 0;
+    for (const HMCObject* node : doc.m_nodeList)
+        if (auto* set = dynamic_cast<const HMCComposite*>(node))
+            strata += set->m_memberLabels.size();
+        else if (dynamic_cast<const HMCStratum*>(node))
+            ++strata;
+    std::size_t problems = 0;
+    // The steps of a cycle, indented below its line, are part of that one problem.
+    if (doc.m_pError && doc.m_pError->m_nCode == HM_ERR_PROBLEMS && doc.m_pError->m_pLines)
+        problems = static_cast<std::size_t>(std::count_if(doc.m_pError->m_pLines->begin(), doc.m_pError->m_pLines->end(),
+                                                          [](const std::string& line) { return line.rfind("  ", 0) != 0; }));
+    return HM_FormatMessage(1994, {std::to_string(strata), std::to_string(doc.m_relationList.GetCount()),
+                                   std::to_string(problems)});
+}
+
 void CHarrisMatrixDoc::ReadListFile(std::istream& in)
 {
     IUserServices& ui = HM_GetUserServices();
@@ -54,7 +73,7 @@ void CHarrisMatrixDoc::ReadListFile(std::istream& in)
     uint64_t length = StreamLength(in);
     HM_LineReader reader(in, length);
     import.ReadLines(reader, length);
-    ui.BeginProgress(154);
+    ui.BeginProgress(IDS_PROGRESS_IMPORT_RELATIONS);
     import.CreateRelationsAndGroups();
     import.PublishProblems();
 }
@@ -130,5 +149,9 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
     }
     file.close();
     SetModifiedFlag(modified);
+    // A table or graph without a title of its own is named after its file.
+    if (GetTitle().empty())
+        SetTitle(Cp1252FromUtf8(path.stem().string()));
+    HM_GetApp().m_strImportSummary = HM_ImportSummary(*this);
     return true;
 }

@@ -14,3 +14,7 @@ std::string Cp1252FromUtf8(const std::string& text);
 bool Cp1252EqualNoCase(const std::string& a, const std::string& b);
 // Whether `text` holds `part` when letter case is ignored as above; an empty part is held by none.
 bool Cp1252ContainsNoCase(const std::string& text, const std::string& part);
+// Natural order of Windows-1252 labels: runs of digits compare by their value (2 before 10, 007
+// with 7), everything else letter by letter with case ignored as above; labels that tie so are
+// ordered by their bytes.
+bool Cp1252NaturalLess(const std::string& a, const std::string& b);

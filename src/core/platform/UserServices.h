@@ -34,13 +34,17 @@ public:
     virtual int ShowErrorDetails(const HM_Error& error) = 0;
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
-    // Status-bar progress: a text with a control of range 0 … 50, stepped by the caller.
+    // Status-bar progress: a text with a control of range 0 … kProgressRange, stepped by the
+    // caller.
+    static constexpr int kProgressRange = 50;
     virtual void BeginProgressText(const std::string& text) {}
     virtual void SetProgressPos(int pos) {}
     virtual void EndProgress() {}
     void BeginProgress(unsigned stringId);
     // Whether the user asked to stop the work the progress display shows (long layouts ask).
     virtual bool IsCancelRequested() { return false; }
+    // A line for the status bar's message pane (how many are selected, what can be undone).
+    virtual void ShowStatusText(const std::string& text) {}
 };
 
 // Headless answers: message texts go to standard error, questions get their default answer.

@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "view/NodeKind.h"
 
 namespace {
 int32_t FloorDiv(int32_t a, int32_t b)
@@ -275,6 +276,41 @@ void CHarrisMatrixViewCore::ValidateSelection()
         m_pSelectedStratum = nullptr;
     if (m_pSelectedRelation && !IsInDocument(m_pSelectedRelation))
         m_pSelectedRelation = nullptr;
+    if (!m_selectedStrata.empty()) {
+        std::unordered_set<HMCStratum*> kept;
+        for (HMCObject* node : m_pDoc->m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(node); s && m_selectedStrata.count(s))
+                kept.insert(s);
+        m_selectedStrata.swap(kept);
+        if (m_pSelectedStratum && !m_selectedStrata.count(m_pSelectedStratum))
+            m_pSelectedStratum = nullptr;
+        if (m_selectedStrata.size() <= 1) {
+            m_pSelectedStratum = m_selectedStrata.empty() ? m_pSelectedStratum : *m_selectedStrata.begin();
+            m_selectedStrata.clear();
+        }
+    }
+    if (!m_markedStrata.empty()) {
+        std::vector<const HMCStratum*> kept;
+        for (const HMCObject* node : m_pDoc->m_nodeList)
+            if (auto* s = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node); s && IsMarked(s))
+                kept.push_back(s);
+        std::sort(kept.begin(), kept.end());
+        m_markedStrata = std::move(kept);
+    }
+}
+
+void CHarrisMatrixViewCore::MarkStrata(std::vector<const HMCStratum*> strata)
+{
+    m_pSelectedRelation = nullptr;
+    m_pSelectedStratum = strata.empty() ? nullptr : const_cast<HMCStratum*>(strata.front());
+    std::sort(strata.begin(), strata.end());
+    strata.erase(std::unique(strata.begin(), strata.end()), strata.end());
+    m_markedStrata = std::move(strata);
+}
+
+bool CHarrisMatrixViewCore::IsMarked(const HMCStratum* stratum) const
+{
+    return std::binary_search(m_markedStrata.begin(), m_markedStrata.end(), stratum);
 }
 
 unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& screen)
@@ -294,8 +330,11 @@ unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& s
         RebuildLevelBands(hint->m_nNewLevels, hint->m_nNewPositions);
         result |= VIEW_SCROLL_SIZES;
     }
-    if (flags & HINT_SELECT_STRATUM)
+    if (flags & HINT_SELECT_STRATUM) {
+        // The document names the selection: it replaces a selection of many.
+        m_selectedStrata.clear();
         m_pSelectedStratum = hint->m_hintObjects.empty() ? nullptr : dynamic_cast<HMCStratum*>(hint->m_hintObjects.front());
+    }
     if (flags & HINT_SELECT_RELATION)
         m_pSelectedRelation = hint->m_hintRelations.empty() ? nullptr : hint->m_hintRelations.front();
     if (flags & HINT_COLORS_CHANGED)
@@ -316,7 +355,7 @@ std::string CHarrisMatrixViewCore::ToolTipText(const CObject* object) const
 {
     std::string text;
     if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(object)) {
-        text = HM_Format("%s, Level: %d Pos: %d", s->GetLabel(-1).c_str(), s->m_nLevel, s->m_nPosition);
+        text = HM_Format("%s, Level: %d Pos: %d", s->GetJoinedLabel().c_str(), s->m_nLevel, s->m_nPosition);
     } else if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(object)) {
         auto [later, earlier] = m_pDoc->DescribeDummy(d);
         auto cut = [](const std::string& s) { return s.size() > 15 ? s.substr(0, 15) + "..." : s; };

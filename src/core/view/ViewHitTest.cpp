@@ -6,6 +6,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "view/CHarrisMatrixViewCore.h"
+#include "view/NodeKind.h"
 
 CObject* CHarrisMatrixViewCore::HitTest(HM_Point p, bool withSegments) const
 {
@@ -104,13 +105,99 @@ bool CHarrisMatrixViewCore::SegmentHit(const HMCSubRelation* seg, HM_Point p, in
     return yl - tol <= y && y < yl + tol;
 }
 
+bool CHarrisMatrixViewCore::IsSelected(const HMCStratum* stratum) const
+{
+    return stratum && (stratum == m_pSelectedStratum || m_selectedStrata.count(const_cast<HMCStratum*>(stratum)));
+}
+
+std::size_t CHarrisMatrixViewCore::SelectedCount() const
+{
+    return m_selectedStrata.empty() ? (m_pSelectedStratum ? 1 : 0) : m_selectedStrata.size();
+}
+
+std::vector<HMCStratum*> CHarrisMatrixViewCore::SelectedStrata() const
+{
+    if (m_selectedStrata.empty())
+        return m_pSelectedStratum ? std::vector<HMCStratum*>{m_pSelectedStratum} : std::vector<HMCStratum*>{};
+    std::vector<HMCStratum*> out;
+    out.reserve(m_selectedStrata.size());
+    for (HMCObject* node : m_pDoc->m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node); s && m_selectedStrata.count(s))
+            out.push_back(s);
+    return out;
+}
+
+void CHarrisMatrixViewCore::SelectStrata(const std::vector<HMCStratum*>& strata, bool add)
+{
+    std::unordered_set<HMCStratum*> chosen;
+    if (add) {
+        chosen = m_selectedStrata;
+        if (m_pSelectedStratum)
+            chosen.insert(m_pSelectedStratum);
+    }
+    chosen.insert(strata.begin(), strata.end());
+    m_pSelectedRelation = nullptr;
+    m_selectedStrata.clear();
+    if (chosen.size() <= 1) {
+        m_pSelectedStratum = chosen.empty() ? nullptr : *chosen.begin();
+        return;
+    }
+    if (!m_pSelectedStratum || !chosen.count(m_pSelectedStratum))
+        m_pSelectedStratum = strata.empty() ? *chosen.begin() : strata.front();
+    m_selectedStrata = std::move(chosen);
+}
+
+void CHarrisMatrixViewCore::ToggleSelected(HMCStratum* stratum)
+{
+    std::vector<HMCStratum*> now = SelectedStrata();
+    auto it = std::find(now.begin(), now.end(), stratum);
+    if (it == now.end()) {
+        SelectStrata({stratum}, true);
+        m_pSelectedStratum = stratum;
+        return;
+    }
+    now.erase(it);
+    if (m_pSelectedStratum == stratum)
+        m_pSelectedStratum = nullptr;
+    SelectStrata(now, false);
+}
+
+std::vector<HMCStratum*> CHarrisMatrixViewCore::StrataTouching(HM_Rect band) const
+{
+    band.NormalizeRect();
+    std::vector<HMCStratum*> out;
+    // Only the levels the band reaches: the depth of a level band grows with its index.
+    const HM_Cell upper = CellAt({band.left, band.bottom}), lower = CellAt({band.left, band.top});
+    const auto& index = m_pDoc->m_levelIndex;
+    for (int32_t level = std::max(upper.level, 0); level <= lower.level && level < static_cast<int32_t>(index.size());
+         ++level)
+        for (HMCObject* node : index[static_cast<std::size_t>(level)]) {
+            if (HM_AsDummy(node))
+                continue;
+            auto* s = dynamic_cast<HMCStratum*>(node);
+            if (!s)
+                continue;
+            HM_Rect box = NodeRect(s);
+            box.NormalizeRect();
+            if (box.left <= band.right && band.left <= box.right && box.top <= band.bottom && band.top <= box.bottom)
+                out.push_back(s);
+        }
+    return out;
+}
+
 void CHarrisMatrixViewCore::SelectObjectNow(CObject* object, CDrawingContext* dc)
 {
+    // A single click selects one object: a selection of many ends.
+    m_selectedStrata.clear();
     if (dc) {
         dc->SaveDC();
         dc->SelectFont(m_labelFont);
         dc->SetBkMode(HM_TRANSPARENT);
     }
+    if (dc)
+        for (const HMCStratum* marked : m_markedStrata)
+            DrawStratum(*dc, marked, false);
+    m_markedStrata.clear();
     if (m_pSelectedStratum) {
         if (dc)
             DrawStratum(*dc, m_pSelectedStratum, false);

@@ -7,8 +7,9 @@
 #include "app/CChildFrame.h"
 #include "app/CImportExportDialog.h"
 #include "app/CMainFrame.h"
+#include "app/CMainStatusBar.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "io/HM_Export.h"
 #include "platform/Codepage.h"
@@ -52,13 +53,19 @@ bool CHarrisMatrixApp::OnImport()
     // leaves no window behind.
     HM_AppContext& app = HM_GetApp();
     CHarrisMatrixDoc* doc;
+    app.m_strImportSummary.clear();
     {
         HM_ImportMode importing(app, std::filesystem::path(chosen.toStdString()));
         doc = OnFileNew();
     }
-    if (doc && m_pMainFrame)
+    if (!doc)
+        return false;
+    CloseUntouchedStartDiagram();
+    if (m_pMainFrame) {
         m_pMainFrame->UpdateTitles();
-    return doc != nullptr;
+        m_pMainFrame->GetStatusBar()->SetMessageText(QtFromCp1252(app.m_strImportSummary));
+    }
+    return true;
 }
 
 bool CHarrisMatrixApp::OnExport()
@@ -72,7 +79,7 @@ bool CHarrisMatrixApp::OnExport()
     CImportExportDialog dialog(false, m_pMainFrame);
     std::vector<std::string> names;
     for (const HM_ExportFormat& f : HM_ExportFormats())
-        names.push_back(HM_LoadString(f.nNameId));
+        names.push_back(f.FilterText());
     dialog.SetFilters(names);
     dialog.selectFile(QtFromCp1252(HM_DefaultExportName(doc->GetTitle())));
     bool ok = false;

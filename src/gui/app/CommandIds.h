@@ -25,6 +25,7 @@ enum : int {
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_SELECT_ALL = 57642,
 
     // Layout
     ID_LAYOUT_UNDO = 32806,

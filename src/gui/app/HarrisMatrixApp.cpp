@@ -27,7 +27,7 @@
 #include "app/CQtUserServices.h"
 #include "app/CRecoveryManager.h"
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "io/CSafeOutputFile.h"
@@ -178,7 +178,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
-    HM_InstallQtExportWriters();
+    HM_InstallQtRenderer();
 
     if (!args.isEmpty() && !OpenDocumentFile(args.first()))
         return false;
@@ -190,7 +190,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
     m_recovery->Start(app.m_nRecoverySeconds);
     // A start without a file shows the recovered diagrams in place of an empty one.
     const int recovered = m_recovery->OfferRecovery(m_pMainFrame);
-    if (args.isEmpty() && recovered == 0 && !OnFileNew())
+    if (args.isEmpty() && recovered == 0 && !(m_pStartDoc = OnFileNew()))
         return false;
     return true;
 }
@@ -310,7 +310,19 @@ CHarrisMatrixDoc* CHarrisMatrixApp::OpenDocumentFile(const QString& qpath)
     m_docs.push_back(std::move(d));
     AddToRecentFileList(info.absoluteFilePath());
     CreateFrame(doc);
+    CloseUntouchedStartDiagram();
     return doc;
+}
+
+void CHarrisMatrixApp::CloseUntouchedStartDiagram()
+{
+    CHarrisMatrixDoc* start = m_pStartDoc;
+    m_pStartDoc = nullptr;
+    if (!start || !Find(start) || Find(start)->bClosing)
+        return;
+    if (!start->IsModified() && start->GetPathName().empty() && start->m_nodeList.IsEmpty() &&
+        start->m_undoList.IsEmpty() && start->m_redoList.IsEmpty())
+        CloseDocument(start);
 }
 
 bool CHarrisMatrixApp::DoSaveAs(CHarrisMatrixDoc* doc) { return DoSave(doc, QString()); }
@@ -466,6 +478,8 @@ void CHarrisMatrixApp::OnFrameDestroyed(CHarrisMatrixDoc* doc)
         return;
     m_watch->Forget(doc);
     m_recovery->Forget(doc);
+    if (doc == m_pStartDoc)
+        m_pStartDoc = nullptr;
     m_docs.erase(it);
 }
 

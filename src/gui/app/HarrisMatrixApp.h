@@ -50,6 +50,9 @@ public:
 
     // ---- documents ----
     CHarrisMatrixDoc* OnFileNew();
+    // The empty diagram of a start without a file goes when a file is opened or imported, as
+    // long as nothing was done in it.
+    void CloseUntouchedStartDiagram();
     // Opens the file, or activates it when it is open already; reports failures, returns null.
     CHarrisMatrixDoc* OpenDocumentFile(const QString& path);
     // Save (an empty path asks for one, as Save As does); reports failures.
@@ -120,5 +123,6 @@ private:
     QTextBrowser* m_pHelp = nullptr;
     std::vector<std::unique_ptr<OpenDoc>> m_docs;
     int m_nUntitled = 0;
+    CHarrisMatrixDoc* m_pStartDoc = nullptr;
     QStringList m_recent;
 };

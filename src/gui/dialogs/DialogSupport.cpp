@@ -10,14 +10,32 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/ContextHelp.h"
 #include "document/CHarrisMatrixDoc.h"
+#include "platform/Codepage.h"
 #include "platform/UserServices.h"
+
+namespace {
+// A list entry that sorts by its label in natural order: 2 before 10, as people number strata.
+class CLabelItem : public QListWidgetItem {
+public:
+    explicit CLabelItem(std::string label) : QListWidgetItem(QtFromCp1252(label)), m_strLabel(std::move(label)) {}
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        if (auto* item = dynamic_cast<const CLabelItem*>(&other))
+            return Cp1252NaturalLess(m_strLabel, item->m_strLabel);
+        return QListWidgetItem::operator<(other);
+    }
+
+private:
+    std::string m_strLabel;
+};
+}  // namespace
 
 QListWidgetItem* AddStratumItem(QListWidget* list, HMCStratum* stratum, bool icon)
 {
-    auto* item = new QListWidgetItem(QtFromCp1252(stratum->GetLabel(-1)));
+    auto* item = new CLabelItem(stratum->GetJoinedLabel());
     item->setData(Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(stratum)));
     if (icon) {
         static const QIcon listIcon(QStringLiteral(":/dialogs/listitem.svg"));

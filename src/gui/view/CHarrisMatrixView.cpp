@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
@@ -171,10 +171,28 @@ void CHarrisMatrixView::DrawRubberBand(CDrawingContext& dc)
     dc.SelectPen({HM_PS_DOT, 1, HM_RGB(255, 255, 255)});
     dc.SelectBrush({true, 0});
     dc.SetBkMode(HM_TRANSPARENT);
-    if (m_drag == Drag::Stratum && m_pDraggedStratum) {
+    if (m_drag == Drag::Band) {
+        dc.Rectangle(m_rcDrag);
+    } else if (m_drag == Drag::Relation) {
+        dc.Polyline(std::vector<HM_Point>{{m_rcDrag.left, m_rcDrag.top}, {m_rcDrag.right, m_rcDrag.bottom}});
+    } else if (m_drag == Drag::Stratum && m_pDraggedStratum) {
         int32_t cw = HM_MulDiv(m_rcDrag.Width(), m_pDraggedStratum->m_nRoundX, 100);
         int32_t ch = HM_MulDiv(std::abs(m_rcDrag.Height()), m_pDraggedStratum->m_nRoundY, 100);
         dc.RoundRect(m_rcDrag, cw, ch);
+        // The other boxes of a selection follow the dragged one (the first few hundred shown).
+        if (m_core.SelectedCount() > 1 && m_core.IsSelected(m_pDraggedStratum)) {
+            const int32_t dx = m_rcDrag.left - m_rcDragStart.left, dy = m_rcDrag.top - m_rcDragStart.top;
+            int shown = 0;
+            for (HMCStratum* other : m_core.m_selectedStrata) {
+                if (other == m_pDraggedStratum)
+                    continue;
+                if (++shown > 300)
+                    break;
+                HM_Rect box = m_core.NodeRect(other);
+                box.OffsetRect(dx, dy);
+                dc.Rectangle(box);
+            }
+        }
     } else if (m_drag == Drag::Dummy) {
         for (const auto& line : m_core.DummyRubberLines(m_rcDrag, m_upperEnds, m_lowerEnds))
             dc.Polyline(line);
@@ -229,6 +247,18 @@ void CHarrisMatrixView::SelectObjectNow(CObject* object)
         UpdateRect(ObjectExtent(now));
 }
 
+void CHarrisMatrixView::ShowSelectionCount() const
+{
+    const std::size_t count = m_core.SelectedCount();
+    HM_GetUserServices().ShowStatusText(count > 1 ? HM_FormatMessage(157, {std::to_string(count)}) : std::string());
+}
+
+void CHarrisMatrixView::AfterSelectionChange()
+{
+    ShowSelectionCount();
+    InvalidateAll();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Document hints
 
@@ -236,14 +266,21 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
 {
     if (sender == this)
         return;
+    const std::size_t selected = m_core.SelectedCount();
     unsigned what = m_core.OnUpdate(hint, *m_measure);
+    // An edit elsewhere (Undo) may end a selection of many: the status bar follows.
+    if (!m_core.m_selectedStrata.empty())
+        m_core.ValidateSelection();
+    if (selected != m_core.SelectedCount() && (selected > 1 || m_core.SelectedCount() > 1))
+        ShowSelectionCount();
     // Pointers of the interaction may have left the document with the edit.
     if (m_pFirstStratum && !m_core.IsInDocument(m_pFirstStratum))
         m_pFirstStratum = nullptr;
     if (m_pContextStratum && !m_core.IsInDocument(m_pContextStratum))
         m_pContextStratum = nullptr;
+    // A tooltip about a box that is gone would go on naming it.
     if (m_pToolTipObject && !m_core.IsInDocument(m_pToolTipObject))
-        m_pToolTipObject = nullptr;
+        HideToolTip();
     if (what & VIEW_SCROLL_SIZES)
         UpdateScrollSizes();
     if (what & VIEW_NAVIGATOR)
@@ -293,6 +330,21 @@ void CHarrisMatrixView::ShowLevelPosition(HM_Cell cell) const
 
 void CHarrisMatrixView::mousePressEvent(QMouseEvent* event)
 {
+    // In any mode the middle button, or Alt and the left one, draws a relation from one box to
+    // another: the box it starts on is later than the one it ends on.
+    const bool relating = event->button() == Qt::MiddleButton ||
+                          (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier));
+    if (relating && m_drag == Drag::None) {
+        const HM_Point at = ClientToLogical(event->position().toPoint());
+        if (auto* s = dynamic_cast<HMCStratum*>(m_core.HitTest(at, false))) {
+            m_pDraggedStratum = s;
+            m_rcDragStart = m_rcDrag = HM_Rect{at.x, at.y, at.x, at.y};
+            m_drag = Drag::Relation;
+            m_dragButton = event->button();
+            event->accept();
+            return;
+        }
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -301,9 +353,28 @@ void CHarrisMatrixView::mousePressEvent(QMouseEvent* event)
     switch (m_nMode) {
     case MODE_SELECT: {
         CObject* hit = m_core.HitTest(pt, true);
-        if (!hit)
+        const bool adding = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+        auto* hitStratum = dynamic_cast<HMCStratum*>(hit);
+        if (adding && hitStratum) {
+            // Shift or Ctrl and a click add a stratum to the selection or take it out.
+            m_core.ToggleSelected(hitStratum);
+            AfterSelectionChange();
             break;
-        SelectObjectNow(hit);
+        }
+        if (!hit || (adding && !hitStratum)) {
+            // From empty space a rubber band selects every box it touches.
+            m_rcDragStart = m_rcDrag = HM_Rect{pt.x, pt.y, pt.x, pt.y};
+            m_bBandAdds = adding;
+            m_drag = Drag::Band;
+            break;
+        }
+        // A box of a selection of many drags them all; any other click selects one object.
+        if (!(hitStratum && m_core.SelectedCount() > 1 && m_core.IsSelected(hitStratum))) {
+            const bool many = m_core.SelectedCount() > 1;
+            SelectObjectNow(hit);
+            if (many)
+                AfterSelectionChange();
+        }
         if (auto* s = dynamic_cast<HMCStratum*>(hit)) {
             m_rcDragStart = m_rcDrag = m_core.NodeRect(s);
             m_pDraggedStratum = s;
@@ -398,8 +469,27 @@ void CHarrisMatrixView::PickStratum(HM_Point point)
         hint.m_hintObjects.push_back(set);
     }
     FitGridToContent(hint);
-    m_pFirstStratum = m_pSecondStratum = nullptr;
-    SetMode(MODE_SELECT);
+    // Relations in a row: the stratum just reached starts the next one, until Esc or another
+    // tool ends the mode (a chain of strata takes one click per box).
+    m_pFirstStratum = m_nRelationKind == REL_EQUAL ? dynamic_cast<HMCStratum*>(created) : m_pSecondStratum;
+    m_pSecondStratum = nullptr;
+    SetMode(m_pFirstStratum ? MODE_SECOND_STRATUM : MODE_SELECT);
+    hint.m_nHintFlags |= HINT_REDRAW;
+    SendHintToOthers(hint);
+    m_core.ValidateSelection();
+    InvalidateAll();
+}
+
+void CHarrisMatrixView::CreateDrawnRelation(HMCStratum* later, HMCStratum* earlier)
+{
+    CHarrisMatrixDoc* doc = GetDocument();
+    if (!doc->CreateRelation(REL_LATER, later, earlier)) {
+        if (doc->m_pError)
+            doc->ReportError(true);
+        return;
+    }
+    HM_Hint hint;
+    FitGridToContent(hint);
     hint.m_nHintFlags |= HINT_REDRAW;
     SendHintToOthers(hint);
     m_core.ValidateSelection();
@@ -417,6 +507,12 @@ void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
     if (m_drag != Drag::None) {
         m_toolTipTimer.stop();
         QToolTip::hideText();
+        if (m_drag == Drag::Band || m_drag == Drag::Relation) {
+            m_rcDrag.right = pt.x;
+            m_rcDrag.bottom = pt.y;
+            InvalidateAll();
+            return;
+        }
         HM_Rect band = m_rcDrag;
         band.OffsetRect(pt.x - m_ptLast.x, pt.y - m_ptLast.y);
         if (m_drag == Drag::Dummy)
@@ -467,6 +563,17 @@ void CHarrisMatrixView::ShowToolTip()
 
 void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_drag == Drag::Relation && event->button() == m_dragButton) {
+        HMCStratum* from = m_pDraggedStratum;
+        m_drag = Drag::None;
+        m_pDraggedStratum = nullptr;
+        InvalidateAll();
+        auto* to = dynamic_cast<HMCStratum*>(m_core.HitTest(ClientToLogical(event->position().toPoint()), false));
+        if (from && to && to != from)
+            CreateDrawnRelation(from, to);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
@@ -485,11 +592,31 @@ void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
     m_lowerEnds.clear();
     SetViewCursor(IDC_VIEW_ARROW);
     InvalidateAll();  // takes the band away
-    if (band == m_rcDragStart)
+    if (drag == Drag::Band) {
+        // A click on empty space keeps the selection; only a band drawn selects.
+        if (band != m_rcDragStart) {
+            m_core.SelectStrata(m_core.StrataTouching(band), m_bBandAdds);
+            AfterSelectionChange();
+        }
         return;
+    }
+    if (band == m_rcDragStart) {
+        // A click that did not drag selects the one box, also out of a selection of many.
+        if (drag == Drag::Stratum && stratum && m_core.SelectedCount() > 1) {
+            SelectObjectNow(stratum);
+            AfterSelectionChange();
+        }
+        return;
+    }
     CWaitCursor wait;
     CHarrisMatrixDoc* doc = GetDocument();
-    if (drag == Drag::Stratum && stratum) {
+    if (drag == Drag::Stratum && stratum && m_core.SelectedCount() > 1 && m_core.IsSelected(stratum)) {
+        // The whole selection moves as the dragged box does, as one step.
+        const HM_Cell cell = m_core.StratumDropCell(band);
+        if (!doc->MoveStrata(m_core.SelectedStrata(), cell.level - stratum->m_nLevel,
+                             cell.position - stratum->m_nPosition))
+            doc->SetError(nullptr);
+    } else if (drag == Drag::Stratum && stratum) {
         const HM_Cell cell = m_core.StratumDropCell(band);
         // A refused move leaves the diagram as it was; nothing to tell.
         if (!doc->MoveStratum(stratum, cell.level, cell.position, true))

@@ -11,6 +11,7 @@
 #include "platform/UserServices.h"
 #include "undo/Cmd_Composite.h"
 #include "view/CHarrisMatrixView.h"
+#include "view/NodeKind.h"
 
 struct CHarrisMatrixView::Command {
     using Rule = bool (*)(const CHarrisMatrixView&);
@@ -39,9 +40,13 @@ struct CHarrisMatrixView::Command {
     static bool RelationSelected(const CHarrisMatrixView& v) { return Selecting(v) && v.m_core.m_pSelectedRelation; }
     static bool AnythingSelected(const CHarrisMatrixView& v)
     {
-        return Selecting(v) && (v.m_core.m_pSelectedStratum || v.m_core.m_pSelectedRelation);
+        return Selecting(v) && (v.m_core.SelectedCount() > 0 || v.m_core.m_pSelectedRelation);
     }
-    static bool CanRelate(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 2; }
+    // From the select mode, or while picking relations (another kind starts afresh).
+    static bool CanRelate(const CHarrisMatrixView& v)
+    {
+        return (Selecting(v) || v.m_nMode == MODE_FIRST_STRATUM || v.m_nMode == MODE_SECOND_STRATUM) && Nodes(v) >= 2;
+    }
     static bool CanGenerate(const CHarrisMatrixView& v) { return CanRelate(v) && Relations(v) >= 1; }
     static bool CanMergeAll(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 3 && Relations(v) >= 2; }
     static bool CanUndo(const CHarrisMatrixView& v) { return !v.GetDocument()->m_undoList.IsEmpty(); }
@@ -59,17 +64,19 @@ struct CHarrisMatrixView::Command {
     static bool CanSplitEarlier(const CHarrisMatrixView& v) { return Context(v) && !Context(v)->m_laterRelations.empty(); }
 
     // ---- menu texts ----
-    static std::string HistoryText(const PtrList<Cmd_Composite>& list, const char* verb, const char* none)
+    // The step's name beside the verb, and the key in the menu's shortcut column.
+    static std::string HistoryText(const PtrList<Cmd_Composite>& list, const char* verb, const char* none,
+                                   const char* key)
     {
-        return list.IsEmpty() ? std::string(none) : std::string(verb) + "\t" + list.GetHead()->m_strName;
+        return (list.IsEmpty() ? std::string(none) : std::string(verb) + " " + list.GetHead()->m_strName) + "\t" + key;
     }
     static std::string UndoText(const CHarrisMatrixView& v)
     {
-        return HistoryText(v.GetDocument()->m_undoList, "&Undo", "Cannot Undo");
+        return HistoryText(v.GetDocument()->m_undoList, "&Undo", "Cannot Undo", "Ctrl+Z");
     }
     static std::string RedoText(const CHarrisMatrixView& v)
     {
-        return HistoryText(v.GetDocument()->m_redoList, "&Redo", "Cannot Redo");
+        return HistoryText(v.GetDocument()->m_redoList, "&Redo", "Cannot Redo", "Ctrl+Y");
     }
     static std::string DeleteText(const CHarrisMatrixView& v)
     {
@@ -155,6 +162,15 @@ struct CHarrisMatrixView::Command {
         (v.GetDocument()->*Edit)(Context(v));
         AfterMerge(v);
     }
+    static void SelectAll(CHarrisMatrixView& v, int)
+    {
+        std::vector<HMCStratum*> all;
+        for (HMCObject* node : v.GetDocument()->m_nodeList)
+            if (auto* s = dynamic_cast<HMCStratum*>(node); s && !HM_AsDummy(node))
+                all.push_back(s);
+        v.m_core.SelectStrata(all, false);
+        v.AfterSelectionChange();
+    }
     // From the menu or the keys the selection stays where it is, or else the view's centre.
     static void Zoom(CHarrisMatrixView& v, int id) { v.Zoom(id, v.ZoomAnchor()); }
     static bool CanZoomIn(const CHarrisMatrixView& v) { return v.m_core.CanZoomIn(); }
@@ -183,6 +199,7 @@ const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
         {ID_FILE_PRINT_PREVIEW, Always, nullptr, nullptr, Print},
         {ID_LAYOUT_UNDO, CanUndo, nullptr, UndoText, UndoRedo},
         {ID_LAYOUT_REDO, CanRedo, nullptr, RedoText, UndoRedo},
+        {ID_EDIT_SELECT_ALL, Selecting, nullptr, nullptr, SelectAll},
         {ID_LAYOUT_SELECT, nullptr, [](const CHarrisMatrixView& v) { return v.m_nMode == MODE_SELECT; }, nullptr,
          EnterMode<MODE_SELECT>},
         {ID_STRATUM_ADD, nullptr, [](const CHarrisMatrixView& v) { return v.m_nMode == MODE_ADD_STRATUM; }, nullptr,
@@ -211,6 +228,7 @@ const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
          Toggle<&Core::m_bShowRelationNumbers>},
         {ID_VIEW_ORTHOGONAL, nullptr, Shown<&Core::m_bOrthogonal>, nullptr, Toggle<&Core::m_bOrthogonal>},
         {ID_LAYOUT_PHASES, Always, nullptr, nullptr, [](CHarrisMatrixView& v, int) { v.ShowPhasesDialog(); }},
+        {ID_LAYOUT_CHECK, Always, nullptr, nullptr, [](CHarrisMatrixView& v, int) { v.ShowCheckDialog(); }},
         {ID_VIEW_PHASES, nullptr, Shown<&Core::m_bShowPhases>, nullptr, Toggle<&Core::m_bShowPhases>},
         {ID_VIEW_ZOOM_IN, CanZoomIn, nullptr, nullptr, Zoom},
         {ID_VIEW_ZOOM_OUT, CanZoomOut, nullptr, nullptr, Zoom},
@@ -231,7 +249,14 @@ void CHarrisMatrixView::DeleteSelection()
     if (m_nMode != MODE_SELECT)
         return;
     CWaitCursor wait;
-    if (HMCStratum* s = m_core.m_pSelectedStratum) {
+    if (m_core.SelectedCount() > 1) {
+        // All of them, as one step.
+        const std::vector<HMCStratum*> strata = m_core.SelectedStrata();
+        m_core.SelectStrata({}, false);
+        if (!doc->DeleteStrata(strata))
+            doc->ReportError(true);
+        AfterSelectionChange();
+    } else if (HMCStratum* s = m_core.m_pSelectedStratum) {
         m_core.m_pSelectedStratum = nullptr;
         if (!doc->DeleteStratum(s, true))
             doc->ReportError(true);

@@ -32,10 +32,11 @@ uint16_t U16(const std::string& b, std::size_t at)
 
 TEST(ExportFormats, FileNameRules)
 {
-    // The proposed name stops before the first of " #%;/\.".
+    // The proposed name is the whole title, without the diagram's own extension.
     const std::pair<const char*, const char*> names[] = {
-        {"Trench 4", "Trench"}, {"site.v2", "site"}, {"a#1", "a"}, {"50%", "50"}, {"x;y", "x"},
-        {"dir/f", "dir"},       {"c:\\m", "c:"},      {"Harris1", "Harris1"},       {".hidden", ""}};
+        {"Kelton Trench 24", "Kelton Trench 24"}, {"site.v2", "site.v2"}, {"a#1;50%", "a#1;50%"},
+        {"excavation.hm", "excavation"},          {"S\xFCd.HM", "S\xFCd"},   {"dir/f", "dir_f"},
+        {"c:\\m", "c:_m"},                         {" padded ", "padded"},    {".hm", ".hm"}, {"   ", ""}};
     for (auto [title, expected] : names)
         EXPECT_EQ(HM_DefaultExportName(title), expected) << title;
 
@@ -50,13 +51,27 @@ TEST(ExportFormats, FileNameRules)
                               "Windows Metafile (*.wmf)",  "24-bit Bitmap (*.bmp)",
                               "Text Ausgabe (*.txt)",      "Autodesk DXF format (*.dxf)",
                               "Scalable Vector Graphics (*.svg)", "Portable Document Format (*.pdf)",
-                              "PNG image (*.png)"};
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_EQ(HM_LoadString(HM_ExportFormatOf(i).nNameId), expected[i - 1]);
-    EXPECT_EQ(HM_ExportFormatOf(0).nIndex, 1);
-    EXPECT_EQ(HM_ExportFormatOf(42).nIndex, 1);
-    EXPECT_EQ(HM_ExportFormatForPath("A.WMF")->nIndex, 3);
-    EXPECT_EQ(HM_ExportFormatForPath("x.dxf.txt")->nIndex, 5);
+                              "PNG image (*.png)",         "Relations table (*.csv)",
+                              "Graphviz DOT (*.dot)",      "GraphML (*.graphml)",
+                              "Web page (*.html)"};
+    ASSERT_EQ(HM_ExportFormats().size(), std::size(expected));
+    for (int i = 1; i <= 13; ++i) {
+        const HM_ExportFormat& f = HM_ExportFormatOf(i);
+        EXPECT_EQ(f.Index(), i);
+        EXPECT_EQ(f.FilterText(), expected[i - 1]);
+        // The extension is the one the filter text names.
+        EXPECT_NE(f.FilterText().find("(*" + f.Extension() + ")"), std::string::npos) << i;
+        // Only the bitmap, PDF and PNG pictures need the Qt renderer, which the core alone lacks:
+        // they are not available here and write nothing.
+        const bool qt = i == 4 || i == 8 || i == 9;
+        EXPECT_EQ(f.NeedsQtRenderer(), qt) << i;
+        EXPECT_EQ(f.IsAvailable(), !qt) << i;
+    }
+    EXPECT_FALSE(HM_ExportFormatOf(8).Write(HM_ExportRequest{}));
+    EXPECT_EQ(HM_ExportFormatOf(0).Index(), 1);
+    EXPECT_EQ(HM_ExportFormatOf(42).Index(), 1);
+    EXPECT_EQ(HM_ExportFormatForPath("A.WMF")->Index(), 3);
+    EXPECT_EQ(HM_ExportFormatForPath("x.dxf.txt")->Index(), 5);
     EXPECT_EQ(HM_ExportFormatForPath("dxf"), nullptr);
 }
 
@@ -174,7 +189,7 @@ TEST_F(MetafileTest, ExportsLeaveTheDocumentAsItWas)
     r.pView = view.get();
     r.pReference = &screen;
     for (int index : {1, 2, 5, 6, 7}) {
-        r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
+        r.path = dir / ("out" + HM_ExportFormatOf(index).Extension());
         EXPECT_TRUE(HM_RunExport(index, r)) << index;
         EXPECT_TRUE(std::filesystem::file_size(r.path) > 0) << index;
     }
@@ -199,7 +214,7 @@ TEST_F(MetafileTest, DrawingExportsShowTheirProgress)
         r.pDoc = &doc;
         r.pView = view.get();
         r.pReference = &screen;
-        r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
+        r.path = dir / ("out" + HM_ExportFormatOf(index).Extension());
         ASSERT_TRUE(HM_RunExport(index, r)) << index;
         EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Exporting the diagram:"}) << index;
         EXPECT_EQ(ui.progressEnds, 1) << index;

@@ -21,7 +21,7 @@ std::string Surfaces(const CHarrisMatrixDoc& doc)
     Lines labels;
     for (HMCStratum* s : Strata(doc))
         if (s->m_nKind == 1)
-            labels.push_back(s->GetLabel(-1));
+            labels.push_back(s->GetJoinedLabel());
     std::sort(labels.begin(), labels.end());
     std::string out;
     for (const std::string& l : labels)
@@ -81,7 +81,8 @@ TEST(TableLayouts, FieldRecordsImportAsTheyAre)
         for (const std::string& comment : c.comments)
             EXPECT_NE(std::find(all.begin(), all.end(), Cp1252FromUtf8(comment)), all.end())
                 << c.file << ": " << comment << " in " << ::testing::PrintToString(all);
-        EXPECT_EQ(doc.GetTitle(), c.title) << c.file;
+        // A record that names no site is titled after its file.
+        EXPECT_EQ(doc.GetTitle(), *c.title ? std::string(c.title) : std::filesystem::path(c.file).stem().string()) << c.file;
         EXPECT_EQ(ProblemLines(doc), c.problems) << c.file;
         EXPECT_EQ(PhaseTexts(doc), c.phases) << c.file;
     }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding strata and relations by label, and where the view scrolls to show them.
+#include <algorithm>
+
 #include "platform/Codepage.h"
 #include "view/FindPlacement.h"
 #include "view/NavigatorGeometry.h"
@@ -11,6 +13,16 @@ TEST(Cp1252Case, FoldsAccentedLettersButNotSigns)
     EXPECT_TRUE(Cp1252EqualNoCase("\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"));  // Š Œ Ž Ÿ
     EXPECT_FALSE(Cp1252EqualNoCase("\xD7", "\xF7"));                       // × is not ÷
     EXPECT_FALSE(Cp1252EqualNoCase("A", "AB"));
+}
+
+TEST(Cp1252Case, NaturalOrderComparesNumbersByValue)
+{
+    std::vector<std::string> labels = {"10", "2", "1001a", "1001", "Pit 10", "pit 9", "007", "7", "b", "A", "a",
+                                       "1001=1002", "", "x\xE4" "10", "X\xC4" "9"};
+    std::sort(labels.begin(), labels.end(), Cp1252NaturalLess);
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "2", "007", "7", "10", "1001", "1001=1002", "1001a", "A", "a",
+                                                "b", "pit 9", "Pit 10", "X\xC4" "9", "x\xE4" "10"}));
+    EXPECT_FALSE(Cp1252NaturalLess("2", "2"));
 }
 
 TEST_F(ViewFixture, FindStratumIgnoresCaseAndNeedsTheWholeEqualLabel)
