@@ -11,7 +11,6 @@
 #include "layout/Alg_SugiyamaSort.h"
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/LayoutScratch.h"
-#include "platform/BackgroundTask.h"
 
 bool Alg_SugiyamaReduceCrossings::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
 {
@@ -33,8 +32,8 @@ bool Alg_SugiyamaReduceCrossings::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
     // Crossing reduction's own arrays are not needed any more.
     for (auto* array : {&m_ordinal, &m_weight})
         LayoutVector<uint32_t>().swap(*array);
-    for (auto* array : {&m_savedOrder, &m_countedOrder})
-        LayoutVector<int32_t>().swap(*array);
+    LayoutVector<int32_t>().swap(m_savedOrder);
+    m_passCounter.Release();
     a.clock.Lap("cross");
     return true;
 }
@@ -121,33 +120,21 @@ void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& a)
 
     uint32_t best = UINT32_MAX;
     bool restore = false;
-    // Where each level's order starts in a copy of all orders: levels keep their sizes through
-    // the passes.
-    std::vector<std::size_t> savedAt(static_cast<std::size_t>(levelCount) + 1, 0);
-    for (int32_t lv = 0; lv < levelCount; ++lv)
-        savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
-    // The crossings after a pass are counted on a copy of its orders, on a second thread, while
-    // the next pass runs: the passes never look at the counts, only the choice of the order to
-    // keep does. `saved` holds the best order so far, `counted` the one being counted.
+    // `saved` holds the best order so far, in the layout of the counter's copies.
     LayoutVector<int32_t>& saved = m_savedOrder;
-    LayoutVector<int32_t>& counted = m_countedOrder;
-    BackgroundTask counter;
-    int32_t countedPass = 0;
-    uint32_t countedTotal = 0;
+    Alg_SugiyamaPassCounter& counter = m_passCounter;
+    counter.Begin(g);
     auto settle = [&]() {
-        counter.Join();
-        if (countedPass == 0)
+        const auto [pass, total] = counter.Settle();
+        if (pass == 0)
             return;
-        const int32_t pass = countedPass;
-        const uint32_t total = countedTotal;
-        countedPass = 0;
         m_passTotals.push_back(total);
         if (best < total)
             return;
         if (pass == passes) {
             restore = false;
         } else if (total < best) {
-            std::swap(saved, counted);
+            counter.TakeCounted(saved);
             best = total;
             restore = true;
         }
@@ -212,29 +199,11 @@ void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& a)
             previous = lv;
         }
         settle();
-        counted.resize(savedAt[levelCount]);
-        for (int32_t lv = 0; lv < levelCount; ++lv)
-            std::copy(g.levels[lv].begin(), g.levels[lv].end(), counted.begin() + savedAt[lv]);
-        countedPass = pass;
-        counter.Start([this, &g, pass, levelCount, &counted, &savedAt, &countedTotal]() {
-            Alg_SugiyamaGapCounter& c = *m_counter;
-            auto line = [&](int32_t lv) {
-                return std::span<const int32_t>(counted.data() + savedAt[lv], savedAt[lv + 1] - savedAt[lv]);
-            };
-            // The segments do not change between passes, only the orders.
-            if (pass == 1) {
-                c.gapMirrored.assign(static_cast<std::size_t>(std::max(levelCount - 1, 0)), 0);
-                for (int32_t j = 0; j + 1 < levelCount; ++j)
-                    c.gapMirrored[j] = c.GapMirrored(g, line(j), line(j + 1));
-            }
-            uint32_t total = 0;
-            for (int32_t j = 0; j + 1 < levelCount; ++j)
-                total += static_cast<uint32_t>(c.CountGap(g, line(j), line(j + 1), c.gapMirrored[j] != 0));
-            countedTotal = total;
-        }, a.LargeLayout());
+        counter.Start(pass, a.LargeLayout());
     }
     settle();
     if (restore) {
+        const std::vector<std::size_t>& savedAt = counter.LineAt();
         for (int32_t lv = 0; lv < levelCount; ++lv) {
             std::copy(saved.begin() + savedAt[lv], saved.begin() + savedAt[lv + 1], g.levels[lv].begin());
             PackLevel(g, lv);
