@@ -12,45 +12,45 @@
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/LayoutScratch.h"
 
-bool Alg_SugiyamaReduceCrossings::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
+bool Alg_SugiyamaReduceCrossings::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (!a.deferred) {
-        ReduceOnDocument(a);
+    if (!state.deferred) {
+        ReduceOnDocument(state);
         return true;
     }
-    const CDiagramProperties& props = a.doc->m_properties;
+    const CDiagramProperties& props = state.doc->m_properties;
     if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
-        for (std::size_t id = 0; id < a.graph.obj.size(); ++id)
-            if (HMCObject* node = a.graph.obj[id]) {
+        for (std::size_t id = 0; id < state.graph.obj.size(); ++id)
+            if (HMCObject* node = state.graph.obj[id]) {
                 if (node->m_scratch.size() < SCRATCH_SLOTS)
                     node->m_scratch.resize(SCRATCH_SLOTS);
                 node->m_scratch[SCRATCH_GRAPH_ID] = static_cast<int32_t>(id);
             }
     m_passTotals.clear();
     if (props.m_nPasses > 0)
-        ReduceOnGraph(a);
+        ReduceOnGraph(state);
     // Crossing reduction's own arrays are not needed any more.
     for (auto* array : {&m_ordinal, &m_weight})
         LayoutVector<uint32_t>().swap(*array);
     LayoutVector<int32_t>().swap(m_savedOrder);
     m_passCounter.Release();
-    a.clock.Lap("cross");
+    state.clock.Lap("cross");
     return true;
 }
 
-std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_SugiyamaState& a) const
+std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (!a.deferred && !a.graphCurrent) {
+    if (!state.deferred && !state.graphCurrent) {
         // The orders went straight into the document's node list.
         int32_t previous = -1;
-        for (const HMCObject* node : a.doc->m_nodeList) {
+        for (const HMCObject* node : state.doc->m_nodeList) {
             if (node->m_nLevel < previous)
                 return "the node list is out of level order";
             previous = node->m_nLevel;
         }
         return "";
     }
-    const Alg_SugiyamaGraph& g = a.graph;
+    const Alg_SugiyamaGraph& g = state.graph;
     std::vector<uint8_t> seen(g.obj.size(), 0);
     std::size_t count = 0;
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
@@ -81,32 +81,32 @@ void Alg_SugiyamaReduceCrossings::PackLevel(Alg_SugiyamaGraph& g, int32_t lv)
     }
 }
 
-void Alg_SugiyamaReduceCrossings::ReduceOnDocument(Alg_SugiyamaState& a)
+void Alg_SugiyamaReduceCrossings::ReduceOnDocument(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = a.doc;
+    CHarrisMatrixDoc* doc = state.doc;
     const CDiagramProperties& props = doc->m_properties;
     const int32_t passes = props.m_nPasses;
     m_passTotals.clear();
     if (passes <= 0)
         return;
-    a.graphCurrent = false;
-    a.deferred = false;
-    Alg_BuildSugiyamaGraph(*doc, a.graph);
-    a.clock.Restart();
-    ReduceOnGraph(a);
-    a.clock.Lap("passes");
-    Alg_WriteBackSugiyamaGraph(*doc, a.graph);
-    a.graphCurrent = true;
+    state.graphCurrent = false;
+    state.deferred = false;
+    Alg_BuildSugiyamaGraph(*doc, state.graph);
+    state.clock.Restart();
+    ReduceOnGraph(state);
+    state.clock.Lap("passes");
+    Alg_WriteBackSugiyamaGraph(*doc, state.graph);
+    state.graphCurrent = true;
 }
 
 // The passes on the working copy. Nodes without an object yet (dummies of a layout that makes
 // them at the end) carry no weight or working values.
-void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& a)
+void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& state)
 {
     using Graph = Alg_SugiyamaGraph;
-    const CDiagramProperties& props = a.doc->m_properties;
+    const CDiagramProperties& props = state.doc->m_properties;
     const int32_t passes = props.m_nPasses;
-    Graph& g = a.graph;
+    Graph& g = state.graph;
     const int32_t levelCount = static_cast<int32_t>(g.levels.size());
     // Members, so that the room a large layout made for them in advance is used.
     LayoutVector<uint32_t>& ordinal = m_ordinal;
@@ -199,7 +199,7 @@ void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& a)
             previous = lv;
         }
         settle();
-        counter.Start(pass, a.LargeLayout());
+        counter.Start(pass, state.LargeLayout());
     }
     settle();
     if (restore) {

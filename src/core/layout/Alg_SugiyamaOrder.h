@@ -20,12 +20,12 @@ class Alg_SugiyamaReduceCrossings : public HM_LayoutPhaseOf<Alg_SugiyamaState>
 {
 public:
     const char* GetName() const override { return "crossings"; }
-    bool Run(Alg_SugiyamaState& s, HM_LayoutProgress& progress) override;
+    bool Run(Alg_SugiyamaState& state, HM_LayoutProgress& progress) override;
     // Each level's order holds every node of that level once.
-    std::string CheckResult(const Alg_SugiyamaState& s) const override;
+    std::string CheckResult(const Alg_SugiyamaState& state) const override;
 
     // The passes on a working copy built from the document, written back.
-    void ReduceOnDocument(Alg_SugiyamaState& s);
+    void ReduceOnDocument(Alg_SugiyamaState& state);
     // The ordering weight (× 1000, truncated) of ordinals `values` by heuristic 1 to 4, with k
     // the size of the reference level; `values` is sorted in place.
     static uint32_t Weight(std::vector<uint32_t>& values, int32_t heuristic, uint32_t k);
@@ -46,7 +46,7 @@ public:
 
 private:
     // The passes on the working copy as it stands.
-    void ReduceOnGraph(Alg_SugiyamaState& s);
+    void ReduceOnGraph(Alg_SugiyamaState& state);
     // Places the nodes of level `lv` one free position apart, in their order.
     static void PackLevel(Alg_SugiyamaGraph& g, int32_t lv);
 
