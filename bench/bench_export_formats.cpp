@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     static char a0[] = "bench", a1[] = "-platform", a2[] = "offscreen";
     static char* qargv[] = {a0, a1, a2, nullptr};
     QGuiApplication app(qargc, qargv);
-    HM_InstallQtExportWriters();
+    HM_InstallQtRenderer();
     std::unique_ptr<CDrawingContext> screen = HM_MakeQtMeasureContext(96);
 #else
     std::unique_ptr<CDrawingContext> screen = std::make_unique<CRecordingDC>();
@@ -187,24 +187,24 @@ int main(int argc, char** argv)
         HM_GetApp().m_bExporting = false;
     }
     for (const HM_ExportFormat& f : HM_ExportFormats()) {
-        if (!f.pWriter || !Wanted(o, HM_ExportExtension(f)))
+        if (!f.IsAvailable() || !Wanted(o, f.Extension()))
             continue;
         HM_ExportRequest r;
         r.pDoc = &doc;
         r.pView = &view;
         r.pReference = screen.get();
-        r.path = dir / ("velmor_bench_export" + HM_ExportExtension(f));
+        r.path = dir / ("velmor_bench_export" + f.Extension());
         ResetPeak();
         const long base = RssKiB();
         const double cpu0 = CpuSeconds();
         const auto w0 = Clock::now();
-        const bool ok = HM_RunExport(f.nIndex, r);
+        const bool ok = HM_RunExport(f.Index(), r);
         const double wall = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
         const double cpu = 1000.0 * (CpuSeconds() - cpu0);
         const long peak = PeakKiB();
         std::error_code ec;
         const auto bytes = ok ? std::filesystem::file_size(r.path, ec) : 0;
-        std::printf("%-34s %10.1f %10.1f %14llu %10.1f %10.1f%s\n", HM_LoadString(f.nNameId).c_str(), wall, cpu,
+        std::printf("%-34s %10.1f %10.1f %14llu %10.1f %10.1f%s\n", f.FilterText().c_str(), wall, cpu,
                     static_cast<unsigned long long>(bytes), (peak - base) / 1024.0, peak / 1024.0,
                     ok ? "" : "  (failed)");
         std::fflush(stdout);

@@ -23,7 +23,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 #endif
 
 namespace {

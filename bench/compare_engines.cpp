@@ -2,15 +2,18 @@
 // Generate Compact against `dot -Tplain` on a suite of matrices, both measured the same way
 // (DrawingMeasure): crossings, width and horizontal edge length in box slots, and time.
 //   compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] [--dot-cache DIR]
-//                   [--budget SECONDS] [--seed N] [--phases]
+//                   [--dot-runs N] [--runs N] [--budget WORK] [--seed N] [--phases]
 // Every case is the graph the compact layout lays out: the relations reduced as the import
 // reduces them, equal sets already merged into one box. dot gets that graph (contemporary groups
 // on one rank) and ranks it itself; its levels, bends and places come from its node coordinates
 // and edge splines. dot's results are kept in the cache directory by the text of the graph, so a
 // second run only lays out again with the compact layout; --dot-max skips dot on larger cases
-// (it takes about half an hour at 20,000 strata). "again" lays the compact result out once more
+// (it takes minutes at 20,000 strata); --dot-runs N times dot again N times and keeps the fastest,
+// --runs N does the same for the compact layout.
+// The table ends with dot's fixed cost, its time for a graph of one node. "again" lays the compact result out once more
 // from the diagram it left. The last columns are the ratios compact / dot, and dot's time over
-// the compact layout's.
+// the compact layout's. --budget sets the work the compact ordering's search may spend (counted in
+// operations, see Alg_MedianOrder::SetWorkBudget; 0 for its default).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +41,9 @@
 namespace
 {
 bool g_phases = false;
+int64_t g_budget = 0;
+int g_dotRuns = 0;  // when above 0, dot is timed again this many times, the cache aside
+int g_runs = 1;     // times the compact layout is timed
 
 struct Case {
     std::string name;
@@ -120,6 +126,7 @@ Result RunCompact(CHarrisMatrixDoc& doc)
 {
     Result r;
     Alg_CompactLayout layout(&doc);
+    layout.SetWorkBudget(g_budget);
     HM_LayoutProgress progress(false);
     const auto t0 = std::chrono::steady_clock::now();
     if (!layout.Compute(progress))
@@ -136,8 +143,10 @@ Result RunCompact(CHarrisMatrixDoc& doc)
         for (const auto& [name, seconds] : layout.GetTimes())
             std::printf("           %-18s %8.3f s\n", name, seconds);
     if (g_phases)
-        std::printf("           placement pivots %lld%s\n", static_cast<long long>(layout.GetPlacementPivots()),
-                    layout.PlacementFinished() ? "" : " (stopped at its limit)");
+        std::printf("           placement pivots %lld%s, ordering work %lld\n",
+                    static_cast<long long>(layout.GetPlacementPivots()),
+                    layout.PlacementFinished() ? "" : " (stopped at its limit)",
+                    static_cast<long long>(layout.GetOrderWork()));
     r.ok = true;
     return r;
 }
@@ -165,6 +174,31 @@ std::string ReadAll(const std::string& path)
     return in ? s.str() : std::string();
 }
 
+// Runs dot on a file, its plain output into `out`; the seconds it took, negative on a failure.
+double TimeDot(const std::string& dot, const std::string& out, const std::string& log)
+{
+    const std::string cmd = "dot -Tplain " + dot + " > " + out + " 2> " + log;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = std::system(cmd.c_str());
+    return status == 0 ? Since(t0) : -1.0;
+}
+
+// dot's cost for a graph of one node: starting the process and reading its configuration, which
+// bounds how much faster anything can be on small graphs.
+double DotFixedCost(const std::string& cache)
+{
+    ::mkdir(cache.c_str(), 0755);
+    const std::string base = cache + "/one-node";
+    std::ofstream(base + ".dot") << "digraph { a }\n";
+    double least = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const double s = TimeDot(base + ".dot", base + ".plain", base + ".log");
+        if (s >= 0)
+            least = std::min(least, s);
+    }
+    return least;
+}
+
 Result RunDot(CHarrisMatrixDoc& doc, const std::string& cache)
 {
     Result r;
@@ -174,7 +208,7 @@ Result RunDot(CHarrisMatrixDoc& doc, const std::string& cache)
     const std::string base = cache + "/" + hash;
     std::string plain = ReadAll(base + ".plain");
     std::ifstream secondsIn(base + ".seconds");
-    if (!plain.empty() && (secondsIn >> r.seconds)) {
+    if (!plain.empty() && (secondsIn >> r.seconds) && g_dotRuns == 0) {
         r.cached = true;
     } else {
         ::mkdir(cache.c_str(), 0755);
@@ -182,14 +216,17 @@ Result RunDot(CHarrisMatrixDoc& doc, const std::string& cache)
             std::ofstream out(base + ".dot", std::ios::binary);
             out << text;
         }
-        const std::string cmd = "dot -Tplain " + base + ".dot > " + base + ".part 2> " + base + ".log";
-        const auto t0 = std::chrono::steady_clock::now();
-        const int status = std::system(cmd.c_str());
-        r.seconds = Since(t0);
-        if (status != 0) {
-            std::fprintf(stderr, "dot failed, see %s.log\n", base.c_str());
-            return r;
+        // The fastest of the runs asked for: the load of the machine only ever adds time.
+        double least = -1.0;
+        for (int run = 0; run < std::max(1, g_dotRuns); ++run) {
+            const double s = TimeDot(base + ".dot", base + ".part", base + ".log");
+            if (s < 0) {
+                std::fprintf(stderr, "dot failed, see %s.log\n", base.c_str());
+                return r;
+            }
+            least = least < 0 ? s : std::min(least, s);
         }
+        r.seconds = least;
         std::rename((base + ".part").c_str(), (base + ".plain").c_str());
         std::ofstream(base + ".seconds") << r.seconds << '\n';
         std::remove((base + ".dot").c_str());
@@ -236,11 +273,17 @@ int main(int argc, char** argv)
             noDot = true;
         else if (a == "--dot-cache" && i + 1 < argc)
             cache = argv[++i];
+        else if (a == "--runs" && i + 1 < argc)
+            g_runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dot-runs" && i + 1 < argc)
+            g_dotRuns = std::atoi(argv[++i]);
+        else if (a == "--budget" && i + 1 < argc)
+            g_budget = std::atoll(argv[++i]);
         else if (a == "--seed" && i + 1 < argc)
             seed = static_cast<uint32_t>(std::atol(argv[++i]));
         else {
             std::fprintf(stderr, "usage: compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] "
-                                 "[--dot-cache DIR] [--seed N] [--phases]\n");
+                                 "[--dot-cache DIR] [--dot-runs N] [--runs N] [--budget WORK] [--seed N] [--phases]\n");
             return 2;
         }
     }
@@ -271,7 +314,18 @@ int main(int argc, char** argv)
             if (row.dot.ok)
                 PrintFigures("dot", row.dot);
         }
-        row.compact = RunCompact(doc);
+        // Timed on fresh copies of the case as often as asked, the fastest kept: the drawing is
+        // the same every time.
+        for (int run = 1; run < g_runs; ++run) {
+            CHarrisMatrixDoc copy;
+            Prepare(c, copy);
+            const Result r = RunCompact(copy);
+            if (r.ok && (!row.compact.ok || r.seconds < row.compact.seconds))
+                row.compact = r;
+        }
+        const Result first = RunCompact(doc);
+        if (!row.compact.ok || first.seconds < row.compact.seconds)
+            row.compact = first;
         PrintFigures("compact", row.compact);
         row.again = RunCompact(doc);
         PrintFigures("again", row.again);
@@ -305,5 +359,7 @@ int main(int argc, char** argv)
                     r.again.f.length, worse ? " *" : "");
     }
     std::printf("\n* a goal not met\n");
+    if (!noDot)
+        std::printf("dot's fixed cost (a graph of one node, fastest of 5): %.3f s\n", DotFixedCost(cache));
     return 0;
 }

@@ -34,7 +34,7 @@ void CliInstallRendering()
         static char* argv[] = {arg0, arg1, arg2, nullptr};
         new QGuiApplication(argc, argv);
     }
-    HM_InstallQtExportWriters();
+    HM_InstallQtRenderer();
 #endif
 }
 

@@ -19,8 +19,8 @@ std::string FormatList()
 {
     std::string list;
     for (const HM_ExportFormat& f : HM_ExportFormats())
-        if (f.pWriter)
-            list += (list.empty() ? "" : "|") + std::string("OUT") + HM_ExportExtension(f);
+        if (f.IsAvailable())
+            list += (list.empty() ? "" : "|") + std::string("OUT") + f.Extension();
     return list;
 }
 
@@ -47,7 +47,7 @@ int RunExport(const std::vector<std::string>& args)
     // Graphviz files are also named .gv.
     if (!format && target.extension() == ".gv")
         format = HM_ExportFormatForPath(target.parent_path() / (target.stem().string() + ".dot"));
-    if (!format || !format->pWriter)
+    if (!format || !format->IsAvailable())
         return CliUsageError("export", "the output file must end in one of " + FormatList());
 
     CCliConsoleServices services;
@@ -70,7 +70,7 @@ int RunExport(const std::vector<std::string>& args)
     request.path = target;
     request.pReference = screen.get();
     const int before = services.m_nMessages;
-    if (HM_RunExport(format->nIndex, request))
+    if (HM_RunExport(format->Index(), request))
         return CLI_OK;
     // Every failure has shown its message; one that did not still needs a line.
     if (services.m_nMessages == before)

@@ -10,7 +10,7 @@
 #include "CliCommand.h"
 #include "CliConsoleServices.h"
 #include "CliRendering.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "render/PdfPrintFile.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzImport.h"
+#include "io/DxfExport.h"
 #include "io/GraphExport.h"
 #include "io/HM_Export.h"
 #include "io/TableImport.h"
@@ -161,7 +162,7 @@ void WriteEveryFormat(CHarrisMatrixDoc& doc)
     }
     std::ostringstream dxf, dot, graphml;
     view.m_bPrinting = true;
-    view.WriteDxf(dxf);
+    HM_WriteDxf(view, dxf);
     view.m_bPrinting = false;
     REQUIRE(DxfIsSound(dxf.str()));
     HM_WriteDot(view, dot);

@@ -12,6 +12,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/HarrisMatrixApp.h"
+#include "../core/support/AppContextGuard.h"
 #include "platform/UserServices.h"
 
 // Answers message boxes and choices from scripts and records their texts.
@@ -72,6 +73,8 @@ protected:
         f.write(text);
     }
 
+    // First: the settings the program read stay with this test.
+    AppContextGuard m_appContext;
     QTemporaryDir m_dir;
     QString m_ini;
     ScriptedServices m_services;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "dialogs/CCheckRecordDialog.h"
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
 #include "dialogs/CEqualStrataInfoDialog.h"
@@ -22,6 +23,7 @@
 #include "dialogs/CSplitStratumDialog.h"
 #include "dialogs/CStratumInfoDialog.h"
 #include "platform/UserServices.h"
+#include "view/CHarrisMatrixView.h"
 
 namespace {
 struct HookGuard {
@@ -240,12 +242,15 @@ TEST_F(ContextHelpWalk, EveryDialogHasHelpForEveryEnabledControl)
     auto* set = dynamic_cast<HMCComposite*>(doc.CreateRelation(REL_EQUAL, b, c));
     ASSERT_NE(set, nullptr);
     HM_Error error(HM_ERR_PROBLEMS, "There were import errors");
+    // The record check's window belongs to a view; the view outlives it.
+    CHarrisMatrixView view(nullptr, &doc);
 
     std::vector<std::unique_ptr<CExDialog>> dialogs;
     dialogs.push_back(std::make_unique<CCreateRelationDialog>(&doc, nullptr, nullptr));
     dialogs.push_back(std::make_unique<CStratumInfoDialog>(&doc, a, nullptr, nullptr));
     dialogs.push_back(std::make_unique<CContemporaryDialog>(&doc, set->m_pConRelation, nullptr));
     dialogs.push_back(std::make_unique<CErrorDetailsDialog>(&error, nullptr));
+    dialogs.push_back(std::make_unique<CCheckRecordDialog>(&view));
     std::vector<HM_RecoveredDiagram> recovered(1);
     recovered[0].info.title = "d.hm";
     dialogs.push_back(std::make_unique<CRecoveryDialog>(recovered, nullptr));

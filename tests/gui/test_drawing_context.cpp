@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 namespace {
 const HM_COLORREF kInk = HM_RGB(0, 0, 0);

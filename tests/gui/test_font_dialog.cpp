@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../core/support/AppContextGuard.h"
+
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "document/HM_Hint.h"
@@ -70,8 +72,8 @@ TEST(FontDialog, EveryFaceListsItsStylesUprightFirstThenByWeight)
 
 TEST(FontDialog, FontHintKeepsEachViewsZoomAndNewViewsReadPoints)
 {
+    AppContextGuard appContext;
     HM_AppContext& app = HM_GetApp();
-    const HM_LogFont saved = app.m_diagramFont;
     CHarrisMatrixDoc doc;
     doc.OnNewDocument();
     CHarrisMatrixView zoomed(nullptr, &doc);
@@ -89,5 +91,4 @@ TEST(FontDialog, FontHintKeepsEachViewsZoomAndNewViewsReadPoints)
     EXPECT_EQ(zoomed.Core().m_labelFont.lfItalic, 1);
     CHarrisMatrixView fresh(nullptr, &doc);
     EXPECT_EQ(fresh.Core().m_nFontHeight, 139);
-    app.m_diagramFont = saved;
 }

@@ -56,7 +56,7 @@ TEST(PrintPdf, DesktopPrintPathWritesTheGridOfPagesWithoutScreenMarks)
         GTEST_SKIP() << "poppler-utils are not installed";
     // Colours that appear nowhere else: the grid green, every selection colour orange.
     HM_AppContext& app = HM_GetApp();
-    HM_AppContext saved = app;
+    HM_Restore<HM_AppContext> colors(app);
     app.m_diagramColors[12] = HM_RGB(0, 255, 0);
     for (int i : {1, 3, 5, 7, 9, 11, 15, 17})
         app.m_diagramColors[i] = HM_RGB(255, 128, 0);
@@ -85,7 +85,7 @@ TEST(PrintPdf, DesktopPrintPathWritesTheGridOfPagesWithoutScreenMarks)
         ASSERT_TRUE(view.Printing().OnPreparePrinting(info, measure));
     }
     ASSERT_TRUE(HM_PrintPages(printer, view.Printing(), info));
-    app = saved;
+    colors.Restore();
     const int pages = static_cast<int>(info.GetMaxPage());
     EXPECT_EQ(pages, view.Printing().GetGrid().columns * view.Printing().GetGrid().rows);
     EXPECT_FALSE(view.Core().m_bPrinting);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "../core/support/AppContextGuard.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "document/HM_Hint.h"
@@ -58,6 +59,7 @@ protected:
         });
         return sheet.DoModal();
     }
+    AppContextGuard appContext;
     RecordingServices services;
 };
 }  // namespace
@@ -316,7 +318,6 @@ TEST_F(SettingsSheet, ColorsSetDefaultReadsTheSavedColours)
 TEST_F(SettingsSheet, ColourAndFontHintsRepaintEveryView)
 {
     HM_AppContext& app = HM_GetApp();
-    const HM_COLORREF saved = app.m_diagramColors[13];
     CHarrisMatrixDoc doc;
     doc.OnNewDocument();
     CHarrisMatrixView a(nullptr, &doc), b(nullptr, &doc);
@@ -336,5 +337,4 @@ TEST_F(SettingsSheet, ColourAndFontHintsRepaintEveryView)
                 navy += image.pixelColor(x, y) == QColor(0, 0, 128);
         EXPECT_GT(navy, image.width() * image.height() * 9 / 10);
     }
-    app.m_diagramColors[13] = saved;
 }

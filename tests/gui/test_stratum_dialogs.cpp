@@ -182,8 +182,11 @@ TEST(RoundnessPreview, DraggingTheHandleToTheCorners)
         EXPECT_EQ(ended.back(), std::make_pair(c.h, c.v));
     }
     // A press beside the handle does not drag.
-    QTest::mousePress(&preview, Qt::LeftButton, Qt::NoModifier, preview.HandleRect().center() + QPoint(20, 20));
+    const QPoint beside = preview.HandleRect().center() + QPoint(20, 20);
+    QTest::mousePress(&preview, Qt::LeftButton, Qt::NoModifier, beside);
     EXPECT_FALSE(preview.IsDragging());
+    // The button goes up again: a button held down stays held for the tests that follow.
+    QTest::mouseRelease(&preview, Qt::LeftButton, Qt::NoModifier, beside);
 }
 
 TEST(RoundnessGroup, SlidersAndPreviewFollowEachOther)

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "DialogFixture.h"
+#include "MouseClicks.h"
 #include "app/CommandIds.h"
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
@@ -64,6 +65,7 @@ protected:
         HM_Rect r = view->Core().NodeRect(node);
         return view->LogicalToClient({r.right - fromRight, (r.top + r.bottom) / 2});
     }
+    void DoubleClick(QPoint at) { DoubleClickAndRelease(view->viewport(), at); }
     std::unique_ptr<CHarrisMatrixView> view;
     HMCStratum* a = nullptr;
     HMCStratum* b = nullptr;
@@ -94,10 +96,10 @@ TEST_F(ViewDialogs, DoubleClickOpensTheDialogOfThePartClicked)
     const int32_t W = view->Core().m_nPositionWidth;
     view->SelectObjectNow(b);
     ModalWatcher watcher;
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(b, 3 * W));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(b, W));
+    DoubleClick(InBox(b, 3 * W));
+    DoubleClick(InBox(b, W));
     view->SelectObjectNow(a);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, InBox(a, W));
+    DoubleClick(InBox(a, W));
     ASSERT_EQ(watcher.opened.size(), 3);
     EXPECT_EQ(watcher.opened[0], "Stratum Info");
     EXPECT_EQ(watcher.opened[1], "Contemporary Relation");

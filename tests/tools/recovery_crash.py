@@ -12,7 +12,6 @@ usage: recovery_crash.py VELMOR VELMOR_CLI FIXTURE.hm [--screenshots DIR]
 Exit status 77 when no X display or xdotool is at hand (the test is then skipped).
 """
 import json
-import re
 import os
 import shutil
 import signal
@@ -21,39 +20,12 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout.strip()
+from xdesktop import SKIP, fail, wait_for, window, xdotool
 
 
 def strata(cli, path):
     out = subprocess.run([cli, "info", path], check=True, capture_output=True, text=True).stdout
     return [n["label"] for n in json.loads(out)["nodes"] if n["kind"] == "stratum"]
-
-
-def wait_for(predicate, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
-
-
-def window(title):
-    """The id of the visible window with exactly this title, or None."""
-    pattern = "^" + re.escape(title) + "$"
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], capture_output=True, text=True)
-    ids = result.stdout.split()
-    return ids[-1] if ids else None
 
 
 def copies(folder):
@@ -97,11 +69,12 @@ def main():
         time.sleep(0.5)
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", main_window).split())
         x0, y0 = int(geometry["X"]), int(geometry["Y"])
-        xdotool("key", "--clearmodifiers", "alt+l", "s", "a")  # Layout > Stratum > Add
-        time.sleep(0.3)
+        # Without a window manager keys reach the window late on a busy machine: slow steps.
+        xdotool("key", "--clearmodifiers", "--delay", "150", "alt+l", "s", "a")  # Layout > Stratum > Add
+        time.sleep(1.0)
         for dx in (370, 520, 670):
             xdotool("mousemove", str(x0 + dx), str(y0 + 145), "click", "1")
-            time.sleep(0.2)
+            time.sleep(0.5)
         wait_for(lambda: window("Velmor - d.hm *"), 10, "the modified mark")
         shot("crash-1-edited.png")
         # The copy comes within the interval.

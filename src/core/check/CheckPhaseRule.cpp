@@ -12,12 +12,15 @@ namespace {
 constexpr unsigned IDS_CHECK_LATER_IN_EARLIER_PHASE = 47001;
 constexpr unsigned IDS_CHECK_GROUP_ACROSS_PHASES = 47002;
 constexpr unsigned IDS_CHECK_EMPTY_PHASE = 47003;
+constexpr unsigned IDS_CHECK_PHASES_TITLE = 47004;
 
 class CheckPhaseRule : public HM_CheckRule {
 public:
     const char* GetName() const override { return "phases"; }
-    void Check(const CHarrisMatrixDoc& doc, std::vector<std::string>& findings) const override
+    unsigned GetTitleId() const override { return IDS_CHECK_PHASES_TITLE; }
+    void Check(const HM_CheckContext& context, std::vector<HM_CheckFinding>& findings) const override
     {
+        const CHarrisMatrixDoc& doc = context.doc;
         if (doc.m_phases.empty())
             return;
         auto name = [&doc](int32_t phase) { return doc.m_phases[static_cast<std::size_t>(phase)].m_strName; };
@@ -26,9 +29,11 @@ public:
             const int32_t later = doc.PhaseIndexOf(r->m_pLater);
             const int32_t earlier = doc.PhaseIndexOf(r->m_pEarlier);
             if (later >= 0 && earlier >= 0 && later > earlier)
-                findings.push_back(HM_FormatMessage(IDS_CHECK_LATER_IN_EARLIER_PHASE,
-                                                    {r->m_pLater->GetLabel(-1), r->m_pEarlier->GetLabel(-1),
-                                                     name(later), name(earlier)}));
+                findings.push_back({{},
+                                    HM_FormatMessage(IDS_CHECK_LATER_IN_EARLIER_PHASE,
+                                                     {r->m_pLater->GetJoinedLabel(), r->m_pEarlier->GetJoinedLabel(),
+                                                      name(later), name(earlier)}),
+                                    {r->m_pLater, r->m_pEarlier}});
         }
         // A group's strata share one level: each phased member in another phase than the group's
         // first phased member is named with it.
@@ -41,9 +46,11 @@ public:
                 if (!first)
                     first = m;
                 else if (phase != doc.PhaseIndexOf(first))
-                    findings.push_back(HM_FormatMessage(IDS_CHECK_GROUP_ACROSS_PHASES,
-                                                        {first->GetLabel(-1), m->GetLabel(-1),
-                                                         name(doc.PhaseIndexOf(first)), name(phase)}));
+                    findings.push_back({{},
+                                        HM_FormatMessage(IDS_CHECK_GROUP_ACROSS_PHASES,
+                                                         {first->GetJoinedLabel(), m->GetJoinedLabel(),
+                                                          name(doc.PhaseIndexOf(first)), name(phase)}),
+                                        {first, m}});
             }
         }
         std::vector<bool> held(doc.m_phases.size(), false);
@@ -52,7 +59,7 @@ public:
                 held[static_cast<std::size_t>(doc.PhaseIndexOf(s))] = true;
         for (std::size_t i = 0; i < held.size(); ++i)
             if (!held[i])
-                findings.push_back(HM_FormatMessage(IDS_CHECK_EMPTY_PHASE, {doc.m_phases[i].m_strName}));
+                findings.push_back({{}, HM_FormatMessage(IDS_CHECK_EMPTY_PHASE, {doc.m_phases[i].m_strName}), {}});
     }
 };
 }  // namespace

@@ -40,6 +40,7 @@ void CHarrisMatrixDoc::DeleteContents()
     m_nNextGroupNumber = 1;
     m_phases.clear();
     m_nNextPhaseId = 1;
+    m_droppedByEquality.clear();
 }
 
 void CHarrisMatrixDoc::ResizeLevelArrays(int32_t levels)
@@ -151,7 +152,7 @@ std::pair<std::string, std::string> CHarrisMatrixDoc::DescribeDummy(const HMCDum
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (i)
                 out += ", ";
-            out += '"' + v[i]->GetLabel(-1) + '"';
+            out += '"' + v[i]->GetJoinedLabel() + '"';
         }
         return out;
     };

@@ -322,6 +322,9 @@ public:
     // The layouts keep each phase in a band of whole levels; off for a layout without bands.
     // Not stored.
     int32_t m_bPhaseBands = 1;
+    // (later, earlier) labels of the relations an import dropped because it made their strata
+    // equal, for the record check. Not stored.
+    std::vector<std::pair<std::string, std::string>> m_droppedByEquality;
 
 private:
     // A replayed transaction records each command again as it executes it.

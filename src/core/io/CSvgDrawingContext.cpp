@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Codepage.h"
+#include "io/TextEscaping.h"
 
 namespace {
 // Enough to keep the stream's own buffering busy without holding much of the picture.
@@ -14,32 +14,7 @@ constexpr std::size_t kFlushSize = 1 << 16;
 // Lines in one path element: enough to make the element's own text negligible.
 constexpr int kPathParts = 1000;
 
-// Text content or an attribute value in UTF-8 with XML's special characters escaped. Control
-// characters are not allowed in XML at all: a line break inside a label becomes a blank.
-std::string XmlText(const std::string& cp1252)
-{
-    const std::string utf8 = Utf8FromCp1252(cp1252);
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r':
-            // CR LF is one break.
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                break;
-            out += ' ';
-            break;
-        default:
-            out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-        }
-    }
-    return out;
-}
+std::string XmlText(const std::string& cp1252) { return HM_XmlText(cp1252, HM_XmlBreaks::Blank); }
 }  // namespace
 
 CSvgDrawingContext::CSvgDrawingContext(std::ostream& out, CDrawingContext& reference, int32_t width, int32_t height,

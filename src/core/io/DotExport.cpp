@@ -10,62 +10,10 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
-#include "platform/Codepage.h"
+#include "io/TextEscaping.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-// Graphviz reads no quoted string longer than 16,384 characters: longer ones are written as
-// pieces joined by '+', which it puts together again. An escape is never cut.
-constexpr std::size_t kMaxPiece = 8192;
-
-class DotString {
-public:
-    void Add(std::string_view unit)
-    {
-        if (m_nPiece > 0 && m_nPiece + unit.size() > kMaxPiece) {
-            m_text += "\" +\n    \"";
-            m_nPiece = 0;
-        }
-        m_text += unit;
-        m_nPiece += unit.size();
-    }
-    std::string Close() { return m_text + '"'; }
-
-private:
-    std::string m_text = "\"";
-    std::size_t m_nPiece = 0;
-};
-
-// A DOT string in quotes that stays plain ASCII: every other character as a numeric entity, which
-// Graphviz resolves in all its strings; "&" for the same reason as an entity too. Line breaks
-// become the centred-line escape; other control characters are dropped.
-std::string Quote(const std::string& cp1252)
-{
-    DotString out;
-    std::u16string text = Utf16FromCp1252(cp1252);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c == '"' || c == '\\') {
-            const char escaped[] = {'\\', static_cast<char>(c)};
-            out.Add(std::string_view(escaped, 2));
-        } else if (c == '&') {
-            out.Add("&amp;");
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            out.Add("\\n");
-        } else if (c < 0x20 || c == 0x7F) {
-            continue;
-        } else if (c < 0x80) {
-            const char plain = static_cast<char>(c);
-            out.Add(std::string_view(&plain, 1));
-        } else {
-            out.Add("&#" + std::to_string(static_cast<unsigned>(c)) + ";");
-        }
-    }
-    return out.Close();
-}
-
 // "x,y " with two decimals each, in `buffer`: routes of large diagrams run to millions of points.
 // Coordinates come from 32-bit view units, so that the buffer holds any of them.
 std::string_view Point(const HM_GraphPoint& p, char (&buffer)[64])
@@ -109,7 +57,7 @@ std::string EdgeAttributes(const HM_GraphRoute& route)
     std::vector<HM_GraphPoint> line = route.points;
     if (line.size() < 2)
         return {};
-    DotString pos;
+    HM_DotString pos;
     std::string size;
     char buffer[64];
     if (route.arrowDepth > 0 && CutEnd(line, route.arrowDepth)) {
@@ -139,12 +87,12 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
     std::vector<HM_GraphNode> nodes = HM_GraphNodes(view);
     const std::unordered_map<const HMCStratum*, std::size_t> index = HM_GraphNodeIndex(nodes);
 
-    out << "digraph " << Quote(doc.GetTitle()) << " {\n";
+    out << "digraph " << HM_DotQuoted(doc.GetTitle()) << " {\n";
     // Sizes and colours are the drawing's own: labels keep the view's font and its height, boxes
     // do not grow.
     const HM_COLORREF* colors = view.m_colors;
     out << "  node [shape=box, style=\"rounded,filled\", fixedsize=true, fontname="
-        << Quote(view.m_diagramFont.lfFaceName) << ", fontsize=" << HM_GraphNumber(view.m_nFontHeight * 72.0 / 1000.0)
+        << HM_DotQuoted(view.m_diagramFont.lfFaceName) << ", fontsize=" << HM_GraphNumber(view.m_nFontHeight * 72.0 / 1000.0)
         << ", color=\"" << HM_GraphColor(colors[HMCLR_STRATUM]) << "\", fillcolor=\""
         << HM_GraphColor(colors[HMCLR_STRATUM_BK]) << "\", fontcolor=\"" << HM_GraphColor(colors[HMCLR_LABEL])
         << "\"];\n";
@@ -153,14 +101,14 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
         << "\", arrowhead=" << (view.m_bShowDirection ? "box" : "none") << "];\n";
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const HM_GraphNode& n = nodes[i];
-        out << "  n" << i << " [label=" << Quote(n.stratum->GetLabel(-1));
+        out << "  n" << i << " [label=" << HM_DotQuoted(n.stratum->GetJoinedLabel());
         if (n.surface)
             out << ", shape=ellipse, style=filled, color=\"" << HM_GraphColor(colors[HMCLR_SURFACE])
                 << "\", fillcolor=\"" << HM_GraphColor(colors[HMCLR_SURFACE_BK]) << "\", fontcolor=\""
                 << HM_GraphColor(colors[HMCLR_SURFACE_LABEL]) << '"';
-        std::string comment = n.stratum->GetComment(-1);
+        std::string comment = n.stratum->GetJoinedComment();
         if (!comment.empty())
-            out << ", tooltip=" << Quote(comment);
+            out << ", tooltip=" << HM_DotQuoted(comment);
         out << ", pos=\"" << HM_GraphNumber(n.x) << ',' << HM_GraphNumber(n.y) << "\", width=" << HM_GraphNumber(n.width / 72.0, 4)
             << ", height=" << HM_GraphNumber(n.height / 72.0, 4) << "];\n";
     }
@@ -185,7 +133,7 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
             if (doc.PhaseIndexOf(nodes[i].stratum) == static_cast<int32_t>(p))
                 members += " n" + std::to_string(i) + ';';
         if (!members.empty())
-            out << "  subgraph cluster_phase" << p << " { label=" << Quote(doc.m_phases[p].m_strName) << ';' << members
+            out << "  subgraph cluster_phase" << p << " { label=" << HM_DotQuoted(doc.m_phases[p].m_strName) << ';' << members
                 << " }\n";
     }
     out << "}\n";

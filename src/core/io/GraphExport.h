@@ -13,8 +13,8 @@
 
 class CHarrisMatrixDoc;
 class CHarrisMatrixViewCore;
-class HM_ExportLabelNotes;
 class HMCRelation;
+class HM_ExportLabelNotes;
 class HMCStratum;
 
 // One row per fact: "later, earlier, above" per relation in the document's order, "a, b, equal"

@@ -10,30 +10,11 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/GraphExport.h"
-#include "platform/Codepage.h"
+#include "io/TextEscaping.h"
 #include "view/CHarrisMatrixViewCore.h"
 
 namespace {
-// XML character data in UTF-8. Control characters that XML 1.0 does not allow become '?'; a
-// carriage return is written as a reference, since a reader would turn a literal one into a
-// line feed.
-std::string Escape(const std::string& cp1252)
-{
-    std::string out;
-    for (char c : Utf8FromCp1252(cp1252)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n':
-        case '\t': out += c; break;
-        default: out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& cp1252) { return HM_XmlText(cp1252, HM_XmlBreaks::Kept); }
 
 const char* KindOf(const HMCStratum* s)
 {
@@ -67,7 +48,7 @@ void NodeGraphics(std::ostream& out, const CHarrisMatrixViewCore& view, const HM
         << "\" type=\"line\" width=\"1.0\"/>\n          <y:NodeLabel alignment=\"center\" fontFamily=\""
         << Escape(view.m_diagramFont.lfFaceName) << "\" fontSize=\"" << fontSize << "\" fontStyle=\"plain\" textColor=\""
         << HM_GraphColor(colors[n.surface ? HMCLR_SURFACE_LABEL : HMCLR_LABEL])
-        << "\" modelName=\"internal\" modelPosition=\"c\" visible=\"true\">" << Escape(n.stratum->GetLabel(-1))
+        << "\" modelName=\"internal\" modelPosition=\"c\" visible=\"true\">" << Escape(n.stratum->GetJoinedLabel())
         << "</y:NodeLabel>\n          <y:Shape type=\"" << (n.surface ? "ellipse" : "roundrectangle")
         << "\"/>\n        </y:ShapeNode>\n      </data>\n";
 }
@@ -136,8 +117,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
         // First: networkx reads the box's corner into "x" and "y", which the plain values after it
         // set back.
         NodeGraphics(out, view, n);
-        Data(out, "label", Escape(n.stratum->GetLabel(-1)));
-        Data(out, "comment", Escape(n.stratum->GetComment(-1)));
+        Data(out, "label", Escape(n.stratum->GetJoinedLabel()));
+        Data(out, "comment", Escape(n.stratum->GetJoinedComment()));
         Data(out, "kind", KindOf(n.stratum));
         Data(out, "level", std::to_string(n.stratum->m_nLevel));
         Data(out, "position", std::to_string(n.stratum->m_nPosition));

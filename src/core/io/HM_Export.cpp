@@ -7,35 +7,19 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
+#include "document/HM_Restore.h"
 #include "io/CSvgDrawingContext.h"
 #include "io/ExportLabelNotes.h"
 #include "io/FileError.h"
-#include "io/GraphExport.h"
 #include "io/HM_SafeOutputStream.h"
-#include "io/HtmlExport.h"
+#include "io/IoStrings.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixViewCore.h"
 #include "view/PaintProgress.h"
 
-namespace {
-constexpr unsigned kExportFailed = 2003;
-constexpr unsigned IDS_EXPORT_DIAGRAM = 2013;
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// The list, the report and the drawing all write through one stream onto the safe output file.
-bool WriteDocumentStream(const HM_ExportRequest& r, void (*write)(const HM_ExportRequest&, std::ostream&))
-{
-    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { write(r, out); });
-}
-
-bool WriteList(const HM_ExportRequest& r)
+bool HM_ExportList(const HM_ExportRequest& r)
 {
     HM_ExportLabelNotes notes;
     if (!HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteListFile(out, &notes); }))
@@ -44,37 +28,12 @@ bool WriteList(const HM_ExportRequest& r)
     return true;
 }
 
-bool WriteReport(const HM_ExportRequest& r)
+bool HM_ExportReport(const HM_ExportRequest& r)
 {
-    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) { q.pDoc->WriteTextReport(out); });
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) { r.pDoc->WriteTextReport(out); });
 }
 
-bool WriteDxfFile(const HM_ExportRequest& r)
-{
-    if (r.pView && !r.pView->DrawingFits()) {
-        HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
-        return false;
-    }
-    return WriteDocumentStream(r, [](const HM_ExportRequest& q, std::ostream& out) {
-        // Without a diagram view there is nothing to draw: the file is made empty.
-        if (!q.pView)
-            return;
-        q.pView->m_bPrinting = true;
-        HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), q.pView->DxfTicks());
-        q.pView->m_pProgress = &progress;
-        try {
-            q.pView->WriteDxf(out);
-        } catch (...) {
-            q.pView->m_pProgress = nullptr;
-            q.pView->m_bPrinting = false;
-            throw;
-        }
-        q.pView->m_pProgress = nullptr;
-        q.pView->m_bPrinting = false;
-    });
-}
-
-bool WriteMetafile(const HM_ExportRequest& r)
+bool HM_ExportMetafile(const HM_ExportRequest& r)
 {
     CWaitCursor wait;
     if (unsigned code = HM_PictureSourceCode(r)) {
@@ -91,6 +50,7 @@ bool WriteMetafile(const HM_ExportRequest& r)
     return HM_ExportBytes(r.path, bytes.data(), bytes.size());
 }
 
+namespace {
 // The picture's area in the reference device's pixels.
 HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
 {
@@ -103,8 +63,9 @@ HM_Rect ReferenceArea(const HM_Rect& logical, CDrawingContext& reference)
     d.NormalizeRect();
     return d;
 }
+}  // namespace
 
-bool WriteSvg(const HM_ExportRequest& r)
+bool HM_ExportSvg(const HM_ExportRequest& r)
 {
     CWaitCursor wait;
     if (unsigned code = HM_SvgSourceCode(r)) {
@@ -114,75 +75,14 @@ bool WriteSvg(const HM_ExportRequest& r)
     const std::string title = r.pDoc ? r.pDoc->GetTitle() : std::string();
     return HM_ExportThroughStream(r.path, [&](std::ostream& out) { HM_WriteSvg(*r.pView, *r.pReference, title, out); });
 }
-}  // namespace
-
-std::vector<HM_ExportFormat>& HM_ExportFormats()
-{
-    static std::vector<HM_ExportFormat> formats = {
-        {1, 1000, 1001, WriteList},
-        {2, 1002, 1003, WriteMetafile},
-        // The metafile choice of older programs gets the same enhanced metafile.
-        {3, 1004, 1005, WriteMetafile},
-        {4, 1006, 1007, nullptr},
-        {5, 1008, 1009, WriteReport},
-        {6, 1010, 1011, WriteDxfFile},
-        {7, 1012, 1013, WriteSvg},
-        {8, 1014, 1015, nullptr},
-        {9, 1016, 1017, nullptr},
-        {10, 1931, 1932, HM_ExportRelationsTable},
-        {11, 1933, 1934, HM_ExportDot},
-        {12, 1935, 1936, HM_ExportGraphML},
-        {13, 1940, 1941, HM_ExportHtml},
-    };
-    return formats;
-}
-
-void HM_SetExportWriter(int index, HM_ExportWriter writer)
-{
-    for (HM_ExportFormat& f : HM_ExportFormats())
-        if (f.nIndex == index)
-            f.pWriter = writer;
-}
-
-const HM_ExportFormat& HM_ExportFormatOf(int index)
-{
-    const auto& formats = HM_ExportFormats();
-    for (const HM_ExportFormat& f : formats)
-        if (f.nIndex == index)
-            return f;
-    return formats.front();
-}
-
-std::string HM_ExportExtension(const HM_ExportFormat& format)
-{
-    std::string pattern = HM_LoadString(format.nPatternId);
-    return pattern.empty() ? pattern : pattern.substr(1);
-}
-
-const HM_ExportFormat* HM_ExportFormatForPath(const std::filesystem::path& path)
-{
-    const std::string name = Lower(path.filename().string());
-    for (const HM_ExportFormat& f : HM_ExportFormats()) {
-        const std::string ext = Lower(HM_ExportExtension(f));
-        if (!ext.empty() && name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
-            return &f;
-    }
-    return nullptr;
-}
-
-std::string HM_WithExportExtension(const std::string& name, const HM_ExportFormat& format)
-{
-    const std::string ext = HM_ExportExtension(format);
-    if (name.size() >= ext.size() && Lower(name.substr(name.size() - ext.size())) == Lower(ext))
-        return name;
-    return name + ext;
-}
 
 std::string HM_DefaultExportName(const std::string& title)
 {
     // The whole title, without the diagram file's own extension; a name cannot hold a slash.
     std::string name = title;
-    if (name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".hm")
+    std::string end = name.size() > 3 ? name.substr(name.size() - 3) : std::string();
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (end == ".hm")
         name.resize(name.size() - 3);
     std::replace(name.begin(), name.end(), '/', '_');
     std::replace(name.begin(), name.end(), '\\', '_');
@@ -195,25 +95,14 @@ std::string HM_DefaultExportName(const std::string& title)
 bool HM_RunExport(int index, const HM_ExportRequest& request)
 {
     const HM_ExportFormat& format = HM_ExportFormatOf(index);
-    if (!format.pWriter || !request.pDoc)
+    if (!format.IsAvailable() || !request.pDoc)
         return false;
-    HM_AppContext& app = HM_GetApp();
-    const bool wasExporting = app.m_bExporting;
-    app.m_bExporting = true;
+    HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
     // A writer that leaves marks on the document (the list's renumbering) must not show it as
     // changed.
-    const bool modified = request.pDoc->IsModified();
-    bool ok = false;
-    try {
-        ok = format.pWriter(request);
-    } catch (...) {
-        request.pDoc->SetModifiedFlag(modified);
-        app.m_bExporting = wasExporting;
-        throw;
-    }
-    request.pDoc->SetModifiedFlag(modified);
-    app.m_bExporting = wasExporting;
-    return ok;
+    CHarrisMatrixDoc& doc = *request.pDoc;
+    HM_OnExit keepFlag([&doc, modified = doc.IsModified()] { doc.SetModifiedFlag(modified); });
+    return format.Write(request);
 }
 
 unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
@@ -225,7 +114,7 @@ unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
 namespace {
 std::string FailureText(const std::filesystem::path& path, const std::string& cause)
 {
-    return HM_FormatMessage(kExportFailed, {Cp1252FromUtf8(path.string())}) + "\n" + cause;
+    return HM_FormatMessage(IDS_EXPORT_FAILED, {Cp1252FromUtf8(path.string())}) + "\n" + cause;
 }
 }  // namespace
 
@@ -241,7 +130,7 @@ void HM_ReportExportFailure(const std::filesystem::path& path, unsigned code)
 
 void HM_ReportExportFailure(const std::filesystem::path& path, const std::string& cause)
 {
-    HM_GetUserServices().MessageBox(FailureText(path, cause), MB_OK | MB_ICONWARNING, kExportFailed);
+    HM_GetUserServices().MessageBox(FailureText(path, cause), MB_OK | MB_ICONWARNING, IDS_EXPORT_FAILED);
 }
 
 unsigned HM_PictureSourceCode(const HM_ExportRequest& request)
@@ -262,7 +151,7 @@ bool HM_ExportThroughStream(const std::filesystem::path& path, const std::functi
     CSafeOutputFile file;
     CFileException openError(CFileException::none);
     if (!OpenOutputFile(file, path, &openError)) {
-        ReportFileError(path, openError, true, kExportFailed);
+        ReportFileError(path, openError, true, IDS_EXPORT_FAILED);
         return false;
     }
     try {
@@ -273,7 +162,7 @@ bool HM_ExportThroughStream(const std::filesystem::path& path, const std::functi
     } catch (const std::exception& e) {
         // The temporary file goes; an existing target stays as it was.
         CloseOutputFile(file, false);
-        ReportFileError(path, e, true, kExportFailed);
+        ReportFileError(path, e, true, IDS_EXPORT_FAILED);
         return false;
     }
     return true;
@@ -288,19 +177,10 @@ bool HM_ExportBytes(const std::filesystem::path& path, const void* data, std::si
 
 void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
 {
-    const bool printing = view.m_bPrinting;
-    view.m_bPrinting = true;
     HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), view.PaintTicks());
-    view.m_pProgress = &progress;
-    try {
-        view.OnDraw(dc);
-    } catch (...) {
-        view.m_pProgress = nullptr;
-        view.m_bPrinting = printing;
-        throw;
-    }
-    view.m_pProgress = nullptr;
-    view.m_bPrinting = printing;
+    HM_Restore<bool> printing(view.m_bPrinting, true);
+    HM_Restore<HM_PaintProgress*> ticking(view.m_pProgress, &progress);
+    view.OnDraw(dc);
 }
 
 void HM_WriteSvg(CHarrisMatrixViewCore& view, CDrawingContext& reference, const std::string& title, std::ostream& out,

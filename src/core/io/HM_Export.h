@@ -1,52 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The export formats (the filter entries of the Export dialog, by their 1-based index), the
-// writer behind each and the file handling and messages they share. Writers that need a raster
-// or vector back end the core does not have are filled in by the program that links one; other
-// formats append their entries to the table.
+// The file handling and messages the export writers share, and the writers of the core's own
+// formats (the list, the report, the metafile and SVG pictures); io/ExportFormat.h lists the
+// formats with their writers.
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "io/CEmfDrawingContext.h"
+#include "io/ExportFormat.h"
 
-class CDrawingContext;
-class CHarrisMatrixDoc;
-class CHarrisMatrixViewCore;
-
-struct HM_ExportRequest {
-    CHarrisMatrixDoc* pDoc = nullptr;
-    // The active diagram view; the drawing and picture writers need one.
-    CHarrisMatrixViewCore* pView = nullptr;
-    std::filesystem::path path;
-    // The device the view measures its fonts on (the screen); pictures are made for it.
-    CDrawingContext* pReference = nullptr;
-    HM_ReferenceDevice device;
-};
-
-// Writes the file and reports its own failures; false when nothing was written.
-using HM_ExportWriter = bool (*)(const HM_ExportRequest& request);
-
-struct HM_ExportFormat {
-    int nIndex;
-    unsigned nNameId;     // "Name (*.ext)"
-    unsigned nPatternId;  // "*.ext"
-    HM_ExportWriter pWriter;  // null: not available in this program
-};
-
-std::vector<HM_ExportFormat>& HM_ExportFormats();
-void HM_SetExportWriter(int index, HM_ExportWriter writer);
-// The entry of a filter index; an unknown index stands for the first entry.
-const HM_ExportFormat& HM_ExportFormatOf(int index);
-// The extension of an entry: its pattern without the first character (".lst").
-std::string HM_ExportExtension(const HM_ExportFormat& format);
-// The entry whose extension the path ends in, compared without regard to case; null when none.
-const HM_ExportFormat* HM_ExportFormatForPath(const std::filesystem::path& path);
-// The path with the entry's extension appended unless its last characters already are that
-// extension (ignoring case).
-std::string HM_WithExportExtension(const std::string& name, const HM_ExportFormat& format);
 // The default export file name: the whole title without a final ".hm", slashes made "_", no
 // blanks at its ends.
 std::string HM_DefaultExportName(const std::string& title);
@@ -54,6 +18,12 @@ std::string HM_DefaultExportName(const std::string& title);
 // Runs the writer of a filter index with the application's export flag set. The document's
 // content, title, path and modified flag are the same afterwards.
 bool HM_RunExport(int index, const HM_ExportRequest& request);
+
+bool HM_ExportList(const HM_ExportRequest& request);
+bool HM_ExportReport(const HM_ExportRequest& request);
+// The enhanced metafile, also for the older metafile's entry.
+bool HM_ExportMetafile(const HM_ExportRequest& request);
+bool HM_ExportSvg(const HM_ExportRequest& request);
 
 // Failure codes of the picture exports: the texts shown under message 2003.
 enum : unsigned {

@@ -12,6 +12,7 @@
 #include "document/HM_AppContext.h"
 #include "io/HM_Export.h"
 #include "io/HtmlExport.h"
+#include "io/TextEscaping.h"
 #include "model/HMCComposite.h"
 #include "model/HMCConRelation.h"
 #include "model/HMCRelation.h"
@@ -27,22 +28,8 @@
 namespace {
 #include "io/WebAssets.inc"
 
-// Text for an HTML element or attribute, from Windows-1252.
-std::string HtmlText(const std::string& cp1252)
-{
-    std::string out;
-    for (char c : Utf8FromCp1252(cp1252)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+// The page's own texts are shown on one line, as the picture's labels are.
+std::string HtmlText(const std::string& cp1252) { return HM_XmlText(cp1252, HM_XmlBreaks::Blank); }
 
 // A JSON string that is safe inside a script element: no "<", ">" or "&" appear as such, so
 // that no text can close the element or open a comment.
@@ -115,12 +102,12 @@ void WriteData(std::ostream& out, const CHarrisMatrixDoc& doc, const Geometry& g
     out << ",\"labels\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i) {
         out << (i ? "," : "");
-        JsonString(out, g.units[i]->GetLabel(-1));
+        JsonString(out, g.units[i]->GetJoinedLabel());
     }
     out << "],\"comments\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i) {
         out << (i ? "," : "");
-        JsonString(out, g.units[i]->GetComment(-1));
+        JsonString(out, g.units[i]->GetJoinedComment());
     }
     out << "],\"kinds\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i)

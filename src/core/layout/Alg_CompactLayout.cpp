@@ -48,6 +48,16 @@ Alg_CompactLayout::Alg_CompactLayout(CHarrisMatrixDoc* doc) : Alg_Base(doc)
 
 Alg_CompactLayout::~Alg_CompactLayout() = default;
 
+void Alg_CompactLayout::SetWorkBudget(int64_t work)
+{
+    m_pOrder->SetWorkBudget(work);
+}
+
+int64_t Alg_CompactLayout::GetOrderWork() const
+{
+    return m_pOrder->GetWork();
+}
+
 int64_t Alg_CompactLayout::GetPlacementPivots() const
 {
     return m_pPlacement->GetPivots();

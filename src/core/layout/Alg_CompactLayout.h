@@ -44,6 +44,11 @@ public:
         double seconds;
     };
     const std::vector<PhaseTime>& GetTimes() const { return m_times; }
+    // Work the crossing reduction may spend on its search (Alg_MedianOrder::SetWorkBudget); 0 for
+    // the default. Counted in operations, so that a budget gives the same drawing on any machine.
+    void SetWorkBudget(int64_t work);
+    // Work the crossing reduction spent on the last Compute.
+    int64_t GetOrderWork() const;
     // Pivots of the simplex placement, and whether it reached the least cost in its budget.
     int64_t GetPlacementPivots() const;
     bool PlacementFinished() const;

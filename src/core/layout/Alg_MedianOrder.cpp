@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 
+#include "layout/GlobalSifting.h"
 #include "layout/LayoutGraph.h"
 
 namespace
@@ -14,6 +16,31 @@ constexpr int kMaxSweeps = 24;
 constexpr int kMaxIdle = 8;
 // Rounds of sifting over all levels; each gains less than the one before.
 constexpr int kMaxSiftRounds = 4;
+// Rounds of global sifting; later ones gain little against the search that follows.
+constexpr int kMaxGlobalRounds = 3;
+// A search stage asks for a cancel this many times and stops after so many of them in a row
+// without a gain.
+constexpr int kSearchSlices = 32;
+constexpr int kIdleSlices = 4;
+// Levels on either side of a shuffled level that are sifted again with it.
+constexpr std::size_t kReach = 1;
+// Work (pairs of nodes compared, places looked at) by default: a floor, which small diagrams spend
+// in some 50 ms (their crossings fall slowest and a layout that fast is still instant), otherwise
+// so much per segment.
+constexpr int64_t kLeastBudget = 16'000'000;
+constexpr int64_t kBudgetPerSegment = 6000;
+// At most so much per crossing of the first order: a deep, narrow drawing with few crossings has
+// little to find for much work.
+constexpr int64_t kBudgetPerCrossing = 10000;
+
+uint64_t NextRandom(uint64_t& state)
+{
+    // splitmix64: the same sequence on every platform, so the same input gives the same order.
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
 }  // namespace
 
 void Alg_MedianOrder::Renumber(const std::vector<int32_t>& line)
@@ -116,20 +143,23 @@ void Alg_MedianOrder::Sweep(CLayoutGraph& g, bool down)
     }
 }
 
-uint64_t Alg_MedianOrder::PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w) const
+std::pair<uint64_t, uint64_t> Alg_MedianOrder::PairCrossings(const CLayoutGraph& g, int32_t v, int32_t w)
 {
-    uint64_t c = 0;
+    uint64_t left = 0, right = 0;
     for (int side = 0; side < 2; ++side) {
         const auto a = side ? g.Up(v) : g.Down(v);
         const auto b = side ? g.Up(w) : g.Down(w);
+        m_nWork += static_cast<int64_t>(a.size() * b.size()) + 1;
         for (int32_t x : a) {
             const int32_t px = m_slot[static_cast<std::size_t>(x)];
-            for (int32_t y : b)
-                if (px > m_slot[static_cast<std::size_t>(y)])
-                    ++c;
+            for (int32_t y : b) {
+                const int32_t py = m_slot[static_cast<std::size_t>(y)];
+                left += px > py;
+                right += px < py;
+            }
         }
     }
-    return c;
+    return {left, right};
 }
 
 uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool reverse)
@@ -138,10 +168,9 @@ uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool r
     uint64_t gain = 0;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         const int32_t v = line[i], w = line[i + 1];
-        const uint64_t keep = PairCrossings(g, v, w);
+        const auto [keep, swapped] = PairCrossings(g, v, w);
         if (keep == 0)
             continue;
-        const uint64_t swapped = PairCrossings(g, w, v);
         if (swapped < keep || (reverse && swapped == keep)) {
             std::swap(line[i], line[i + 1]);
             m_slot[static_cast<std::size_t>(v)] = static_cast<int32_t>(i + 1);
@@ -159,13 +188,16 @@ uint64_t Alg_MedianOrder::TransposeLevel(CLayoutGraph& g, std::size_t lv, bool r
 
 // Exchanges neighbours while that removes crossings; with `reverse` also on a tie, which lets
 // the next sweep leave a plateau.
-uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse)
+uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse, std::size_t from, std::size_t to)
 {
-    m_candidate.assign(g.levels.size(), 1);
+    // Flags outside from … to are never read here: only the range is set, which keeps a call on
+    // a few levels cheap in a deep drawing.
+    m_candidate.resize(g.levels.size(), 0);
+    std::fill(m_candidate.begin() + static_cast<std::ptrdiff_t>(from), m_candidate.begin() + static_cast<std::ptrdiff_t>(to), 1);
     uint64_t total = 0;
     for (;;) {
         uint64_t gain = 0;
-        for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        for (std::size_t lv = from; lv < to; ++lv)
             if (m_candidate[lv]) {
                 m_candidate[lv] = 0;
                 gain += TransposeLevel(g, lv, reverse);
@@ -178,11 +210,12 @@ uint64_t Alg_MedianOrder::Transpose(CLayoutGraph& g, bool reverse)
     }
 }
 
-int64_t Alg_MedianOrder::Sift(CLayoutGraph& g)
+int64_t Alg_MedianOrder::Sift(CLayoutGraph& g, std::size_t from, std::size_t to)
 {
     int64_t gain = 0;
-    std::vector<int32_t> byDegree;
-    for (std::vector<int32_t>& line : g.levels) {
+    std::vector<int32_t>& byDegree = m_byDegree;
+    for (std::size_t lv = from; lv < to; ++lv) {
+        std::vector<int32_t>& line = g.levels[lv];
         if (line.size() < 2)
             continue;
         byDegree = line;
@@ -203,7 +236,8 @@ int64_t Alg_MedianOrder::Sift(CLayoutGraph& g)
                     continue;
                 if (p == at)
                     current = cost;
-                cost += static_cast<int64_t>(PairCrossings(g, w, v)) - static_cast<int64_t>(PairCrossings(g, v, w));
+                const auto [vLeft, wLeft] = PairCrossings(g, v, w);
+                cost += static_cast<int64_t>(wLeft) - static_cast<int64_t>(vLeft);
                 ++p;
                 if (cost < best) {
                     best = cost;
@@ -232,7 +266,7 @@ bool Alg_MedianOrder::Improve(CLayoutGraph& g, HM_LayoutProgress& progress, doub
         if (!progress.Step(start + share * sweep / kMaxSweeps, 1.0))
             return false;
         Sweep(g, sweep % 2 == 0);
-        Transpose(g, sweep % 4 >= 2);
+        Transpose(g, sweep % 4 >= 2, 0, g.levels.size());
         const uint64_t now = CountAll(g);
         if (now < best) {
             // Gains below half a percent count as idle: they do not pay for the sweeps.
@@ -249,9 +283,73 @@ bool Alg_MedianOrder::Improve(CLayoutGraph& g, HM_LayoutProgress& progress, doub
     return true;
 }
 
+uint64_t Alg_MedianOrder::GapCrossings(const CLayoutGraph& g, std::size_t from, std::size_t to)
+{
+    uint64_t total = 0;
+    for (std::size_t lv = from; lv < to && lv + 1 < g.levels.size(); ++lv) {
+        total += m_counter.Count(g, g.levels[lv], m_slot, g.levels[lv + 1].size());
+        m_nWork += static_cast<int64_t>(g.levels[lv].size());
+    }
+    return total;
+}
+
+int64_t Alg_MedianOrder::SiftAround(CLayoutGraph& g, std::size_t from, std::size_t to)
+{
+    int64_t gain = 0;
+    for (int round = 0; round < kMaxSiftRounds; ++round) {
+        const int64_t step = Sift(g, from, to);
+        if (step == 0)
+            break;
+        gain += step + static_cast<int64_t>(Transpose(g, false, from, to));
+    }
+    return gain;
+}
+
+int64_t Alg_MedianOrder::Perturb(CLayoutGraph& g, std::size_t lv, uint64_t& random)
+{
+    const std::size_t levels = g.levels.size();
+    const std::size_t from = lv >= kReach ? lv - kReach : 0, to = std::min(levels, lv + kReach + 1);
+    const std::size_t gapsFrom = from > 0 ? from - 1 : 0;
+    ++m_nWork;  // a try costs something even between empty levels
+    const uint64_t before = GapCrossings(g, gapsFrom, to);
+    // Nothing to gain, and a drift over orders without crossings would only spoil the placement.
+    if (before == 0)
+        return 0;
+    m_saved.assign(g.levels.begin() + static_cast<std::ptrdiff_t>(from),
+                   g.levels.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<int32_t>& line = g.levels[lv];
+    for (std::size_t i = line.size(); i > 1; --i)
+        std::swap(line[i - 1], line[NextRandom(random) % i]);
+    Renumber(line);
+    SiftAround(g, from, to);
+    const uint64_t after = GapCrossings(g, gapsFrom, to);
+    if (after <= before)
+        return static_cast<int64_t>(before - after);
+    for (std::size_t k = from; k < to; ++k) {
+        g.levels[k] = std::move(m_saved[k - from]);
+        Renumber(g.levels[k]);
+    }
+    return 0;
+}
+
+bool Alg_MedianOrder::InSlices(HM_LayoutProgress& progress, int64_t until, const std::function<int64_t(int64_t)>& step)
+{
+    const int64_t from = m_nWork;
+    int idle = 0;
+    for (int slice = 1; slice <= kSearchSlices && m_nWork < until && idle < kIdleSlices; ++slice) {
+        const double done = static_cast<double>(m_nWork - m_nSearchFrom) /
+                            static_cast<double>(std::max<int64_t>(1, m_nBudgetEnd - m_nSearchFrom));
+        if (!progress.Step(0.3 + 0.7 * done, 1))
+            return false;
+        idle = step(from + (until - from) * slice / kSearchSlices) > 0 ? 0 : idle + 1;
+    }
+    return true;
+}
+
 bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
 {
     m_slot.assign(g.obj.size(), 0);
+    m_nWork = 0;
     uint64_t best = 0;
     bool have = false;
     // From the top, from the bottom, and from the drawing before when there was one.
@@ -266,7 +364,7 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
             for (const auto& line : g.levels)
                 Renumber(line);
         }
-        if (!Improve(g, progress, static_cast<double>(start) / starts, 1.0 / starts))
+        if (!Improve(g, progress, 0.3 * start / starts, 0.3 / starts))
             return false;
         if (!have || m_nCrossings < best) {
             best = m_nCrossings;
@@ -276,14 +374,48 @@ bool Alg_MedianOrder::Run(CLayoutGraph& g, HM_LayoutProgress& progress)
     }
     g.levels = std::move(m_best);
     m_best.clear();
-    CountAll(g);
-    for (int round = 0; round < kMaxSiftRounds; ++round) {
-        if (!progress.Step(1, 1) || Sift(g) == 0)
-            break;
-        Transpose(g, false);
+    CountAll(g);  // every slot from the order kept
+    if (!progress.Step(0.3, 1))
+        return false;
+    if (best == 0) {
+        m_nCrossings = 0;
+        return true;
     }
+    // The budget is for what follows; the first orders take what they take.
+    m_nSearchFrom = m_nWork;
+    m_nBudgetEnd = m_nWork + (m_nBudget > 0 ? m_nBudget : DefaultBudget(g, best));
+    // Whole dummy chains moved at once: a few rounds over every block.
+    CGlobalSifting global;
+    global.Begin(g);
+    global.Sift(g, kMaxGlobalRounds, m_nWork, m_nBudgetEnd);
+    // Then the strata of one level after another shuffled and sifted again with the blocks they
+    // pull along, each try kept when it crosses no more, so that the search also drifts over
+    // plateaus; it stops early once it finds nothing, and leaves the rest of the budget to the
+    // same search level by level below.
+    uint64_t random = 0x9e3779b97f4a7c15ull ^ g.obj.size();
+    if (!InSlices(progress, m_nBudgetEnd,
+                  [&](int64_t limit) { return global.Search(g, m_nWork, limit, random, NextRandom); }))
+        return false;
+    global.Write(g);
+    CountAll(g);
+    // Every node over its level: dummy chains may now cross where that saves crossings. Then the
+    // search level by level, each shuffled level sifted again with its neighbours.
+    SiftAround(g, 0, g.levels.size());
+    if (!InSlices(progress, m_nBudgetEnd, [&](int64_t limit) {
+            int64_t gain = 0;
+            while (m_nWork < limit)
+                gain += Perturb(g, NextRandom(random) % g.levels.size(), random);
+            return gain;
+        }))
+        return false;
     m_nCrossings = CountAll(g);
     return !progress.Cancelled();
+}
+
+int64_t Alg_MedianOrder::DefaultBudget(const CLayoutGraph& g, uint64_t crossings)
+{
+    const int64_t bySize = std::max<int64_t>(kLeastBudget, kBudgetPerSegment * static_cast<int64_t>(g.down.size()));
+    return std::min<int64_t>(bySize, kBudgetPerCrossing * static_cast<int64_t>(std::min<uint64_t>(crossings, 1u << 30)));
 }
 
 std::string Alg_MedianOrder::CheckResult(const CLayoutGraph& g) const

@@ -26,8 +26,10 @@ public:
     void SetBudget(double seconds) { m_fBudget = seconds; }
     // Whether the pivots stop at PivotLimit (on by default).
     void SetPivotLimit(bool on) { m_bPivotLimit = on; }
-    // Pivots at most for an auxiliary graph of `nodes` nodes.
-    static int64_t PivotLimit(int64_t nodes) { return std::max<int64_t>(10000, nodes * 3 / 10); }
+    // Pivots at most for an auxiliary graph of `nodes` nodes: enough for the generated matrices
+    // of 20,000 strata to reach the least cost (about 0.43 × nodes), whose last pivots take the
+    // width from 1.5 to 0.75 times dot's.
+    static int64_t PivotLimit(int64_t nodes) { return std::max<int64_t>(10000, nodes / 2); }
     int64_t GetPivots() const { return m_nPivots; }
     // Whether the last Run found the least cost (it did not run out of time).
     bool Finished() const { return m_bFinished; }

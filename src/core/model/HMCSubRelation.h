@@ -19,12 +19,7 @@ public:
     HMCSubRelation(HMCObject* from, HMCObject* to) : m_pFrom(from), m_pTo(to) {}
     void Serialize(CArchive& ar) override;
 
-    struct Endpoint {
-        int32_t level;
-        int32_t x;
-    };
     int32_t GetTrack() const { return m_nTrack; }
-    int GetEndpoints(Endpoint& upper, Endpoint& lower) const;
 
     HMCObject* m_pFrom = nullptr;
     HMCObject* m_pTo = nullptr;

@@ -215,13 +215,6 @@ HM_COLORREF CDrawingContext::SetTextColor(HM_COLORREF color)
     return old;
 }
 
-HM_COLORREF CDrawingContext::SetBkColor(HM_COLORREF color)
-{
-    HM_COLORREF old = m_state.bkColor;
-    m_state.bkColor = color;
-    return old;
-}
-
 int CDrawingContext::SetBkMode(int mode)
 {
     int old = m_state.bkMode;

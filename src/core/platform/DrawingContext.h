@@ -193,7 +193,6 @@ public:
     const HM_LogFont& GetFont() const { return m_state.font; }
     HM_COLORREF SetTextColor(HM_COLORREF color);
     HM_COLORREF GetTextColor() const { return m_state.textColor; }
-    HM_COLORREF SetBkColor(HM_COLORREF color);
     int SetBkMode(int mode);
     int GetBkMode() const { return m_state.bkMode; }
     unsigned SetTextAlign(unsigned align);
@@ -244,6 +243,7 @@ protected:
         HM_Brush brush;
         HM_LogFont font;
         HM_COLORREF textColor = 0;
+        // Opaque text is backed with white: the drawing never asks for another colour.
         HM_COLORREF bkColor = HM_RGB(255, 255, 255);
         int bkMode = HM_OPAQUE;
         unsigned textAlign = HM_TA_LEFT | HM_TA_TOP;

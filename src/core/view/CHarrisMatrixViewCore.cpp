@@ -7,6 +7,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"
+#include "view/NodeKind.h"
 
 namespace {
 int32_t FloorDiv(int32_t a, int32_t b)
@@ -288,6 +289,28 @@ void CHarrisMatrixViewCore::ValidateSelection()
             m_selectedStrata.clear();
         }
     }
+    if (!m_markedStrata.empty()) {
+        std::vector<const HMCStratum*> kept;
+        for (const HMCObject* node : m_pDoc->m_nodeList)
+            if (auto* s = HM_AsDummy(node) ? nullptr : dynamic_cast<const HMCStratum*>(node); s && IsMarked(s))
+                kept.push_back(s);
+        std::sort(kept.begin(), kept.end());
+        m_markedStrata = std::move(kept);
+    }
+}
+
+void CHarrisMatrixViewCore::MarkStrata(std::vector<const HMCStratum*> strata)
+{
+    m_pSelectedRelation = nullptr;
+    m_pSelectedStratum = strata.empty() ? nullptr : const_cast<HMCStratum*>(strata.front());
+    std::sort(strata.begin(), strata.end());
+    strata.erase(std::unique(strata.begin(), strata.end()), strata.end());
+    m_markedStrata = std::move(strata);
+}
+
+bool CHarrisMatrixViewCore::IsMarked(const HMCStratum* stratum) const
+{
+    return std::binary_search(m_markedStrata.begin(), m_markedStrata.end(), stratum);
 }
 
 unsigned CHarrisMatrixViewCore::OnUpdate(CObject* hintObject, CDrawingContext& screen)
@@ -332,7 +355,7 @@ std::string CHarrisMatrixViewCore::ToolTipText(const CObject* object) const
 {
     std::string text;
     if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(object)) {
-        text = HM_Format("%s, Level: %d Pos: %d", s->GetLabel(-1).c_str(), s->m_nLevel, s->m_nPosition);
+        text = HM_Format("%s, Level: %d Pos: %d", s->GetJoinedLabel().c_str(), s->m_nLevel, s->m_nPosition);
     } else if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(object)) {
         auto [later, earlier] = m_pDoc->DescribeDummy(d);
         auto cut = [](const std::string& s) { return s.size() > 15 ? s.substr(0, 15) + "..." : s; };

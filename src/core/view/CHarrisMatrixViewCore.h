@@ -103,6 +103,10 @@ public:
     int32_t BoxUpper(const HMCObject* node) const;
     int32_t BoxLower(const HMCObject* node) const { return BoxUpper(node) - m_nRowHeight; }
     HM_Rect DiagramExtent() const;
+    // The top (as a positive distance below the origin) and the height of a level's band; a
+    // level beyond the bands gets the last band's.
+    int32_t BandTop(int32_t level) const;
+    int32_t BandHeight(int32_t level) const;
     HM_Size TotalSize() const { return m_totalSize; }
     int32_t LevelCount() const { return static_cast<int32_t>(m_bandTops.size()); }
 
@@ -150,12 +154,10 @@ public:
     HM_COLORREF PhaseBandColor(const HM_Phase& phase, double strength) const;
 
     // ---- export ----
-    // The diagram as a DXF drawing of LINE and TEXT entities in logical units (LF line ends).
-    void WriteDxf(std::ostream& out);
-    // How many times painting the whole diagram, or writing its DXF drawing, ticks the progress.
+    // How many times painting the whole diagram ticks the progress.
     uint64_t PaintTicks() const;
-    uint64_t DxfTicks() const;
-    // Ticked by the painting and the DXF drawing while set (an export shows its progress).
+    // Ticked by the painting and the DXF drawing (io/DxfExport.h) while set: an export shows its
+    // progress.
     HM_PaintProgress* m_pProgress = nullptr;
 
     // ---- hit testing and selection ----
@@ -164,6 +166,11 @@ public:
     void SelectObjectNow(CObject* object, CDrawingContext* dc);
     // Drops selection pointers that no longer lead into the document.
     void ValidateSelection();
+    // Shows these strata as selected too (those a line of the record check names); the first
+    // becomes the selected stratum. Selecting anything else drops the marks.
+    void MarkStrata(std::vector<const HMCStratum*> strata);
+    bool IsMarked(const HMCStratum* stratum) const;
+    const std::vector<const HMCStratum*>& MarkedStrata() const { return m_markedStrata; }
 
     // ---- many selected at once ----
     // A selection of several strata lives in m_selectedStrata (the primary m_pSelectedStratum
@@ -192,6 +199,8 @@ public:
                                     const HMCRelation* after = nullptr) const;
     // The target rectangle of a found relation: both boxes, no larger than `clientSize`.
     HM_Rect RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const;
+    // The same for any strata: all their boxes, cut to `clientSize` from the upper left.
+    HM_Rect StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const;
     // The scroll position (logical, x >= 0, y <= 0) that puts `target` in the middle of a client
     // area of `clientSize`, kept inside the diagram.
     HM_Point MiddleScrollPosition(HM_Rect target, HM_Size clientSize) const;
@@ -239,11 +248,10 @@ public:
     int32_t m_nPhaseColumnLeft = INT32_MIN;
     HMCStratum* m_pSelectedStratum = nullptr;
     HMCRelation* m_pSelectedRelation = nullptr;
+    // Sorted, so that painting asks cheaply.
+    std::vector<const HMCStratum*> m_markedStrata;
     bool m_bPrinting = false;
     bool m_bFitToNavigator = false;
-    // Factors applied to every DXF coordinate; each DXF export starts them at 1.
-    double m_dDxfScaleX = 1.0;
-    double m_dDxfScaleY = 1.0;
 
     // Looks for segments that skip a level (routes are normally filled with a dummy on every
     // level between their strata); painting then walks all segments. Run after every change.
@@ -254,8 +262,6 @@ private:
     // The points of a segment into `out`; returns their number (2 or 4).
     int SegmentPointsInto(const HMCSubRelation* segment, const HMCObject* a, const HMCObject* b, HM_Point* out) const;
     bool SegmentHit(const HMCSubRelation* segment, HM_Point p, int32_t level) const;
-    int32_t BandTop(int32_t level) const;
-    int32_t BandHeight(int32_t level) const;
     void DrawLabel(CDrawingContext& dc, const std::string& text, int32_t left, int32_t right, int32_t yU,
                    int32_t yL, int32_t baseOffset);
     HM_Size m_totalSize;

@@ -37,7 +37,7 @@ HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label, boo
 {
     return FirstFrom<HMCStratum>(m_pDoc->m_nodeList, part ? after : nullptr, [&](HMCObject* node) -> HMCStratum* {
         auto* stratum = dynamic_cast<HMCStratum*>(node);
-        return stratum && LabelMatches(stratum->GetLabel(-1), label, part) ? stratum : nullptr;
+        return stratum && LabelMatches(stratum->GetJoinedLabel(), label, part) ? stratum : nullptr;
     });
 }
 
@@ -45,8 +45,8 @@ HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later,
                                                        const HMCRelation* after) const
 {
     return FirstFrom<HMCRelation>(m_pDoc->m_relationList, part ? after : nullptr, [&](HMCRelation* r) -> HMCRelation* {
-        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetLabel(-1), later, part) &&
-                       LabelMatches(r->m_pEarlier->GetLabel(-1), earlier, part)
+        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetJoinedLabel(), later, part) &&
+                       LabelMatches(r->m_pEarlier->GetJoinedLabel(), earlier, part)
                    ? r
                    : nullptr;
     });
@@ -54,11 +54,19 @@ HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later,
 
 HM_Rect CHarrisMatrixViewCore::RelationFindRect(const HMCRelation* relation, HM_Size clientSize) const
 {
-    HM_Rect a = NodeRect(relation->m_pLater), b = NodeRect(relation->m_pEarlier);
-    a.NormalizeRect();
-    b.NormalizeRect();
-    HM_Rect r{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
+    return StrataFindRect({relation->m_pLater, relation->m_pEarlier}, clientSize);
+}
+
+HM_Rect CHarrisMatrixViewCore::StrataFindRect(const std::vector<const HMCStratum*>& strata, HM_Size clientSize) const
+{
+    HM_Rect r;
+    for (std::size_t i = 0; i < strata.size(); ++i) {
+        HM_Rect a = NodeRect(strata[i]);
+        a.NormalizeRect();
+        r = i == 0 ? a
+                   : HM_Rect{std::min(r.left, a.left), std::min(r.top, a.top), std::max(r.right, a.right),
+                             std::max(r.bottom, a.bottom)};
+    }
     // Normalised with y upward: `bottom` is the upper edge, `top` the lower one.
     if (r.Width() > clientSize.cx)
         r.right = r.left + clientSize.cx;

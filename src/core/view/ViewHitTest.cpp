@@ -194,6 +194,10 @@ void CHarrisMatrixViewCore::SelectObjectNow(CObject* object, CDrawingContext* dc
         dc->SelectFont(m_labelFont);
         dc->SetBkMode(HM_TRANSPARENT);
     }
+    if (dc)
+        for (const HMCStratum* marked : m_markedStrata)
+            DrawStratum(*dc, marked, false);
+    m_markedStrata.clear();
     if (m_pSelectedStratum) {
         if (dc)
             DrawStratum(*dc, m_pSelectedStratum, false);

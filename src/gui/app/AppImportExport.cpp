@@ -9,7 +9,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMainStatusBar.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "io/HM_Export.h"
 #include "platform/Codepage.h"
@@ -79,7 +79,7 @@ bool CHarrisMatrixApp::OnExport()
     CImportExportDialog dialog(false, m_pMainFrame);
     std::vector<std::string> names;
     for (const HM_ExportFormat& f : HM_ExportFormats())
-        names.push_back(HM_LoadString(f.nNameId));
+        names.push_back(f.FilterText());
     dialog.SetFilters(names);
     dialog.selectFile(QtFromCp1252(HM_DefaultExportName(doc->GetTitle())));
     bool ok = false;

@@ -11,7 +11,7 @@
 
 #include "app/CommandIds.h"
 #include "app/Version.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 namespace {

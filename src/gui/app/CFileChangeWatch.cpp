@@ -2,7 +2,7 @@
 #include "app/CFileChangeWatch.h"
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"

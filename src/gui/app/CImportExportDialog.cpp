@@ -3,7 +3,7 @@
 
 #include <QLabel>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
 #include "app/MdiPlacement.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "platform/StringTable.h"

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 namespace {

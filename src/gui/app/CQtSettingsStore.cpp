@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 
 CQtSettingsStore::CQtSettingsStore()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Velmor", "Velmor"))

@@ -8,25 +8,15 @@
 
 #include "app/CMainStatusBar.h"
 #include "app/CProgressCancel.h"
-#include "app/QtText.h"
+#include "app/CommandIds.h"
+#include "render/QtText.h"
 #include "dialogs/CErrorDetailsDialog.h"
 #include "document/HM_Error.h"
 #include "platform/StringTable.h"
 
 namespace {
-std::function<int(const HM_Error&)>& DetailsDialog()
-{
-    static std::function<int(const HM_Error&)> dialog;
-    return dialog;
-}
-
-QString Caption() { return QtFromCp1252(HM_LoadString(57344)); }
+QString Caption() { return QtFromCp1252(HM_LoadString(AFX_IDS_APP_TITLE)); }
 }  // namespace
-
-void CQtUserServices::SetErrorDetailsDialog(std::function<int(const HM_Error&)> dialog)
-{
-    DetailsDialog() = std::move(dialog);
-}
 
 void CQtUserServices::SetWindows(QWidget* owner, CMainStatusBar* statusBar)
 {
@@ -118,8 +108,6 @@ int CQtUserServices::AskChoice(const std::string& text, const std::vector<std::s
 
 int CQtUserServices::ShowErrorDetails(const HM_Error& error)
 {
-    if (DetailsDialog())
-        return DetailsDialog()(error);
     // A wait cursor must not hide the arrow while the user reads.
     bool waiting = QApplication::overrideCursor() != nullptr;
     if (waiting)

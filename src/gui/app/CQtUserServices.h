@@ -2,8 +2,6 @@
 #pragma once
 // What the core asks of the user, answered with widgets: message boxes, the error details, the
 // wait cursor and the status bar's progress.
-#include <functional>
-
 #include "platform/UserServices.h"
 
 class QWidget;
@@ -25,8 +23,6 @@ public:
 
     // The window that message boxes belong to, and the status bar that shows the progress.
     void SetWindows(QWidget* owner, CMainStatusBar* statusBar);
-    // Replaces the error details dialog (for tests); null restores it.
-    static void SetErrorDetailsDialog(std::function<int(const HM_Error&)> dialog);
 
 private:
     QWidget* m_pOwner = nullptr;

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 
 namespace {

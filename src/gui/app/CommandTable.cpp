@@ -99,6 +99,7 @@ const std::vector<MenuDef>& HM_DiagramMenu()
                         {ID_LAYOUT_GENERATE_COMPACT, "Generate &Compact", {}},
                         {ID_LAYOUT_MERGE, "&Merge relations", {}},
                         {ID_LAYOUT_PHASES, "P&hases ...", {}},
+                        {ID_LAYOUT_CHECK, "Chec&k Record ...", {}},
                         kSep,
                         {ID_LAYOUT_FIND, "&Find ...", {}}}),
         BarToggles({{ID_VIEW_GRID, "&Grid", {}},

@@ -27,7 +27,7 @@
 #include "app/CQtUserServices.h"
 #include "app/CRecoveryManager.h"
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
 #include "io/CSafeOutputFile.h"
@@ -178,7 +178,7 @@ bool CHarrisMatrixApp::InitInstance(const QStringList& args)
         return false;
     }
     m_services->SetWindows(m_pMainFrame, m_pMainFrame->GetStatusBar());
-    HM_InstallQtExportWriters();
+    HM_InstallQtRenderer();
 
     if (!args.isEmpty() && !OpenDocumentFile(args.first()))
         return false;

@@ -11,7 +11,7 @@
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
 #include "app/MdiPlacement.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "view/CFindFrame.h"
 #include "view/CHarrisMatrixView.h"
 

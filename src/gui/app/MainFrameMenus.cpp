@@ -13,7 +13,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuDef>& items)

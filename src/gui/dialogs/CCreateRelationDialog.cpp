@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "platform/StringTable.h"

@@ -12,7 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/CRoundnessGroup.h"
 #include "dialogs/CSplitStratumDialog.h"
 #include "dialogs/DialogSupport.h"

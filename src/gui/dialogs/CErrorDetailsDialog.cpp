@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/HM_Error.h"
 #include "document/HM_ErrorDetails.h"
 #include "platform/UserServices.h"

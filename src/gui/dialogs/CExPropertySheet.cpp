@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/CExPropertyPage.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 
 CPhasesDialog::CPhasesDialog(CHarrisMatrixDoc* doc, QWidget* parent) : CExDialog(IDD, parent), m_pDoc(doc)

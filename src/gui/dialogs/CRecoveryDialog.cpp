@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 

@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_SplitMember.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "printing/TextLine.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 namespace {
 constexpr uint8_t kVariablePitchSwiss = 0x02 | 0x20;

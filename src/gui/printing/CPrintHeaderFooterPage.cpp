@@ -12,7 +12,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/StringTable.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "printing/CSpinControl.h"

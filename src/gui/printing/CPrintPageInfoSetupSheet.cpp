@@ -11,7 +11,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 #include "printing/CPrintHeaderFooterPage.h"
 #include "printing/CPrintMarginsPage.h"

@@ -6,7 +6,7 @@
 #include <QPagedPaintDevice>
 #include <cstdint>
 
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 class CViewPrinting;
 struct CPrintInfo;

@@ -8,14 +8,14 @@
 #include <QPdfWriter>
 #include <ostream>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "io/HM_BitmapFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "view/CHarrisMatrixViewCore.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 namespace {
 int ReferenceDpi(const HM_ExportRequest& r) { return r.pReference ? r.pReference->GetDeviceDpiY() : 96; }
@@ -163,11 +163,25 @@ QImage HM_RenderExportImage(CHarrisMatrixViewCore& view, int dpi, unsigned& code
     return image;
 }
 
-void HM_InstallQtExportWriters()
+namespace {
+class CQtPictureRenderer : public HM_QtRenderer {
+public:
+    bool Write(HM_QtPicture picture, const HM_ExportRequest& request) const override
+    {
+        switch (picture) {
+        case HM_QtPicture::Bitmap: return WriteBitmap(request);
+        case HM_QtPicture::Pdf: return WritePdf(request);
+        case HM_QtPicture::Png: return WritePng(request);
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void HM_InstallQtRenderer()
 {
-    HM_SetExportWriter(4, WriteBitmap);
-    HM_SetExportWriter(8, WritePdf);
-    HM_SetExportWriter(9, WritePng);
+    static const CQtPictureRenderer renderer;
+    HM_SetQtRenderer(&renderer);
 }
 
 std::unique_ptr<CDrawingContext> HM_MakeQtMeasureContext(int dpi)

@@ -10,8 +10,8 @@
 class CDrawingContext;
 class QImage;
 
-// Puts the three writers in the export table.
-void HM_InstallQtExportWriters();
+// Makes the three pictures available to the exports (io/ExportFormat.h).
+void HM_InstallQtRenderer();
 // A context that measures fonts as a screen of `dpi` does (no painting).
 std::unique_ptr<CDrawingContext> HM_MakeQtMeasureContext(int dpi);
 

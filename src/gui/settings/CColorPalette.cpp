@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "settings/ColorPalette.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 CColorPalette::CColorPalette(QWidget* parent) : QWidget(parent)
 {

@@ -5,7 +5,7 @@
 
 #include "document/HM_AppContext.h"
 #include "platform/StringTable.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 CColorSample::CColorSample(const HM_COLORREF* colors, QWidget* parent) : QWidget(parent), m_pColors(colors)
 {

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/AppSettings.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 #include "settings/CColorPalette.h"
 #include "settings/CColorSample.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "settings/SettingsPreview.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 CDiagramPreview::CDiagramPreview(QWidget* parent) : QWidget(parent)
 {

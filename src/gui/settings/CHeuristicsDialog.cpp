@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "settings/CDiagramProperties.h"
 #include "settings/CNumberField.h"
 

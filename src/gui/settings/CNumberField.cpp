@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 
 namespace {
 // Styles of a face the font database does not list itself (a substituted name such as Arial).

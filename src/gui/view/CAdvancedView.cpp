@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "view/CNavigatorWnd.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 CAdvancedView::CAdvancedView(QWidget* parent) : QAbstractScrollArea(parent)
 {

@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
 #include "dialogs/ContextHelp.h"
 #include "platform/StringTable.h"
+#include "render/QtText.h"
 #include "view/CHarrisMatrixView.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "platform/StringTable.h"
 
 CFindFrame::CFindFrame(QWidget* owner, CFindDialog::ViewProvider activeView)

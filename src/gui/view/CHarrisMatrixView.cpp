@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "dialogs/DialogSupport.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"

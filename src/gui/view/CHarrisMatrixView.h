@@ -12,8 +12,9 @@
 #include "view/CAdvancedView.h"
 #include "printing/CViewPrinting.h"
 #include "view/CHarrisMatrixViewCore.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
+class CCheckRecordDialog;
 class CHarrisMatrixDoc;
 class HMCConRelation;
 class HM_Hint;
@@ -71,11 +72,20 @@ public:
     // Scrolls what the last Find found out from under `cover` (a window in screen coordinates)
     // as far as the diagram allows; returns where it is on the screen now.
     QRect ScrollFoundClearOf(const QRect& cover);
+    // Selects these strata (those still in the diagram) and scrolls them into the middle of the
+    // view; false when none is left.
+    bool ShowStrata(const std::vector<const HMCStratum*>& strata);
+    // Deletes the relations that others imply as one undo step and redraws every view of the
+    // diagram; returns how many were deleted.
+    std::size_t RemoveRedundantRelations();
 
     // The editing dialogs, modal; the view takes the focus back afterwards.
     void ShowPropertiesDialog(HMCStratum* stratum);
     void ShowCreateRelationDialog();
     void ShowPhasesDialog();
+    // Layout > Check Record: the view's own check window, not modal, made on first use.
+    void ShowCheckDialog();
+    CCheckRecordDialog* CheckDialog() const { return m_pCheckDialog; }
     void ShowContemporaryDialog(HMCConRelation* group);
     // The dialog a double click at a viewport point opens for the selected stratum: 0 none,
     // 1 its properties, 2 its contemporary group.
@@ -163,6 +173,8 @@ private:
 
     // Wheel turns with Ctrl held, in eighths of a degree, until they make a whole notch.
     int m_nZoomWheel = 0;
+    // A child of the view: it goes with the view, and closing it only hides it.
+    CCheckRecordDialog* m_pCheckDialog = nullptr;
     CObject* m_pToolTipObject = nullptr;
     QTimer m_toolTipTimer;
     int m_nCursorId = 0;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "view/CAdvancedView.h"
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 #include "view/NavigatorGeometry.h"
 
 namespace {

@@ -237,6 +237,7 @@ const CHarrisMatrixView::Command* CHarrisMatrixView::Command::Find(int id)
          Toggle<&Core::m_bShowRelationNumbers>},
         {ID_VIEW_ORTHOGONAL, nullptr, Shown<&Core::m_bOrthogonal>, nullptr, Toggle<&Core::m_bOrthogonal>},
         {ID_LAYOUT_PHASES, Always, nullptr, nullptr, [](CHarrisMatrixView& v, int) { v.ShowPhasesDialog(); }},
+        {ID_LAYOUT_CHECK, Always, nullptr, nullptr, [](CHarrisMatrixView& v, int) { v.ShowCheckDialog(); }},
         {ID_VIEW_PHASES, nullptr, Shown<&Core::m_bShowPhases>, nullptr, Toggle<&Core::m_bShowPhases>},
         {ID_VIEW_ZOOM_IN, CanZoomIn, nullptr, nullptr, Zoom},
         {ID_VIEW_ZOOM_OUT, CanZoomOut, nullptr, nullptr, Zoom},

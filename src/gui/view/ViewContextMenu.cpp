@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/CommandIds.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "view/CHarrisMatrixView.h"
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view's editing dialogs: properties of a stratum, surface or equal set, the create relation
-// dialog and the contemporary group's dialog.
+// dialog, the contemporary group's dialog, the phases, and the record check's window.
 #include <QApplication>
 
+#include "check/HM_CheckRule.h"
+#include "dialogs/CCheckRecordDialog.h"
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
 #include "dialogs/CEqualStrataInfoDialog.h"
@@ -49,6 +51,38 @@ void CHarrisMatrixView::ShowPhasesDialog()
     RunModal(dialog);
     InvalidateAll();
     setFocus();
+}
+
+void CHarrisMatrixView::ShowCheckDialog()
+{
+    if (!m_pCheckDialog) {
+        m_pCheckDialog = new CCheckRecordDialog(this);
+        m_pCheckDialog->show();
+    } else {
+        m_pCheckDialog->show();
+        m_pCheckDialog->RunCheck();
+    }
+    m_pCheckDialog->raise();
+    m_pCheckDialog->activateWindow();
+}
+
+std::size_t CHarrisMatrixView::RemoveRedundantRelations()
+{
+    CHarrisMatrixDoc* doc = GetDocument();
+    std::size_t removed;
+    {
+        CWaitCursor wait;
+        removed = HM_RemoveRedundantRelations(*doc);
+    }
+    if (!removed && doc->m_pError)
+        doc->ReportError(true);
+    m_core.ValidateSelection();
+    // The document does not tell the other windows of this diagram; they repaint as well.
+    HM_Hint hint(HINT_REDRAW, 0, 0);
+    SendHintToOthers(hint);
+    UpdateNavigator();
+    InvalidateAll();
+    return removed;
 }
 
 void CHarrisMatrixView::ShowCreateRelationDialog()

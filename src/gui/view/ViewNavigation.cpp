@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The diagram view's part in the navigator and in Find.
+// The diagram view's part in the navigator, in Find and in the record check's report.
 #include <QScrollBar>
 
 #include "document/CHarrisMatrixDoc.h"
@@ -32,6 +32,7 @@ bool CHarrisMatrixView::FindStratum(const std::string& label, bool part)
         return false;
     m_rcFound = m_core.NodeRect(found);
     ScrollToMiddle(m_rcFound);
+    m_core.m_markedStrata.clear();
     m_core.m_pSelectedStratum = found;
     m_core.m_pSelectedRelation = nullptr;
     InvalidateAll();
@@ -46,6 +47,7 @@ bool CHarrisMatrixView::FindRelation(const std::string& later, const std::string
     const HM_Size client{HM_MulDiv(viewport()->width(), 1000, Dpi()), HM_MulDiv(viewport()->height(), 1000, Dpi())};
     m_rcFound = m_core.RelationFindRect(found, client);
     ScrollToMiddle(m_rcFound);
+    m_core.m_markedStrata.clear();
     m_core.m_pSelectedRelation = found;
     m_core.m_pSelectedStratum = nullptr;
     InvalidateAll();
@@ -70,4 +72,25 @@ QRect CHarrisMatrixView::ScrollFoundClearOf(const QRect& cover)
         InvalidateAll();
     }
     return onScreen();
+}
+
+bool CHarrisMatrixView::ShowStrata(const std::vector<const HMCStratum*>& strata)
+{
+    // The pointers come from a report that may be older than the last edit: only those still
+    // in the diagram are followed.
+    m_core.MarkStrata(strata);
+    m_core.ValidateSelection();
+    const std::vector<const HMCStratum*>& present = m_core.MarkedStrata();
+    if (present.empty()) {
+        InvalidateAll();
+        return false;
+    }
+    if (!m_core.m_pSelectedStratum)
+        m_core.m_pSelectedStratum = const_cast<HMCStratum*>(present.front());
+    const HM_Size client{HM_MulDiv(viewport()->width(), 1000, Dpi()), HM_MulDiv(viewport()->height(), 1000, Dpi())};
+    // Kept as what was found last, so that the check's window can move it out from under itself.
+    m_rcFound = m_core.StrataFindRect(present, client);
+    ScrollToMiddle(m_rcFound);
+    InvalidateAll();
+    return true;
 }

@@ -9,7 +9,7 @@
 
 #include "app/CommandIds.h"
 #include "app/HarrisMatrixApp.h"
-#include "app/QtText.h"
+#include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "render/CPagedPrinting.h"

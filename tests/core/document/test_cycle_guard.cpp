@@ -44,7 +44,7 @@ std::string Outcome(CHarrisMatrixDoc& doc, CObject* made)
     std::vector<HMCStratum*> present = Strata(doc);
     if (doc.m_pError->m_pStrata)
         for (HMCStratum* s : *doc.m_pError->m_pStrata)
-            text += " " + (std::find(present.begin(), present.end(), s) != present.end() ? s->GetLabel(-1) : "<gone>");
+            text += " " + (std::find(present.begin(), present.end(), s) != present.end() ? s->GetJoinedLabel() : "<gone>");
     if (doc.m_pError->m_pLetters)
         text += " " + std::string(doc.m_pError->m_pLetters->begin(), doc.m_pError->m_pLetters->end());
     return text;
@@ -84,7 +84,7 @@ TEST(CycleGuard, SameResultsAsTheFullSearch)
 {
     QuietServices services;
     HM_SetUserServices(&services);
-    HM_GetApp().m_bImporting = true;
+    HM_Restore<bool> importing(HM_GetApp().m_bImporting, true);
     for (unsigned seed = 1; seed <= 48; ++seed) {
         std::mt19937 rng(seed);
         // Few strata and many creations: cycles, conflicts and merges of groups and equal sets
@@ -112,7 +112,6 @@ TEST(CycleGuard, SameResultsAsTheFullSearch)
         EXPECT_EQ(DumpDocument(guarded.doc), DumpDocument(plain.doc)) << "seed " << seed;
         EXPECT_EQ(CheckDocument(guarded.doc), "");
     }
-    HM_GetApp().m_bImporting = false;
     HM_SetUserServices(nullptr);
 }
 
@@ -122,7 +121,7 @@ TEST(CycleGuard, StaysOutOfTheWayOfADiagramThatHoldsACycle)
     // search reports it.
     QuietServices services;
     HM_SetUserServices(&services);
-    HM_GetApp().m_bImporting = true;
+    HM_Restore<bool> importing(HM_GetApp().m_bImporting, true);
     ImportLikeDoc plain(4), guarded(4);
     for (ImportLikeDoc* d : {&plain, &guarded}) {
         std::vector<HMCStratum*> s = Strata(d->doc);
@@ -140,6 +139,5 @@ TEST(CycleGuard, StaysOutOfTheWayOfADiagramThatHoldsACycle)
     EXPECT_NE(expected.find("form a cycle"), std::string::npos);
     EXPECT_EQ(guarded.Create(REL_LATER, 3, 0), expected);
     guarded.doc.m_pCycleGuard = nullptr;
-    HM_GetApp().m_bImporting = false;
     HM_SetUserServices(nullptr);
 }

@@ -140,9 +140,11 @@ TEST_F(RuleTest, SameLevelStrataMustBeNeighboursExceptDuringImport)
     EXPECT_EQ(r->m_segments[0]->m_pTo, middle);
 
     // Importing: routed through a dummy one level below the earlier stratum.
-    HM_GetApp().m_bImporting = true;
-    auto* imported = static_cast<HMCRelation*>(Relate(REL_LATER, left, right));
-    HM_GetApp().m_bImporting = false;
+    HMCRelation* imported = nullptr;
+    {
+        HM_Restore<bool> importing(HM_GetApp().m_bImporting, true);
+        imported = static_cast<HMCRelation*>(Relate(REL_LATER, left, right));
+    }
     ASSERT_TRUE(imported);
     ASSERT_EQ(imported->m_dummies.size(), 1u);
     EXPECT_EQ(imported->m_dummies[0]->m_nLevel, 9);

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "../view/ViewFixture.h"
-#include "view/DxfNumber.h"
+#include "io/DxfExport.h"
+#include "io/DxfNumber.h"
 
 namespace {
 struct Entity {
@@ -64,7 +65,7 @@ protected:
     std::string Dxf()
     {
         std::ostringstream out;
-        view->WriteDxf(out);
+        HM_WriteDxf(*view, out);
         return out.str();
     }
 };
@@ -181,7 +182,7 @@ protected:
         doc.m_levelHeights[0] = 2;
         view->RebuildLevelBands(doc.m_nLevels);
         std::ostringstream out;
-        view->WriteDxf(out);
+        HM_WriteDxf(*view, out);
         return out.str();
     }
     CHarrisMatrixDoc doc;

@@ -51,13 +51,27 @@ TEST(ExportFormats, FileNameRules)
                               "Windows Metafile (*.wmf)",  "24-bit Bitmap (*.bmp)",
                               "Text Ausgabe (*.txt)",      "Autodesk DXF format (*.dxf)",
                               "Scalable Vector Graphics (*.svg)", "Portable Document Format (*.pdf)",
-                              "PNG image (*.png)"};
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_EQ(HM_LoadString(HM_ExportFormatOf(i).nNameId), expected[i - 1]);
-    EXPECT_EQ(HM_ExportFormatOf(0).nIndex, 1);
-    EXPECT_EQ(HM_ExportFormatOf(42).nIndex, 1);
-    EXPECT_EQ(HM_ExportFormatForPath("A.WMF")->nIndex, 3);
-    EXPECT_EQ(HM_ExportFormatForPath("x.dxf.txt")->nIndex, 5);
+                              "PNG image (*.png)",         "Relations table (*.csv)",
+                              "Graphviz DOT (*.dot)",      "GraphML (*.graphml)",
+                              "Web page (*.html)"};
+    ASSERT_EQ(HM_ExportFormats().size(), std::size(expected));
+    for (int i = 1; i <= 13; ++i) {
+        const HM_ExportFormat& f = HM_ExportFormatOf(i);
+        EXPECT_EQ(f.Index(), i);
+        EXPECT_EQ(f.FilterText(), expected[i - 1]);
+        // The extension is the one the filter text names.
+        EXPECT_NE(f.FilterText().find("(*" + f.Extension() + ")"), std::string::npos) << i;
+        // Only the bitmap, PDF and PNG pictures need the Qt renderer, which the core alone lacks:
+        // they are not available here and write nothing.
+        const bool qt = i == 4 || i == 8 || i == 9;
+        EXPECT_EQ(f.NeedsQtRenderer(), qt) << i;
+        EXPECT_EQ(f.IsAvailable(), !qt) << i;
+    }
+    EXPECT_FALSE(HM_ExportFormatOf(8).Write(HM_ExportRequest{}));
+    EXPECT_EQ(HM_ExportFormatOf(0).Index(), 1);
+    EXPECT_EQ(HM_ExportFormatOf(42).Index(), 1);
+    EXPECT_EQ(HM_ExportFormatForPath("A.WMF")->Index(), 3);
+    EXPECT_EQ(HM_ExportFormatForPath("x.dxf.txt")->Index(), 5);
     EXPECT_EQ(HM_ExportFormatForPath("dxf"), nullptr);
 }
 
@@ -93,9 +107,11 @@ class MetafileTest : public ViewFixture {};
 TEST_F(MetafileTest, HeaderCarriesFrameDescriptionAndTotals)
 {
     HM_ReferenceDevice device;  // 1920 × 1080 pixels on 508 × 286 mm
-    HM_GetApp().m_bExporting = true;
-    std::vector<uint8_t> emf = HM_RecordMetafile(*view, screen, device);
-    HM_GetApp().m_bExporting = false;
+    std::vector<uint8_t> emf;
+    {
+        HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
+        emf = HM_RecordMetafile(*view, screen, device);
+    }
     ASSERT_GT(emf.size(), 108u);
     const std::string b(emf.begin(), emf.end());
 
@@ -135,9 +151,11 @@ TEST_F(MetafileTest, HeaderCarriesFrameDescriptionAndTotals)
 TEST_F(MetafileTest, PensAreOneReferencePixelWide)
 {
     HM_ReferenceDevice device;
-    HM_GetApp().m_bExporting = true;
-    std::vector<uint8_t> emf = HM_RecordMetafile(*view, screen, device);
-    HM_GetApp().m_bExporting = false;
+    std::vector<uint8_t> emf;
+    {
+        HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
+        emf = HM_RecordMetafile(*view, screen, device);
+    }
     const std::string b(emf.begin(), emf.end());
     int32_t windowX = 0, viewportX = 0, pens = 0;
     for (uint32_t at = 0; at + 8 <= b.size(); at += U32(b, at + 4)) {
@@ -171,7 +189,7 @@ TEST_F(MetafileTest, ExportsLeaveTheDocumentAsItWas)
     r.pView = view.get();
     r.pReference = &screen;
     for (int index : {1, 2, 5, 6, 7}) {
-        r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
+        r.path = dir / ("out" + HM_ExportFormatOf(index).Extension());
         EXPECT_TRUE(HM_RunExport(index, r)) << index;
         EXPECT_TRUE(std::filesystem::file_size(r.path) > 0) << index;
     }
@@ -196,7 +214,7 @@ TEST_F(MetafileTest, DrawingExportsShowTheirProgress)
         r.pDoc = &doc;
         r.pView = view.get();
         r.pReference = &screen;
-        r.path = dir / ("out" + HM_ExportExtension(HM_ExportFormatOf(index)));
+        r.path = dir / ("out" + HM_ExportFormatOf(index).Extension());
         ASSERT_TRUE(HM_RunExport(index, r)) << index;
         EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Exporting the diagram:"}) << index;
         EXPECT_EQ(ui.progressEnds, 1) << index;

@@ -140,6 +140,25 @@ TEST(RelationsTableExport, DuplicateLabelsAreNumbered)
     EXPECT_EQ(Strata(back).size(), 3u);
 }
 
+// Found by fuzzing the exports: a NUL in a comment (a file's text may hold one) made the whole
+// table look binary, and the import refused it. It is written as a sign and read back as a NUL.
+TEST(RelationsTableExport, ANulInATextLeavesTheTableReadable)
+{
+    RecordingServices ui;
+    CHarrisMatrixDoc doc;
+    doc.OnNewDocument();
+    HMCStratum* a = AddStratum(doc, std::string("A\0", 2), 2);
+    a->m_strComment = std::string("C\x1B\0\0f ditch", 11);
+    ASSERT_NE(doc.CreateRelation(REL_LATER, a, AddStratum(doc, "B", 10)), nullptr);
+    CHarrisMatrixDoc back;
+    ReadTable(back, Table(doc));
+    EXPECT_EQ(ProblemLines(back), Lines());
+    EXPECT_EQ(Facts(back), std::string("A\0>B", 4));
+    HMCStratum* nul = ByLabel(back, std::string("A\0", 2));
+    ASSERT_NE(nul, nullptr);
+    EXPECT_EQ(nul->m_strComment, a->m_strComment);
+}
+
 // A label longer than the import reads is written shortened, and one that is empty cannot be
 // written at all: both are named. Everything else reads back, the long label's relations too.
 TEST(RelationsTableExport, LabelsTooLongForTheImportAreShortenedAndNamed)
@@ -181,25 +200,6 @@ TEST(RelationsTableExport, LabelsTooLongForTheImportAreShortenedAndNamed)
     EXPECT_NE(ByLabel(back, longer.substr(0, HMC_MAX_LABEL)), nullptr);
     EXPECT_NE(ByLabel(back, longest), nullptr);
     EXPECT_NE(ByLabel(back, shortened), nullptr);
-}
-
-// Found by fuzzing the exports: a NUL in a comment (a file's text may hold one) made the whole
-// table look binary, and the import refused it. It is written as a sign and read back as a NUL.
-TEST(RelationsTableExport, ANulInATextLeavesTheTableReadable)
-{
-    RecordingServices ui;
-    CHarrisMatrixDoc doc;
-    doc.OnNewDocument();
-    HMCStratum* a = AddStratum(doc, std::string("A\0", 2), 2);
-    a->m_strComment = std::string("C\x1B\0\0f ditch", 11);
-    ASSERT_NE(doc.CreateRelation(REL_LATER, a, AddStratum(doc, "B", 10)), nullptr);
-    CHarrisMatrixDoc back;
-    ReadTable(back, Table(doc));
-    EXPECT_EQ(ProblemLines(back), Lines());
-    EXPECT_EQ(Facts(back), std::string("A\0>B", 4));
-    HMCStratum* nul = ByLabel(back, std::string("A\0", 2));
-    ASSERT_NE(nul, nullptr);
-    EXPECT_EQ(nul->m_strComment, a->m_strComment);
 }
 
 // Every character of a label reaches Graphviz as itself, through ASCII-only DOT text.

@@ -11,6 +11,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
 #include "platform/UserServices.h"
+#include "support/AppContextGuard.h"
 #include "support/DocChecker.h"
 
 #define EXPECT_CONSISTENT(doc) EXPECT_EQ(CheckDocument(doc), "")
@@ -53,7 +54,6 @@ protected:
     {
         doc.RemoveView(&view);
         HM_SetUserServices(nullptr);
-        HM_GetApp().m_bImporting = false;
     }
     HMCStratum* Stratum(int32_t level, int32_t position, const std::string& label)
     {
@@ -98,6 +98,7 @@ protected:
     std::string ErrorText() const { return doc.m_pError ? doc.m_pError->m_strText : std::string("<none>"); }
     int32_t ErrorCode() const { return doc.m_pError ? doc.m_pError->m_nCode : -1; }
 
+    AppContextGuard appContext;  // first: put back after the document has gone
     RecordingServices services;
     HintRecorder view;
     CHarrisMatrixDoc doc;

@@ -87,12 +87,14 @@ TEST_F(ViewFixture, ZoomLimitsAndFontChangeKeepsZoom)
     EXPECT_FALSE(view->ZoomOut(screen));
 
     view->m_nFontHeight = 154;
-    HM_LogFont saved = HM_GetApp().m_diagramFont;
-    HM_GetApp().m_diagramFont.SetFaceName("Courier");
-    HM_GetApp().m_diagramFont.lfHeight = -30;
-    HM_Hint hint(HINT_FONT_CHANGED, 0, 0);
-    unsigned what = view->OnUpdate(&hint, screen);
-    HM_GetApp().m_diagramFont = saved;
+    unsigned what = 0;
+    {
+        HM_Restore<HM_LogFont> font(HM_GetApp().m_diagramFont);
+        HM_GetApp().m_diagramFont.SetFaceName("Courier");
+        HM_GetApp().m_diagramFont.lfHeight = -30;
+        HM_Hint hint(HINT_FONT_CHANGED, 0, 0);
+        what = view->OnUpdate(&hint, screen);
+    }
     EXPECT_TRUE(what & VIEW_REPAINT);
     EXPECT_EQ(view->m_nFontHeight, 154);
     EXPECT_EQ(view->m_labelFont.lfHeight, -154);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ViewFixture.h"
+#include "io/DxfExport.h"
 
 namespace {
 using Op = CRecordingDC::Op;
@@ -100,7 +101,7 @@ TEST_F(PhaseViewTest, SwitchedOffNothingOfThePhasesIsDrawn)
 TEST_F(PhaseViewTest, DxfNamesThePhasesOnTheirOwnLayer)
 {
     std::ostringstream out;
-    view->WriteDxf(out);
+    HM_WriteDxf(*view, out);
     const std::string dxf = out.str();
     for (const char* text : {"Medieval", "High Middle Ages", "1066-1300", "Roman", "AD 43-410"}) {
         const std::size_t at = dxf.find(std::string("\n1\n") + text + "\n");
@@ -111,7 +112,7 @@ TEST_F(PhaseViewTest, DxfNamesThePhasesOnTheirOwnLayer)
     }
     view->m_bShowPhases = false;
     std::ostringstream off;
-    view->WriteDxf(off);
+    HM_WriteDxf(*view, off);
     EXPECT_EQ(off.str().find("\nPhase\n"), std::string::npos);
 }
 }  // namespace

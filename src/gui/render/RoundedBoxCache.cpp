@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/RoundedBoxCache.h"
+#include "render/RoundedBoxCache.h"
 
 #include <QImage>
 #include <QPaintEngine>

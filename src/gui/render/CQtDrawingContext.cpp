@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/CQtDrawingContext.h"
+#include "render/CQtDrawingContext.h"
 
 #include <QFontMetrics>
 #include <QPolygon>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/QtText.h"
-#include "view/RoundedBoxCache.h"
+#include "render/QtText.h"
+#include "render/RoundedBoxCache.h"
 
 CQtDrawingContext::CQtDrawingContext(QPainter* painter, QSize device, int dpiX, int dpiY, bool printing)
     : m_painter(painter), m_nDpiX(dpiX), m_nDpiY(dpiY), m_bPrinting(printing)

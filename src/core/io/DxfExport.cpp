@@ -5,17 +5,22 @@
 #include <ostream>
 #include <string>
 
+#include "io/DxfExport.h"
+
 #include "document/CHarrisMatrixDoc.h"
+#include "document/HM_Restore.h"
+#include "io/DxfNumber.h"
+#include "io/HM_Export.h"
+#include "io/IoStrings.h"
+#include "platform/StringTable.h"
 #include "view/CHarrisMatrixViewCore.h"
-#include "view/DxfNumber.h"
 #include "view/NodeKind.h"
 #include "view/PaintProgress.h"
 
 namespace {
 class DxfWriter {
 public:
-    DxfWriter(std::ostream& out, double sx, double sy) : m_out(out), m_sx(sx), m_sy(sy) { m_buf.reserve(kFlushAt + 256); }
-    ~DxfWriter() = default;
+    explicit DxfWriter(std::ostream& out) : m_out(out) { m_buf.reserve(kFlushAt + 256); }
 
     void Pair(const char* code, const std::string& value)
     {
@@ -47,10 +52,10 @@ public:
     {
         Pair("0", "LINE");
         Pair("8", layer);
-        Number("10", x1 * m_sx);
-        Number("20", y1 * m_sy);
-        Number("11", x2 * m_sx);
-        Number("21", y2 * m_sy);
+        Number("10", x1);
+        Number("20", y1);
+        Number("11", x2);
+        Number("21", y2);
     }
 
     void Text(double x, double y, double height, const char* widthFactor, const std::string& text,
@@ -58,8 +63,8 @@ public:
     {
         Pair("0", "TEXT");
         Pair("8", layer);
-        Number("10", x * m_sx);
-        Number("20", y * m_sy);
+        Number("10", x);
+        Number("20", y);
         Number("40", height);
         Pair("41", widthFactor);
         Pair("1", OneLine(text));
@@ -100,39 +105,35 @@ private:
     }
 
     std::ostream& m_out;
-    double m_sx;
-    double m_sy;
     std::string m_buf;
 };
 }  // namespace
 
-void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
+void HM_WriteDxf(const CHarrisMatrixViewCore& view, std::ostream& out)
 {
-    m_dDxfScaleX = 1.0;
-    m_dDxfScaleY = 1.0;
-    DxfWriter dxf(out, m_dDxfScaleX, m_dDxfScaleY);
+    DxfWriter dxf(out);
     dxf.Pair("0", "SECTION");
     dxf.Pair("2", "ENTITIES");
 
-    const int32_t W = m_nPositionWidth;
-    const int32_t R = m_nRowHeight;
-    HM_PaintProgress* progress = m_pProgress;
+    const int32_t W = view.m_nPositionWidth;
+    const int32_t R = view.m_nRowHeight;
+    HM_PaintProgress* progress = view.m_pProgress;
     auto Tick = [progress] {
         if (progress)
             progress->Tick();
     };
 
     // The run of nodes over the diagram extent, found as the painting finds it.
-    HM_Rect area = DiagramExtent();
+    HM_Rect area = view.DiagramExtent();
     area.NormalizeRect();
-    const NodeRun run = NodeRunOf(area);
+    const CHarrisMatrixViewCore::NodeRun run = view.NodeRunOf(area);
     const int32_t first = run.first, last = run.last;
     const PtrList<HMCObject>::POSITION runStart = run.start, runEnd = run.end;
 
     for (auto pos = runStart; pos; pos = pos->next) {
         Tick();
         if (const HMCStratum* s = HM_AsDummy(pos->value) ? nullptr : dynamic_cast<const HMCStratum*>(pos->value)) {
-            const HM_Rect box = NodeRect(s);
+            const HM_Rect box = view.NodeRect(s);
             const int32_t xL = box.left, xR = box.right, yU = box.top, yL = box.bottom;
             const int32_t w = xR - xL, h = yU - yL;
             if (s->m_nKind == 0) {
@@ -153,9 +154,9 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
                 dxf.Line("Stratum", xR, yU - cy, xR - cx, yU);
                 dxf.Line("Stratum", xL + cx, yU, xR - cx, yU);
             }
-            const std::string label = s->GetLabel(-1);
+            const std::string label = s->GetJoinedLabel();
             const HMCConRelation* group = s->m_pConRelation;
-            if (!group || !m_bShowRelationNumbers) {
+            if (!group || !view.m_bShowRelationNumbers) {
                 dxf.Text(xL + w / 8, yL + h / 8, (6 * h) / 8, "0.4", label);
                 continue;
             }
@@ -184,15 +185,15 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     for (auto pos = runStart; pos; pos = pos->next) {
         Tick();
         if (HM_AsDummy(pos->value)) {
-            const int32_t x = ColumnX(pos->value->m_nPosition);
-            const int32_t yU = BoxUpper(pos->value);
+            const int32_t x = view.ColumnX(pos->value->m_nPosition);
+            const int32_t yU = view.BoxUpper(pos->value);
             dxf.Line("Relation", x, yU, x, yU - R);
         }
         if (pos == runEnd)
             break;
     }
 
-    for (const HMCSubRelation* seg : m_pDoc->m_segmentList) {
+    for (const HMCSubRelation* seg : view.m_pDoc->m_segmentList) {
         Tick();
         const HMCObject* A = seg->m_pFrom;
         const HMCObject* B = seg->m_pTo;
@@ -204,19 +205,19 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
             const HMCObject* left = B->m_nPosition < A->m_nPosition ? B : A;
             const HMCObject* right = left == A ? B : A;
             const int32_t l = left->m_nLevel;
-            const int32_t y = -BandTop(l) - static_cast<int32_t>(BandHeight(l) * 0.5);
-            dxf.Line("Relation", ColumnX(int64_t{left->m_nPosition} + left->GetWidth()), y, ColumnX(right->m_nPosition), y);
+            const int32_t y = -view.BandTop(l) - static_cast<int32_t>(view.BandHeight(l) * 0.5);
+            dxf.Line("Relation", view.ColumnX(int64_t{left->m_nPosition} + left->GetWidth()), y, view.ColumnX(right->m_nPosition), y);
             continue;
         }
         const HMCObject* U = A->m_nLevel < B->m_nLevel ? A : B;
         const HMCObject* D = U == A ? B : A;
-        const int32_t x1 = AttachX(U), y1 = BoxLower(U);
-        const int32_t x2 = AttachX(D), y2 = BoxUpper(D);
-        if (!m_bOrthogonal) {
+        const int32_t x1 = view.AttachX(U), y1 = view.BoxLower(U);
+        const int32_t x2 = view.AttachX(D), y2 = view.BoxUpper(D);
+        if (!view.m_bOrthogonal) {
             dxf.Line("Relation", x1, y1, x2, y2);
             continue;
         }
-        const auto& tracks = m_pDoc->m_levelTracks;
+        const auto& tracks = view.m_pDoc->m_levelTracks;
         const double n = (U->m_nLevel >= 0 && static_cast<std::size_t>(U->m_nLevel) < tracks.size())
                              ? double(tracks[U->m_nLevel])
                              : 0.0;
@@ -229,12 +230,12 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
         dxf.Line("Relation", x2, ym, x2, y2);
     }
 
-    if (m_bShowDirection)
-        for (const HMCRelation* rel : m_pDoc->m_relationList) {
+    if (view.m_bShowDirection)
+        for (const HMCRelation* rel : view.m_pDoc->m_relationList) {
             Tick();
             if (!rel->m_pEarlier || !rel->m_pLater)
                 continue;
-            const HM_Rect r = DirectionBoxRect(rel);
+            const HM_Rect r = view.DirectionBoxRect(rel);
             const int32_t x1 = r.left, x2 = r.right, yh = r.top, ylo = r.bottom;
             dxf.Line("RelationBox", x1, yh, x2, yh);
             dxf.Line("RelationBox", x1, ylo, x2, ylo);
@@ -243,11 +244,11 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
         }
 
     // The phase names, periods and datings, one text a line, left of the diagram as in a picture.
-    if (m_bShowPhases) {
-        const int32_t F = m_nFontHeight;
-        for (const PhaseSpan& span : PhaseSpans()) {
-            const HM_Phase& phase = m_pDoc->m_phases[span.phase];
-            double y = -BandTop(span.first) - 1.0 * F;
+    if (view.m_bShowPhases) {
+        const int32_t F = view.m_nFontHeight;
+        for (const CHarrisMatrixViewCore::PhaseSpan& span : view.PhaseSpans()) {
+            const HM_Phase& phase = view.m_pDoc->m_phases[span.phase];
+            double y = -view.BandTop(span.first) - 1.0 * F;
             for (const std::string* text : {&phase.m_strName, &phase.m_strPeriod, &phase.m_strDating})
                 if (!text->empty()) {
                     dxf.Text(area.left + W / 2, y, text == &phase.m_strName ? F : 0.7 * F, "1", *text, "Phase");
@@ -261,8 +262,27 @@ void CHarrisMatrixViewCore::WriteDxf(std::ostream& out)
     dxf.Flush();
 }
 
-uint64_t CHarrisMatrixViewCore::DxfTicks() const
+uint64_t HM_DxfTicks(const CHarrisMatrixViewCore& view)
 {
-    const uint64_t nodes = m_pDoc->m_nodeList.GetCount();
-    return 2 * nodes + m_pDoc->m_segmentList.GetCount() + (m_bShowDirection ? m_pDoc->m_relationList.GetCount() : 0);
+    const CHarrisMatrixDoc& doc = *view.m_pDoc;
+    const uint64_t nodes = doc.m_nodeList.GetCount();
+    return 2 * nodes + doc.m_segmentList.GetCount() + (view.m_bShowDirection ? doc.m_relationList.GetCount() : 0);
+}
+
+bool HM_ExportDxf(const HM_ExportRequest& r)
+{
+    if (r.pView && !r.pView->DrawingFits()) {
+        HM_ReportExportFailure(r.path, HM_EXPORT_TOO_LARGE);
+        return false;
+    }
+    return HM_ExportThroughStream(r.path, [&](std::ostream& out) {
+        // Without a diagram view there is nothing to draw: the file is made empty.
+        if (!r.pView)
+            return;
+        CHarrisMatrixViewCore& view = *r.pView;
+        HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), HM_DxfTicks(view));
+        HM_Restore<bool> printing(view.m_bPrinting, true);
+        HM_Restore<HM_PaintProgress*> ticking(view.m_pProgress, &progress);
+        HM_WriteDxf(view, out);
+    });
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/DxfNumber.h"
+#include "io/DxfNumber.h"
 
 #include <charconv>
 #include <cmath>
