@@ -2,13 +2,14 @@
 // Generate Compact against `dot -Tplain` on a suite of matrices, both measured the same way
 // (DrawingMeasure): crossings, width and horizontal edge length in box slots, and time.
 //   compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] [--dot-cache DIR]
-//                   [--dot-runs N] [--budget WORK] [--seed N] [--phases]
+//                   [--dot-runs N] [--runs N] [--budget WORK] [--seed N] [--phases]
 // Every case is the graph the compact layout lays out: the relations reduced as the import
 // reduces them, equal sets already merged into one box. dot gets that graph (contemporary groups
 // on one rank) and ranks it itself; its levels, bends and places come from its node coordinates
 // and edge splines. dot's results are kept in the cache directory by the text of the graph, so a
 // second run only lays out again with the compact layout; --dot-max skips dot on larger cases
-// (it takes minutes at 20,000 strata); --dot-runs N times dot again N times and keeps the fastest.
+// (it takes minutes at 20,000 strata); --dot-runs N times dot again N times and keeps the fastest,
+// --runs N does the same for the compact layout.
 // The table ends with dot's fixed cost, its time for a graph of one node. "again" lays the compact result out once more
 // from the diagram it left. The last columns are the ratios compact / dot, and dot's time over
 // the compact layout's. --budget sets the work the compact ordering's search may spend (counted in
@@ -42,6 +43,7 @@ namespace
 bool g_phases = false;
 int64_t g_budget = 0;
 int g_dotRuns = 0;  // when above 0, dot is timed again this many times, the cache aside
+int g_runs = 1;     // times the compact layout is timed
 
 struct Case {
     std::string name;
@@ -271,6 +273,8 @@ int main(int argc, char** argv)
             noDot = true;
         else if (a == "--dot-cache" && i + 1 < argc)
             cache = argv[++i];
+        else if (a == "--runs" && i + 1 < argc)
+            g_runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--dot-runs" && i + 1 < argc)
             g_dotRuns = std::atoi(argv[++i]);
         else if (a == "--budget" && i + 1 < argc)
@@ -279,7 +283,7 @@ int main(int argc, char** argv)
             seed = static_cast<uint32_t>(std::atol(argv[++i]));
         else {
             std::fprintf(stderr, "usage: compare_engines [--only NAME ...] [--dot-max STRATA] [--no-dot] "
-                                 "[--dot-cache DIR] [--dot-runs N] [--budget WORK] [--seed N] [--phases]\n");
+                                 "[--dot-cache DIR] [--dot-runs N] [--runs N] [--budget WORK] [--seed N] [--phases]\n");
             return 2;
         }
     }
@@ -310,7 +314,18 @@ int main(int argc, char** argv)
             if (row.dot.ok)
                 PrintFigures("dot", row.dot);
         }
-        row.compact = RunCompact(doc);
+        // Timed on fresh copies of the case as often as asked, the fastest kept: the drawing is
+        // the same every time.
+        for (int run = 1; run < g_runs; ++run) {
+            CHarrisMatrixDoc copy;
+            Prepare(c, copy);
+            const Result r = RunCompact(copy);
+            if (r.ok && (!row.compact.ok || r.seconds < row.compact.seconds))
+                row.compact = r;
+        }
+        const Result first = RunCompact(doc);
+        if (!row.compact.ok || first.seconds < row.compact.seconds)
+            row.compact = first;
         PrintFigures("compact", row.compact);
         row.again = RunCompact(doc);
         PrintFigures("again", row.again);

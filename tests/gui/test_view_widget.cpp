@@ -198,6 +198,27 @@ TEST_F(ViewWidget, RelationPickingQuestionsAndErrors)
     EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
 }
 
+// Generate is one undo step, and the status bar says it can be taken back.
+TEST_F(ViewWidget, GenerateCanBeUndone)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(2, 30);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    ASSERT_NE(Relate(ID_RELATION_LATER, a, b), nullptr);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const std::vector<uint8_t> before = doc.SaveToMemory();
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_GENERATE));
+    const std::vector<uint8_t> after = doc.SaveToMemory();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(services.statusTexts.back(), "Generate can be undone: Layout > Undo Generate (Ctrl+Z).");
+    EXPECT_EQ(Ui(ID_LAYOUT_UNDO).m_strText, "&Undo Generate\tCtrl+Z");
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
+    EXPECT_EQ(doc.SaveToMemory(), before);
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_REDO));
+    EXPECT_EQ(doc.SaveToMemory(), after);
+    EXPECT_EQ(core().TotalSize().cx, core().ColumnX(doc.m_nPositions));
+}
+
 // In any mode the middle button, or Alt and the left button, draws a relation from box to box.
 TEST_F(ViewWidget, MiddleOrAltDragDrawsARelation)
 {

@@ -25,9 +25,9 @@ constexpr int kIdleSlices = 4;
 // Levels on either side of a shuffled level that are sifted again with it.
 constexpr std::size_t kReach = 1;
 // Work (pairs of nodes compared, places looked at) by default: a floor, which small diagrams spend
-// in some 50 ms (their crossings fall slowest and a layout that fast is still instant), otherwise
+// in some 50–100 ms (their crossings fall slowest, and a layout that fast is still instant), otherwise
 // so much per segment.
-constexpr int64_t kLeastBudget = 16'000'000;
+constexpr int64_t kLeastBudget = 24'000'000;
 constexpr int64_t kBudgetPerSegment = 6000;
 // At most so much per crossing of the first order: a deep, narrow drawing with few crossings has
 // little to find for much work.

@@ -9,39 +9,39 @@
 #include "layout/Alg_SugiyamaState.h"
 #include "platform/BackgroundTask.h"
 
-void Alg_MakeNodesBeside(Alg_SugiyamaState& s, const std::function<void()>& place)
+void Alg_MakeNodesBeside(Alg_SugiyamaState& state, const std::function<void()>& place)
 {
     BackgroundTask nodes(
-        [&s]() {
-            Alg_MakeNodes(s);
-            if (s.computeTracks)
-                s.tracks.Prepare(s.graph, s.routes);
-            if (s.measureCrowding)
-                s.crowding.Prepare(s.graph);
+        [&state]() {
+            Alg_MakeNodes(state);
+            if (state.computeTracks)
+                state.tracks.Prepare(state.graph, state.routes);
+            if (state.measureCrowding)
+                state.crowding.Prepare(state.graph);
         },
-        s.LargeLayout());
+        state.LargeLayout());
     place();
     nodes.Join();
 }
 
-void Alg_MakeRoutes(Alg_SugiyamaState& s)
+void Alg_MakeRoutes(Alg_SugiyamaState& state)
 {
-    const Alg_SugiyamaGraph& g = s.graph;
+    const Alg_SugiyamaGraph& g = state.graph;
     const std::size_t levels = g.levels.size();
-    SharedLoop gaps(s.computeTracks ? levels : 0);
-    SharedLoop downAngles(s.measureCrowding ? levels : 0);
-    SharedLoop angles(s.measureCrowding ? levels : 0);
+    SharedLoop gaps(state.computeTracks ? levels : 0);
+    SharedLoop downAngles(state.measureCrowding ? levels : 0);
+    SharedLoop angles(state.measureCrowding ? levels : 0);
     gaps.Open();
     downAngles.Open();
-    auto trackGaps = [&s, &g](std::size_t gap) {
+    auto trackGaps = [&state, &g](std::size_t gap) {
         thread_local std::vector<int32_t> track;
         thread_local std::vector<uint32_t> x;
-        s.tracks.AssignGap(g, gap, track, x);
+        state.tracks.AssignGap(g, gap, track, x);
     };
-    auto downAngleLevels = [&s, &g](std::size_t lv) { s.crowding.MeasureDownAngles(g, lv); };
-    auto angleLevels = [&s, &g](std::size_t lv) {
+    auto downAngleLevels = [&state, &g](std::size_t lv) { state.crowding.MeasureDownAngles(g, lv); };
+    auto angleLevels = [&state, &g](std::size_t lv) {
         thread_local std::vector<std::pair<int32_t, float>> side;
-        s.crowding.MeasureAngles(g, lv, side, &s.madeDummies, &s.routes.dummyOf);
+        state.crowding.MeasureAngles(g, lv, side, &state.madeDummies, &state.routes.dummyOf);
     };
     HM_RunPaired(
         [&]() {
@@ -53,24 +53,24 @@ void Alg_MakeRoutes(Alg_SugiyamaState& s)
             }
         },
         [&]() {
-            if (gaps.Work(trackGaps) && gaps.Wait() && s.computeTracks)
-                s.tracks.SetComputed();
-            s.clock.Lap("tracks-wait");
-            Alg_MakeSegments(s);
-            s.clock.Lap("make-segments");
-            Alg_LinkDummies(s);
-            s.clock.Lap("make-links");
+            if (gaps.Work(trackGaps) && gaps.Wait() && state.computeTracks)
+                state.tracks.SetComputed();
+            state.clock.Lap("tracks-wait");
+            Alg_MakeSegments(state);
+            state.clock.Lap("make-segments");
+            Alg_LinkDummies(state);
+            state.clock.Lap("make-links");
             if (downAngles.Work(downAngleLevels) && downAngles.Wait() && angles.Work(angleLevels) && angles.Wait() &&
-                s.measureCrowding)
-                s.crowding.SetComputed(true);
+                state.measureCrowding)
+                state.crowding.SetComputed(true);
         },
         [&]() {
             gaps.Abandon();
             downAngles.Abandon();
             angles.Abandon();
         },
-        s.LargeLayout());
-    s.madeDummies.clear();
-    s.clock.Lap("crowding-wait");
-    s.memory.Finish();
+        state.LargeLayout());
+    state.madeDummies.clear();
+    state.clock.Lap("crowding-wait");
+    state.memory.Finish();
 }

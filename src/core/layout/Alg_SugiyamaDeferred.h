@@ -9,9 +9,9 @@ struct Alg_SugiyamaState;
 // Runs `place` while a second thread makes the nodes' objects in their final order
 // (Alg_MakeNodes) and prepares what the tracks and the crowding measure need of the order
 // alone; returns when both are done.
-void Alg_MakeNodesBeside(Alg_SugiyamaState& s, const std::function<void()>& place);
+void Alg_MakeNodesBeside(Alg_SugiyamaState& state, const std::function<void()>& place);
 // The route objects of a deferred layout: the segments with their tracks, the dummies linked
 // to them, and the crowding angles. The tracks and the angles read only the working copy and
 // are shared gap by gap and level by level between both threads, while this thread makes the
 // objects.
-void Alg_MakeRoutes(Alg_SugiyamaState& s);
+void Alg_MakeRoutes(Alg_SugiyamaState& state);

@@ -13,33 +13,33 @@
 #include "layout/PhaseBands.h"
 #include "layout/PhaseGate.h"
 
-bool Alg_SugiyamaAssignLevels::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
+bool Alg_SugiyamaAssignLevels::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    CollectStrata(a);
-    AssignLevels(a);
+    CollectStrata(state);
+    AssignLevels(state);
     // The dummies the routes will need are known now, before any is made.
     uint64_t dummies = 0;
-    for (const HMCStratum* s : a.strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations)
             if (r->m_pLater && r->m_pEarlier) {
                 const int64_t span = std::abs(int64_t{r->m_pEarlier->m_nLevel} - int64_t{r->m_pLater->m_nLevel});
                 dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
             }
     HM_CheckLayoutMemory(dummies);
-    a.deferred = false;
-    a.tracks.Reset();
-    a.crowding.Reset();
-    a.clock.Lap("levels");
+    state.deferred = false;
+    state.tracks.Reset();
+    state.crowding.Reset();
+    state.clock.Lap("levels");
     return true;
 }
 
-std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_SugiyamaState& a) const
+std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_SugiyamaState& state) const
 {
     // Strata on a cycle keep the level they had; the order of the rest says nothing then.
-    if (m_nLevelled != a.strata.size())
+    if (m_nLevelled != state.strata.size())
         return "";
-    for (const HMCStratum* s : a.strata) {
-        if (s->m_nLevel < 0 || s->m_nLevel >= a.doc->m_nLevels)
+    for (const HMCStratum* s : state.strata) {
+        if (s->m_nLevel < 0 || s->m_nLevel >= state.doc->m_nLevels)
             return "stratum " + s->m_strLabel + " outside the grid";
         for (const HMCRelation* r : s->m_earlierRelations)
             if (r->m_pLater == s && r->m_pEarlier && r->m_pEarlier->m_nLevel <= s->m_nLevel)
@@ -51,12 +51,12 @@ std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_SugiyamaState& a) co
     return CheckPhaseBands();
 }
 
-void Alg_SugiyamaAssignLevels::CollectStrata(Alg_SugiyamaState& a)
+void Alg_SugiyamaAssignLevels::CollectStrata(Alg_SugiyamaState& state)
 {
-    a.strata.clear();
-    for (HMCObject* node : a.doc->m_nodeList)
+    state.strata.clear();
+    for (HMCObject* node : state.doc->m_nodeList)
         if (auto* s = dynamic_cast<HMCStratum*>(node))
-            a.strata.push_back(s);
+            state.strata.push_back(s);
 }
 
 uint16_t& Alg_SugiyamaAssignLevels::GroupCounter(HMCConRelation* group)
@@ -98,14 +98,14 @@ int32_t& LevelScratch(HMCStratum* s, HM_LayoutScratch slot)
 }
 }  // namespace
 
-void Alg_SugiyamaAssignLevels::ComputeHeights(Alg_SugiyamaState& a)
+void Alg_SugiyamaAssignLevels::ComputeHeights(Alg_SugiyamaState& state)
 {
-    if (a.strata.empty())
-        CollectStrata(a);
-    ResetGroupCounters(a.doc, m_groupCounter);
+    if (state.strata.empty())
+        CollectStrata(state);
+    ResetGroupCounters(state.doc, m_groupCounter);
     std::vector<HMCStratum*> current;
     std::vector<HMCStratum*> next;
-    for (HMCStratum* s : a.strata) {
+    for (HMCStratum* s : state.strata) {
         LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_earlierRelations.size());
         if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, current, current);
@@ -154,10 +154,10 @@ struct ReadyEntry {
 };
 }  // namespace
 
-void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& a)
+void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = a.doc;
-    ComputeHeights(a);
+    CHarrisMatrixDoc* doc = state.doc;
+    ComputeHeights(state);
     ResetGroupCounters(doc, m_groupCounter);
     for (HMCConRelation* g : doc->m_groupList) {
         int32_t total = 0;
@@ -176,7 +176,7 @@ void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& a)
     };
     std::vector<HMCStratum*> singles, groups;
     m_nLevelled = 0;
-    for (HMCStratum* s : a.strata) {
+    for (HMCStratum* s : state.strata) {
         LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_laterRelations.size());
         if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, singles, groups);
@@ -184,7 +184,7 @@ void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& a)
     HM_PhaseGate gate;
     m_phaseBand.clear();
     if (HM_LayoutUsesPhases(*doc)) {
-        ComputePhaseBands(a);
+        ComputePhaseBands(state);
         gate.Start(m_phaseBand);
     }
     auto offer = [&](HMCStratum* s, bool group) {
@@ -202,7 +202,7 @@ void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& a)
     // Readiness order is node-list order for both queues.
     {
         std::size_t i = 0, j = 0;
-        for (HMCStratum* s : a.strata) {
+        for (HMCStratum* s : state.strata) {
             if (i < singles.size() && singles[i] == s)
                 offer(singles[i++], false);
             else if (j < groups.size() && groups[j] == s)

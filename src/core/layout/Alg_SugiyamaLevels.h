@@ -20,19 +20,19 @@ public:
     const char* GetName() const override { return "levels"; }
     // The strata collected, their levels assigned, and the rest of the state reset for the
     // routes to come.
-    bool Run(Alg_SugiyamaState& s, HM_LayoutProgress& progress) override;
+    bool Run(Alg_SugiyamaState& state, HM_LayoutProgress& progress) override;
     // Every relation points downwards and every group lies on one level (when every stratum
     // got a level: strata on a cycle of a damaged file get none).
-    std::string CheckResult(const Alg_SugiyamaState& s) const override;
+    std::string CheckResult(const Alg_SugiyamaState& state) const override;
 
     // Its steps. The strata in node-list order.
-    static void CollectStrata(Alg_SugiyamaState& s);
+    static void CollectStrata(Alg_SugiyamaState& state);
     // Each stratum's height (longest chain of relations above it), in its scratch values.
-    void ComputeHeights(Alg_SugiyamaState& s);
+    void ComputeHeights(Alg_SugiyamaState& state);
     // The width-bounded scheduling from the top.
-    void AssignLevels(Alg_SugiyamaState& s);
+    void AssignLevels(Alg_SugiyamaState& state);
     // The phase band of every stratum kept in one, from the document's phases.
-    void ComputePhaseBands(const Alg_SugiyamaState& s);
+    void ComputePhaseBands(const Alg_SugiyamaState& state);
     // Empty when every stratum kept in a band lies below every stratum of a band above.
     std::string CheckPhaseBands() const;
 

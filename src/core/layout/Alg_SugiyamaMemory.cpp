@@ -9,16 +9,16 @@
 // The size of the working copy and the counts of every object the routes will need are known
 // once the levels are: room for all of it is made at once, and for a large layout filled in by
 // the system on a second thread while the routes are worked out, in the order of first use.
-void Alg_SugiyamaMemory::Prepare(Alg_SugiyamaState& s, std::size_t placed, const std::vector<std::size_t>& lineAt)
+void Alg_SugiyamaMemory::Prepare(Alg_SugiyamaState& state, std::size_t placed, const std::vector<std::size_t>& lineAt)
 {
     Finish();
     MemoryWarmer* warmer = &m_now;
-    Alg_SugiyamaRoutes& routes = s.routes;
+    Alg_SugiyamaRoutes& routes = state.routes;
     const std::size_t rels = routes.rel.size();
     const std::size_t dummies = routes.DummyCount();
     const std::size_t count = placed + dummies;
     const std::size_t levels = lineAt.size() - 1;
-    const bool warm = count >= s.largeFrom;
+    const bool warm = count >= state.largeFrom;
     auto classOf = [](std::size_t bytes) {
         std::size_t c = 0;
         while ((std::size_t{16} << c) < bytes)
@@ -41,7 +41,7 @@ void Alg_SugiyamaMemory::Prepare(Alg_SugiyamaState& s, std::size_t placed, const
                          array.capacity() * sizeof(array[0])});
     };
 
-    Alg_SugiyamaGraph& g = s.graph;
+    Alg_SugiyamaGraph& g = state.graph;
     g.Start(levels, count);
     add(g.obj);
     add(g.level);
@@ -73,10 +73,10 @@ void Alg_SugiyamaMemory::Prepare(Alg_SugiyamaState& s, std::size_t placed, const
     // for memory waits while the other thread has it fill memory in.
     if (m_reserve)
         m_reserve(count, [&](MemoryRange range) { warmer->Add(range); });
-    s.madeDummies.reserve(dummies);
-    s.madeSegments.reserve(dummies + rels);
-    add(s.madeDummies);
-    add(s.madeSegments);
+    state.madeDummies.reserve(dummies);
+    state.madeSegments.reserve(dummies + rels);
+    add(state.madeDummies);
+    add(state.madeSegments);
     // The working copy is filled right after the routing; the rest waits until the routing,
     // which keeps both processors busy, is done (the routing phase starts it then).
     m_now.Start();
@@ -84,10 +84,10 @@ void Alg_SugiyamaMemory::Prepare(Alg_SugiyamaState& s, std::size_t placed, const
     // The arrays of the tracks and of the crowding measure: sized beside placement, filled when
     // the route objects are made.
     const std::size_t segments = dummies + rels;
-    s.tracks.Reserve(segments, add);
-    s.crowding.Reserve(count, count + rels, add);
+    state.tracks.Reserve(segments, add);
+    state.crowding.Reserve(count, count + rels, add);
 
-    CHarrisMatrixDoc* doc = s.doc;
+    CHarrisMatrixDoc* doc = state.doc;
     warmer->Add(HMCDummy::ReserveStorage(dummies));
     warmer->Add(doc->m_nodeList.Reserve(count));
     warmer->Add(HMCSubRelation::ReserveStorage(dummies + rels));

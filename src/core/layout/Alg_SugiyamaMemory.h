@@ -23,7 +23,7 @@ public:
 
     // Room for a working copy of `placed` nodes already in the document and the dummies of
     // the routes, with `lineAt` where each level's order starts (its last entry the total).
-    void Prepare(Alg_SugiyamaState& s, std::size_t placed, const std::vector<std::size_t>& lineAt);
+    void Prepare(Alg_SugiyamaState& state, std::size_t placed, const std::vector<std::size_t>& lineAt);
     // The rest of the memory, once the routing that keeps both processors busy is done.
     void StartLater() { m_later.Start(); }
     // Waits until both are done.

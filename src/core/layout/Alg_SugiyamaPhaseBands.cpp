@@ -7,9 +7,9 @@
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/PhaseBands.h"
 
-void Alg_SugiyamaAssignLevels::ComputePhaseBands(const Alg_SugiyamaState& a)
+void Alg_SugiyamaAssignLevels::ComputePhaseBands(const Alg_SugiyamaState& state)
 {
-    const std::vector<HMCStratum*>& strata = a.strata;
+    const std::vector<HMCStratum*>& strata = state.strata;
     m_phaseBand.clear();
     std::unordered_map<const HMCStratum*, int32_t> index;
     index.reserve(strata.size());
@@ -28,7 +28,7 @@ void Alg_SugiyamaAssignLevels::ComputePhaseBands(const Alg_SugiyamaState& a)
             ++input.classes;
         }
         input.classOf.push_back(c);
-        input.phase.push_back(a.doc->PhaseIndexOf(s));
+        input.phase.push_back(state.doc->PhaseIndexOf(s));
     }
     for (std::size_t i = 0; i < strata.size(); ++i)
         for (const HMCRelation* r : strata[i]->m_earlierRelations) {

@@ -12,37 +12,37 @@
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/LayoutScratch.h"
 
-bool Alg_SugiyamaPlaceHorizontally::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
+bool Alg_SugiyamaPlaceHorizontally::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    const CDiagramProperties& props = a.doc->m_properties;
-    if (!a.deferred) {
+    const CDiagramProperties& props = state.doc->m_properties;
+    if (!state.deferred) {
         // Placement starts from the working copy that crossing reduction has just written
         // back, instead of building the same copy again.
-        if (a.graphCurrent && props.m_nHorizontalPlacement > 0)
-            Place(a);
+        if (state.graphCurrent && props.m_nHorizontalPlacement > 0)
+            Place(state);
         else
-            PlaceOnDocument(a);
-        a.graphCurrent = false;
+            PlaceOnDocument(state);
+        state.graphCurrent = false;
         return true;
     }
     // Placement reads no object of a dummy and the node list not at all, so the objects of the
     // nodes are made beside it; they get their places afterwards.
-    Alg_MakeNodesBeside(a, [&]() {
+    Alg_MakeNodesBeside(state, [&]() {
         if (props.m_nHorizontalPlacement > 0)
-            Place(a);
-        a.clock.Lap("place");
+            Place(state);
+        state.clock.Lap("place");
     });
-    a.clock.Lap("nodes-wait");
-    Alg_PlaceObjects(a);
-    a.clock.Lap("node-places");
+    state.clock.Lap("nodes-wait");
+    Alg_PlaceObjects(state);
+    state.clock.Lap("node-places");
     return true;
 }
 
-std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_SugiyamaState& a) const
+std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (a.deferred) {
+    if (state.deferred) {
         // The dummies' objects get their places with their segments: the working copy holds them.
-        const Alg_SugiyamaGraph& g = a.graph;
+        const Alg_SugiyamaGraph& g = state.graph;
         for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
             int32_t free = 1;
             for (int32_t id : g.levels[lv]) {
@@ -55,7 +55,7 @@ std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_SugiyamaState& 
         return "";
     }
     const HMCObject* previous = nullptr;
-    for (const HMCObject* node : a.doc->m_nodeList) {
+    for (const HMCObject* node : state.doc->m_nodeList) {
         if (node->m_nPosition < 1)
             return "a node left of position 1 on level " + std::to_string(node->m_nLevel);
         if (previous && previous->m_nLevel == node->m_nLevel &&
@@ -210,26 +210,26 @@ void Alg_SugiyamaPlaceHorizontally::PlaceLevel(Alg_SugiyamaGraph& g, int32_t lv,
     }
 }
 
-void Alg_SugiyamaPlaceHorizontally::PlaceOnDocument(Alg_SugiyamaState& s)
+void Alg_SugiyamaPlaceHorizontally::PlaceOnDocument(Alg_SugiyamaState& state)
 {
-    if (s.doc->m_properties.m_nHorizontalPlacement <= 0)
+    if (state.doc->m_properties.m_nHorizontalPlacement <= 0)
         return;
-    s.graphCurrent = false;
-    s.deferred = false;
-    Alg_BuildSugiyamaGraph(*s.doc, s.graph);
-    s.clock.Restart();
-    Place(s);
-    s.clock.Lap("place");
+    state.graphCurrent = false;
+    state.deferred = false;
+    Alg_BuildSugiyamaGraph(*state.doc, state.graph);
+    state.clock.Restart();
+    Place(state);
+    state.clock.Lap("place");
 }
 
-void Alg_SugiyamaPlaceHorizontally::Place(Alg_SugiyamaState& s)
+void Alg_SugiyamaPlaceHorizontally::Place(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = s.doc;
+    CHarrisMatrixDoc* doc = state.doc;
     const int32_t a = doc->m_properties.m_nHorizontalPlacement;
     if (a <= 0)
         return;
     using Graph = Alg_SugiyamaGraph;
-    Graph& g = s.graph;
+    Graph& g = state.graph;
     // Node numbers as a fresh copy of the document would give them: level by level, in order.
     {
         int32_t id = 0;
@@ -243,7 +243,7 @@ void Alg_SugiyamaPlaceHorizontally::Place(Alg_SugiyamaState& s)
     const int32_t L = static_cast<int32_t>(g.levels.size());
     // The node list's length less one; the dummies of a deferred layout are not in it yet.
     const uint32_t dummyPriority =
-        static_cast<uint32_t>(s.deferred ? g.obj.size() : doc->m_nodeList.GetCount()) - 1;
+        static_cast<uint32_t>(state.deferred ? g.obj.size() : doc->m_nodeList.GetCount()) - 1;
     m_priority.assign(g.obj.size(), 0);
     for (int32_t i = 1; i <= a + 1; ++i) {
         const bool odd = i % 2 == 1;
@@ -281,6 +281,6 @@ void Alg_SugiyamaPlaceHorizontally::Place(Alg_SugiyamaState& s)
         }
         PlaceLevel(g, lv, odd);
     }
-    if (!s.deferred)
+    if (!state.deferred)
         Alg_WriteBackSugiyamaGraph(*doc, g);
 }

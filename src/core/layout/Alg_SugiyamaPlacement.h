@@ -4,7 +4,9 @@
 // neighbours, pushing the ones in the way. Works on the working copy crossing reduction left
 // (state.graphCurrent) or one built from the document, and writes the places back; for a
 // deferred layout it keeps them in the working copy, while a second thread makes the nodes'
-// objects (Alg_SugiyamaDeferred.h), and gives the objects their places.
+// objects (Alg_SugiyamaDeferred.h), and gives the objects their places. A placement put in
+// its stead that only places the working copy of a deferred layout leaves the objects to the
+// tracks phase.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,14 +21,14 @@ class Alg_SugiyamaPlaceHorizontally : public HM_LayoutPhaseOf<Alg_SugiyamaState>
 {
 public:
     const char* GetName() const override { return "placement"; }
-    bool Run(Alg_SugiyamaState& s, HM_LayoutProgress& progress) override;
+    bool Run(Alg_SugiyamaState& state, HM_LayoutProgress& progress) override;
     // No two boxes of a level overlap (a free position between them), none left of position 1.
-    std::string CheckResult(const Alg_SugiyamaState& s) const override;
+    std::string CheckResult(const Alg_SugiyamaState& state) const override;
 
     // Placement on a working copy built from the document, written back.
-    void PlaceOnDocument(Alg_SugiyamaState& s);
+    void PlaceOnDocument(Alg_SugiyamaState& state);
     // Placement on the working copy as it stands (written back unless deferred).
-    void Place(Alg_SugiyamaState& s);
+    void Place(Alg_SugiyamaState& state);
     // Room for a working copy of `count` nodes, made ahead for a large layout.
     template <class Add>
     void Reserve(std::size_t count, Add&& add)

@@ -11,31 +11,32 @@
 #include "layout/Alg_SugiyamaState.h"
 #include "platform/BackgroundTask.h"
 
-bool Alg_SugiyamaRouteRelations::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
+bool Alg_SugiyamaRouteRelations::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (DeferredRoutingApplies(a)) {
+    if (DeferredRoutingApplies(state)) {
         // The whole layout on the working copy; the route objects are made once, in their
         // final order and places.
-        a.bulkRouted = true;
-        RouteIntoGraph(a);
-        a.memory.StartLater();
-        a.clock.Lap("route-graph");
-        a.deferred = true;
+        state.bulkRouted = true;
+        state.nodesMade = false;
+        RouteIntoGraph(state);
+        state.memory.StartLater();
+        state.clock.Lap("route-graph");
+        state.deferred = true;
         return true;
     }
-    RouteOnDocument(a);
-    if (a.doc->m_properties.m_bMergeRelations) {
-        Alg_MergeRelations merge(a.doc);
+    RouteOnDocument(state);
+    if (state.doc->m_properties.m_bMergeRelations) {
+        Alg_MergeRelations merge(state.doc);
         merge.Run();
     }
     return true;
 }
 
-std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_SugiyamaState& a) const
+std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (a.deferred) {
-        const Alg_SugiyamaGraph& g = a.graph;
-        const Alg_SugiyamaRoutes& routes = a.routes;
+    if (state.deferred) {
+        const Alg_SugiyamaGraph& g = state.graph;
+        const Alg_SugiyamaRoutes& routes = state.routes;
         for (std::size_t j = 0; j < routes.rel.size(); ++j) {
             const HMCRelation* r = routes.rel[j];
             if (g.obj[routes.relUpper[j]] != r->m_pLater || g.obj[routes.relLower[j]] != r->m_pEarlier)
@@ -50,7 +51,7 @@ std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_SugiyamaState& a) 
         }
         return "";
     }
-    for (const HMCStratum* s : a.strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations) {
             if (r->m_pLater != s || r->m_segments.empty())
                 continue;
@@ -66,22 +67,22 @@ std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_SugiyamaState& a) 
     return "";
 }
 
-void Alg_SugiyamaRouteRelations::RouteOnDocument(Alg_SugiyamaState& a, bool allowBulk)
+void Alg_SugiyamaRouteRelations::RouteOnDocument(Alg_SugiyamaState& state, bool allowBulk)
 {
-    a.bulkRouted = allowBulk && BulkRoutingApplies(a);
-    if (a.bulkRouted) {
-        a.deferred = false;
-        a.tracks.Reset();
-        a.clock.Restart();
-        RouteIntoGraph(a);
-        a.memory.StartLater();
-        Alg_MaterializeRoutes(a);
-        a.memory.Finish();
+    state.bulkRouted = allowBulk && BulkRoutingApplies(state);
+    if (state.bulkRouted) {
+        state.deferred = false;
+        state.tracks.Reset();
+        state.clock.Restart();
+        RouteIntoGraph(state);
+        state.memory.StartLater();
+        Alg_MaterializeRoutes(state);
+        state.memory.Finish();
         return;
     }
-    for (HMCStratum* s : a.strata)
+    for (HMCStratum* s : state.strata)
         for (std::size_t i = 0; i < s->m_earlierRelations.size(); ++i)
-            a.doc->FillRoute(s->m_earlierRelations[i]);
+            state.doc->FillRoute(s->m_earlierRelations[i]);
 }
 
 // Filling routes one by one walks a level for every dummy and shifts the rest of the level
@@ -90,9 +91,9 @@ void Alg_SugiyamaRouteRelations::RouteOnDocument(Alg_SugiyamaState& a, bool allo
 // structure with logarithmic steps. It applies only where no insertion can fail or be
 // redirected: undo recording off, every node free to shift right and not tied, levels well
 // formed, and every relation between two strata of different levels, without a route yet.
-bool Alg_SugiyamaRouteRelations::BulkRoutingApplies(const Alg_SugiyamaState& a)
+bool Alg_SugiyamaRouteRelations::BulkRoutingApplies(const Alg_SugiyamaState& state)
 {
-    const CHarrisMatrixDoc* doc = a.doc;
+    const CHarrisMatrixDoc* doc = state.doc;
     if (doc->m_bRecordUndo)
         return false;
     const HMCObject* prev = nullptr;
@@ -106,7 +107,7 @@ bool Alg_SugiyamaRouteRelations::BulkRoutingApplies(const Alg_SugiyamaState& a)
             return false;
         prev = n;
     }
-    for (const HMCStratum* s : a.strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations) {
             if (!r->m_pLater || !r->m_pEarlier || !r->m_pLater->m_listPos || !r->m_pEarlier->m_listPos)
                 return false;
@@ -118,15 +119,15 @@ bool Alg_SugiyamaRouteRelations::BulkRoutingApplies(const Alg_SugiyamaState& a)
     return true;
 }
 
-bool Alg_SugiyamaRouteRelations::DeferredRoutingApplies(const Alg_SugiyamaState& a)
+bool Alg_SugiyamaRouteRelations::DeferredRoutingApplies(const Alg_SugiyamaState& state)
 {
-    const CHarrisMatrixDoc* doc = a.doc;
+    const CHarrisMatrixDoc* doc = state.doc;
     if (doc->m_properties.m_bMergeRelations || !doc->m_segmentList.IsEmpty())
         return false;
     for (const HMCObject* n : doc->m_nodeList)
         if (n->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
             return false;
-    return BulkRoutingApplies(a);
+    return BulkRoutingApplies(state);
 }
 
 struct Alg_SugiyamaRouteRelations::Numbering {
@@ -134,37 +135,37 @@ struct Alg_SugiyamaRouteRelations::Numbering {
     std::unordered_map<const HMCRelation*, uint32_t> relIndex;
 };
 
-void Alg_SugiyamaRouteRelations::RouteIntoGraph(Alg_SugiyamaState& a)
+void Alg_SugiyamaRouteRelations::RouteIntoGraph(Alg_SugiyamaState& state)
 {
     Alg_RoutePlan plan;
-    Alg_PlanRoutes(*a.doc, a.strata, a.routes, plan);
-    a.clock.Lap("route-prep");
+    Alg_PlanRoutes(*state.doc, state.strata, state.routes, plan);
+    state.clock.Lap("route-prep");
     const std::vector<std::size_t> lineAt = Alg_RouteLineStarts(plan);
-    a.memory.Prepare(a, plan.base.size(), lineAt);
-    const std::size_t count = plan.base.size() + a.routes.DummyCount();
-    const bool twoThreads = count >= a.largeFrom && plan.levels > 2 && BackgroundTask::Available();
+    state.memory.Prepare(state, plan.base.size(), lineAt);
+    const std::size_t count = plan.base.size() + state.routes.DummyCount();
+    const bool twoThreads = count >= state.largeFrom && plan.levels > 2 && BackgroundTask::Available();
     LayoutVector<std::pair<int32_t, int32_t>> order;
-    const int64_t widest = Alg_SweepRoutes(plan, a.routes, lineAt, twoThreads, order);
-    CHarrisMatrixDoc* doc = a.doc;
-    if (!a.routes.rel.empty() && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
+    const int64_t widest = Alg_SweepRoutes(plan, state.routes, lineAt, twoThreads, order);
+    CHarrisMatrixDoc* doc = state.doc;
+    if (!state.routes.rel.empty() && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
         doc->m_nPositions = static_cast<int32_t>(widest + CHarrisMatrixDoc::kGridMargin);
-    a.clock.Lap("route-sweep");
+    state.clock.Lap("route-sweep");
     Numbering numbering;
-    NumberWorkingCopy(a, plan, lineAt, order, twoThreads, numbering);
-    LinkNeighbours(a, plan, twoThreads, numbering);
+    NumberWorkingCopy(state, plan, lineAt, order, twoThreads, numbering);
+    LinkNeighbours(state, plan, twoThreads, numbering);
 }
 
 // The working copy, numbered level by level in order as a copy of the document would be: a
 // node's number is its place in the sweep's order. Its arrays are filled on this thread while
 // the other numbers the routes (idOf: by temporary number; relIndex: by relation).
-void Alg_SugiyamaRouteRelations::NumberWorkingCopy(Alg_SugiyamaState& a, const Alg_RoutePlan& plan,
+void Alg_SugiyamaRouteRelations::NumberWorkingCopy(Alg_SugiyamaState& state, const Alg_RoutePlan& plan,
                                                    const std::vector<std::size_t>& orderAt,
                                                    const LayoutVector<std::pair<int32_t, int32_t>>& order,
                                                    bool twoThreads, Numbering& numbering)
 {
     using Graph = Alg_SugiyamaGraph;
-    Graph& g = a.graph;
-    Alg_SugiyamaRoutes& routes = a.routes;
+    Graph& g = state.graph;
+    Alg_SugiyamaRoutes& routes = state.routes;
     const int32_t levels = plan.levels;
     const int32_t baseCount = plan.BaseCount();
     const std::size_t rels = routes.rel.size();
@@ -222,12 +223,12 @@ void Alg_SugiyamaRouteRelations::NumberWorkingCopy(Alg_SugiyamaState& a, const A
 
 // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level up or
 // down: each thread makes the lists of one direction.
-void Alg_SugiyamaRouteRelations::LinkNeighbours(Alg_SugiyamaState& a, const Alg_RoutePlan& plan, bool twoThreads,
+void Alg_SugiyamaRouteRelations::LinkNeighbours(Alg_SugiyamaState& state, const Alg_RoutePlan& plan, bool twoThreads,
                                                 const Numbering& numbering)
 {
     using Graph = Alg_SugiyamaGraph;
-    Graph& g = a.graph;
-    const Alg_SugiyamaRoutes& routes = a.routes;
+    Graph& g = state.graph;
+    const Alg_SugiyamaRoutes& routes = state.routes;
     const LayoutVector<int32_t>& idOf = numbering.idOf;
     const std::unordered_map<const HMCRelation*, uint32_t>& relIndex = numbering.relIndex;
     const std::size_t count = idOf.size();

@@ -22,29 +22,29 @@ class Alg_SugiyamaRouteRelations : public HM_LayoutPhaseOf<Alg_SugiyamaState>
 {
 public:
     const char* GetName() const override { return "routing"; }
-    bool Run(Alg_SugiyamaState& s, HM_LayoutProgress& progress) override;
+    bool Run(Alg_SugiyamaState& state, HM_LayoutProgress& progress) override;
     // Every route runs from its later stratum down one level per step to its earlier stratum.
-    std::string CheckResult(const Alg_SugiyamaState& s) const override;
+    std::string CheckResult(const Alg_SugiyamaState& state) const override;
 
     // Fills the route of every relation in the document, stratum by stratum; single failures
     // are ignored. `allowBulk` lets it build the routes in one sweep where that gives exactly
     // what filling them one by one gives (state.bulkRouted then).
-    static void RouteOnDocument(Alg_SugiyamaState& s, bool allowBulk = true);
-    static bool BulkRoutingApplies(const Alg_SugiyamaState& s);
+    static void RouteOnDocument(Alg_SugiyamaState& state, bool allowBulk = true);
+    static bool BulkRoutingApplies(const Alg_SugiyamaState& state);
     // Whether the route objects can wait until the layout is done: bulk routing, no merging,
     // no route objects left in the document.
-    static bool DeferredRoutingApplies(const Alg_SugiyamaState& s);
+    static bool DeferredRoutingApplies(const Alg_SugiyamaState& state);
 
 private:
     // The one-sweep routing on the working copy only: levels, orders, places and every
     // relation's chain of dummies, without making objects.
-    static void RouteIntoGraph(Alg_SugiyamaState& s);
+    static void RouteIntoGraph(Alg_SugiyamaState& state);
     // Its last steps: the working copy numbered in the order the sweep found (`idOf` by
     // temporary number, `relIndex` by relation), and its neighbour lists.
     struct Numbering;
-    static void NumberWorkingCopy(Alg_SugiyamaState& s, const Alg_RoutePlan& plan, const std::vector<std::size_t>& lineAt,
+    static void NumberWorkingCopy(Alg_SugiyamaState& state, const Alg_RoutePlan& plan, const std::vector<std::size_t>& lineAt,
                                   const LayoutVector<std::pair<int32_t, int32_t>>& order, bool twoThreads,
                                   Numbering& numbering);
-    static void LinkNeighbours(Alg_SugiyamaState& s, const Alg_RoutePlan& plan, bool twoThreads,
+    static void LinkNeighbours(Alg_SugiyamaState& state, const Alg_RoutePlan& plan, bool twoThreads,
                                const Numbering& numbering);
 };

@@ -60,8 +60,10 @@ struct Alg_SugiyamaState {
     Alg_SugiyamaGraph graph;
     bool graphCurrent = false;
 
-    // Placement of a deferred layout: the dummies made beside it, by dummy number; the tracks
+    // Placement of a deferred layout: the nodes' objects made beside it (`nodesMade`; left to
+    // the tracks phase by a placement that does not), the dummies by dummy number; the tracks
     // phase links them to the segments it makes (in list order).
+    bool nodesMade = false;
     LayoutVector<HMCDummy*> madeDummies;
     LayoutVector<HMCSubRelation*> madeSegments;
     // Prepared beside placement and computed by the tracks phase (deferred layouts).

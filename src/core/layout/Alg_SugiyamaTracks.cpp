@@ -5,35 +5,42 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocAutoRoute.h"
 #include "layout/Alg_SugiyamaDeferred.h"
+#include "layout/Alg_SugiyamaObjects.h"
 #include "layout/Alg_SugiyamaState.h"
 #include "layout/RoutingIndex.h"
 #include "layout/TrackAssignment.h"
 
-bool Alg_SugiyamaRoutingTracks::Run(Alg_SugiyamaState& a, HM_LayoutProgress&)
+bool Alg_SugiyamaRoutingTracks::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (a.deferred)
-        Alg_MakeRoutes(a);
-    CHarrisMatrixDoc* doc = a.doc;
+    if (state.deferred) {
+        // A placement that did not make the nodes' objects beside it leaves them to this phase.
+        if (!state.nodesMade) {
+            Alg_MakeNodesBeside(state, []() {});
+            Alg_PlaceObjects(state);
+        }
+        Alg_MakeRoutes(state);
+    }
+    CHarrisMatrixDoc* doc = state.doc;
     auto [positions, levels] = doc->GetContentExtent();
     doc->SetGridSize(positions, levels);
-    if (!a.computeTracks)
+    if (!state.computeTracks)
         return true;
     HM_Restore<int32_t> routing(doc->m_bAutoRoute, 1);
-    if (a.deferred && a.tracks.Computed())
-        doc->AdoptComputedRouting(a.tracks.LevelTracks());
+    if (state.deferred && state.tracks.Computed())
+        doc->AdoptComputedRouting(state.tracks.LevelTracks());
     else
         doc->UpdateRouting(-1);
     return true;
 }
 
-std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_SugiyamaState& a) const
+std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_SugiyamaState& state) const
 {
-    const CHarrisMatrixDoc* doc = a.doc;
+    const CHarrisMatrixDoc* doc = state.doc;
     for (const HMCObject* node : doc->m_nodeList)
         if (node->m_nLevel < 0 || node->m_nLevel >= doc->m_nLevels ||
             node->m_nPosition + node->GetWidth() > doc->m_nPositions)
             return "a node outside the grid on level " + std::to_string(node->m_nLevel);
-    if (!a.computeTracks)
+    if (!state.computeTracks)
         return "";
     for (const HMCSubRelation* seg : doc->m_segmentList) {
         const int32_t gap = HM_RoutingIndex::GapOf(seg);

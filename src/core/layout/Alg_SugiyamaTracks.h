@@ -62,8 +62,8 @@ class Alg_SugiyamaRoutingTracks : public HM_LayoutPhaseOf<Alg_SugiyamaState>
 {
 public:
     const char* GetName() const override { return "tracks"; }
-    bool Run(Alg_SugiyamaState& s, HM_LayoutProgress& progress) override;
+    bool Run(Alg_SugiyamaState& state, HM_LayoutProgress& progress) override;
     // The drawing lies inside the grid and, when tracks are computed, every segment's track is
     // one of its gap's.
-    std::string CheckResult(const Alg_SugiyamaState& s) const override;
+    std::string CheckResult(const Alg_SugiyamaState& state) const override;
 };

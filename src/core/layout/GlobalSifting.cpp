@@ -9,7 +9,7 @@ namespace
 {
 // Room between two ranks, so that a moved block nearly always finds a free rank between its
 // new neighbours; when it does not, every rank is given out again.
-constexpr int64_t kSpacing = int64_t{1} << 20;
+constexpr int64_t kSpacing = int64_t{1} << 32;
 // Work counted for a place looked at: about what comparing two nodes' segments costs ten times.
 constexpr int64_t kWorkPerPlace = 10;
 }  // namespace
@@ -266,7 +266,14 @@ int64_t CGlobalSifting::SiftBlock(const CLayoutGraph& g, int32_t a, int64_t& wor
         }
         const int64_t lo = rankOf(bestAt - 1), hi = rankOf(bestAt);
         if (hi - lo >= 2) {
-            m_rank[ia] = lo + (hi - lo) / 2;
+            // Off the middle by an amount of the block's own: two blocks on different levels put
+            // between the same two neighbours would otherwise share a rank, and a dummy chain
+            // over both levels could not go between them.
+            const int64_t span = hi - lo;
+            const int64_t jitter =
+                span >= 16 ? static_cast<int64_t>((static_cast<uint64_t>(a) * 2654435761u) % static_cast<uint64_t>(span / 4)) - span / 8
+                           : 0;
+            m_rank[ia] = lo + span / 2 + jitter;
             break;
         }
         if (m_bLogging) {

@@ -178,10 +178,11 @@ void HM_PlacementSimplex::InitTree()
     }
 }
 
-void HM_PlacementSimplex::Collect(int32_t from, int32_t skip)
+void HM_PlacementSimplex::Collect(int32_t from, int32_t skip, int entering)
 {
     ++m_nStamp;
     m_side.clear();
+    m_entering.clear();
     m_stack.assign(1, from);
     while (!m_stack.empty()) {
         const int32_t v = m_stack.back();
@@ -190,7 +191,13 @@ void HM_PlacementSimplex::Collect(int32_t from, int32_t skip)
         m_stamp[v] = m_nStamp;
         for (uint32_t i = m_incBegin[v]; i < m_incBegin[v + 1]; ++i) {
             const int32_t e = m_inc[i];
-            if (!m_inTree[e] || e == m_parEdge[v])
+            if (!m_inTree[e]) {
+                // A candidate for entering, if its other end turns out to lie off the side.
+                if (entering >= 0 && (entering ? m_head[e] : m_tail[e]) == v)
+                    m_entering.push_back(e);
+                continue;
+            }
+            if (e == m_parEdge[v])
                 continue;
             const int32_t c = Other(e, v);
             if (c != skip)
@@ -228,25 +235,23 @@ int32_t HM_PlacementSimplex::EnterEdge(int32_t f)
     const int32_t v = m_parEdge[m_tail[f]] == f ? m_tail[f] : m_head[f];
     const int32_t root = m_root[v];
     const bool fromSubtree = 2 * m_size[v] <= m_size[root];
-    if (fromSubtree)
-        Collect(v, -1);
-    else
-        Collect(root, v);
     // Whether the listed side is f's tail side: then the entering edge's head lies on it.
     const bool listedIsTail = (m_tail[f] == v) == fromSubtree;
+    if (fromSubtree)
+        Collect(v, -1, listedIsTail ? 1 : 0);
+    else
+        Collect(root, v, listedIsTail ? 1 : 0);
     int32_t best = -1;
     int64_t bestSlack = std::numeric_limits<int64_t>::max();
-    for (int32_t x : m_side)
-        for (uint32_t i = m_incBegin[x]; i < m_incBegin[x + 1]; ++i) {
-            const int32_t e = m_inc[i];
-            if (m_inTree[e] || (listedIsTail ? m_head[e] : m_tail[e]) != x || m_stamp[Other(e, x)] == m_nStamp)
-                continue;
-            const int64_t slack = Slack(e);
-            if (slack < bestSlack) {
-                bestSlack = slack;
-                best = e;
-            }
+    for (int32_t e : m_entering) {
+        if (m_stamp[listedIsTail ? m_tail[e] : m_head[e]] == m_nStamp)
+            continue;
+        const int64_t slack = Slack(e);
+        if (slack < bestSlack) {
+            bestSlack = slack;
+            best = e;
         }
+    }
     // The listed side moves by the slack: left when it is the tail's side, right otherwise.
     if (best >= 0 && bestSlack != 0)
         for (int32_t x : m_side)

@@ -48,8 +48,9 @@ private:
     int32_t EnterEdge(int32_t f);
     void Exchange(int32_t f, int32_t e);
     // Lists the tree nodes below v (with v), or when `skip` ≥ 0 those of root's tree outside
-    // the subtree of `skip`, into m_side, stamping them.
-    void Collect(int32_t from, int32_t skip);
+    // the subtree of `skip`, into m_side, stamping them; with `entering` ≥ 0 also the edges off
+    // the tree whose head (1) or tail (0) is one of them into m_entering.
+    void Collect(int32_t from, int32_t skip, int entering = -1);
 
     int32_t m_n;
     std::vector<int32_t> m_tail, m_head, m_length, m_weight;
@@ -62,7 +63,7 @@ private:
     std::vector<int32_t> m_parEdge, m_size, m_root;
     std::vector<int64_t> m_cut;
     // Nodes of one side of the leaving edge, and a stamp per node telling which pivot listed it.
-    std::vector<int32_t> m_side, m_stack;
+    std::vector<int32_t> m_side, m_stack, m_entering;
     std::vector<int64_t> m_stamp;
     int64_t m_nStamp = 0;
     std::size_t m_nSearchFrom = 0;

@@ -8,6 +8,7 @@
 #include "app/CommandIds.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
+#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "undo/Cmd_Composite.h"
 #include "view/CHarrisMatrixView.h"
@@ -127,10 +128,18 @@ struct CHarrisMatrixView::Command {
     {
         CWaitCursor wait;
         CHarrisMatrixDoc* doc = v.GetDocument();
+        // The diagram as it was, which the layout keeps in its stored form to fall back on, makes
+        // the layout one undo step.
+        std::vector<uint8_t> before;
         if (id == ID_LAYOUT_GENERATE_COMPACT) {
-            if (!doc->GenerateCompactDrawing())
+            if (!doc->GenerateCompactDrawing(nullptr, &before))
                 return;  // cancelled or refused: the diagram is as it was
-        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
+            doc->AddLayoutStep(std::move(before), HM_LoadString(2227));
+            HM_GetUserServices().ShowStatusText(HM_LoadString(2228));
+        } else if (doc->GenerateDrawingOrRestore(nullptr, &before)) {
+            doc->AddLayoutStep(std::move(before), HM_LoadString(2226));
+            HM_GetUserServices().ShowStatusText(HM_LoadString(2228));
+        } else if (doc->m_pError) {
             doc->ReportError(true);
         }
         v.RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);
