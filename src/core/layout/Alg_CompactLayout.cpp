@@ -80,13 +80,13 @@ void Alg_CompactLayout::Run()
 // the benchmark generator's matrices (bench_compact 5000 and 20000, the two sizes' shares
 // averaged). Ordering and the simplex placement take nearly all the time.
 const std::vector<double> kPhaseWeights = {
-    1.5,   // levels
-    0.2,   // keep levels
-    0.2,   // routing
-    41.0,  // order
-    0.5,   // aligned placement
-    1.6,   // refinement
-    55.0,  // simplex placement
+    1.2,   // levels
+    0.1,   // keep levels
+    0.1,   // routing
+    46.0,  // order
+    0.3,   // aligned placement
+    2.0,   // refinement
+    50.0,  // simplex placement
 };
 
 bool Alg_CompactLayout::ComputeShowingProgress()
