@@ -8,6 +8,7 @@
 #include "support/CliRun.h"
 #include "support/FullDisk.h"
 #include "support/ListTestUtil.h"
+#include "support/RunShell.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;
@@ -169,4 +170,23 @@ TEST(CliExport, EveryFormatOnAFullDiskKeepsTheOldFile)
         }
         std::filesystem::remove(target);
     }
+}
+
+// A file name with letters beyond ASCII reaches the printed header (&F) and the PDF's title as
+// itself, not as the bytes of its UTF-8 form read one by one.
+TEST(CliPrintNames, ANonAsciiFileNameIsPrintedAsItIs)
+{
+    ScratchDir dir("cli_print_name");
+    const std::filesystem::path in = dir / "S\xC3\xBC" "d.hm";
+    std::filesystem::copy_file(std::filesystem::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm", in);
+    CHarrisMatrixDoc doc;
+    doc.OnOpenDocument(in);
+    EXPECT_EQ(doc.GetTitle(), "S\xFC" "d.hm");
+    ASSERT_EQ(RunCli("print " + Quote(in.string()) + " " + Quote((dir / "out.pdf").string()) + " --paper A4",
+                     dir.Path()).status, 0);
+    const std::string info = HM_RunShell("pdfinfo " + Quote((dir / "out.pdf").string())).second;
+    EXPECT_NE(info.find("S\xC3\xBC" "d.hm"), std::string::npos) << info;
+    EXPECT_EQ(info.find("S\xC3\x83\xC2\xBC"), std::string::npos) << info;
+    const std::string text = HM_RunShell("pdftotext " + Quote((dir / "out.pdf").string()) + " -").second;
+    EXPECT_NE(text.find("S\xC3\xBC" "d.hm"), std::string::npos) << text;
 }
