@@ -190,3 +190,32 @@ TEST(CliPrintNames, ANonAsciiFileNameIsPrintedAsItIs)
     const std::string text = HM_RunShell("pdftotext " + Quote((dir / "out.pdf").string()) + " -").second;
     EXPECT_NE(text.find("S\xC3\xBC" "d.hm"), std::string::npos) << text;
 }
+
+// What the page setup sets, from the command line: margins, header, footer, centring; a paper
+// it does not know is refused with the list of those it does.
+TEST(CliPrintNames, PageSetupOptions)
+{
+    ScratchDir dir("cli_print_setup");
+    const std::string in =
+        Quote((std::filesystem::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm").string());
+    const std::string out = Quote((dir / "out.pdf").string());
+    CliResult r = RunCli("print " + in + " " + out + " --paper A4 --margins 1cm --header \"Trench &F, page &P of &N\"" +
+                             " --footer \"Site record\" --center",
+                         dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = HM_RunShell("pdftotext " + out + " -").second;
+    EXPECT_NE(text.find("Trench excavation.hm, page 1 of 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Site record"), std::string::npos) << text;
+    // Wide margins on every side take room: the same diagram needs more pages.
+    auto pages = [&] { return HM_RunShell("pdfinfo " + out + " | grep Pages:").second; };
+    const std::string narrow = pages();
+    r = RunCli("print " + in + " " + out + " --paper A4 --margins 6cm,6cm,6cm,6cm", dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(pages(), narrow);
+    for (const char* bad : {"--margins 1,2,3", "--margins wide", "--header", "--paper Foolscap"}) {
+        r = RunCli("print " + in + " " + out + " " + bad, dir.Path());
+        EXPECT_EQ(r.status, 2) << bad;
+    }
+    EXPECT_NE(r.err.find("A4, A5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Letter"), std::string::npos) << r.err;
+}
