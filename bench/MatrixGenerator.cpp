@@ -237,7 +237,7 @@ void WriteDocumentDot(CHarrisMatrixDoc& doc, std::ostream& out)
             const std::size_t n = id.size();
             id[s] = n;
             std::string label;
-            for (char ch : s->GetLabel(-1)) {
+            for (char ch : s->GetJoinedLabel()) {
                 if (ch == '"' || ch == '\\')
                     label += '\\';
                 label += ch;

@@ -112,10 +112,10 @@ int main(int argc, char** argv)
         if (auto* s = dynamic_cast<HMCStratum*>(node))
             last = s;
     last->SetLabel("last-of-all", 0);
-    const std::string lastLabel = last->GetLabel(-1);
+    const std::string lastLabel = last->GetJoinedLabel();
     HMCRelation* lastRel = doc.m_relationList.GetTail();
     lastRel->m_pLater->SetLabel("later-of-last", 0);
-    const std::string later = lastRel->m_pLater->GetLabel(-1), earlier = lastRel->m_pEarlier->GetLabel(-1);
+    const std::string later = lastRel->m_pLater->GetJoinedLabel(), earlier = lastRel->m_pEarlier->GetJoinedLabel();
     Report("find stratum (last in the list)", 50, [&] { view.Core().FindStratumNode(lastLabel); });
     Report("find stratum (not there)", 50, [&] { view.Core().FindStratumNode("no such label"); });
     Report("find relation (last in the list)", 50, [&] { view.Core().FindRelationObject(later, earlier); });

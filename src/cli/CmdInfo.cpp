@@ -105,8 +105,8 @@ private:
             m_json.Key("kind").String(KindOf(node));
             auto* s = dynamic_cast<const HMCStratum*>(node);
             if (s) {
-                m_json.Key("label").CpString(s->GetLabel(-1));
-                m_json.Key("comment").CpString(s->GetComment(-1));
+                m_json.Key("label").CpString(s->GetJoinedLabel());
+                m_json.Key("comment").CpString(s->GetJoinedComment());
             }
             m_json.Key("level").Int(node->m_nLevel);
             m_json.Key("position").Int(node->m_nPosition);

@@ -66,7 +66,7 @@ protected:
     HMCStratum* Find(const std::string& label)
     {
         for (HMCObject* node : doc.m_nodeList)
-            if (auto* s = dynamic_cast<HMCStratum*>(node); s && s->GetLabel(-1) == label)
+            if (auto* s = dynamic_cast<HMCStratum*>(node); s && s->GetJoinedLabel() == label)
                 return s;
         return nullptr;
     }

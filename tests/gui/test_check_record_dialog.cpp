@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "MouseClicks.h"
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
 #include "check/HM_CheckRule.h"
@@ -71,7 +72,7 @@ protected:
         QListWidget* list = dialog->Report();
         list->scrollToItem(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        DoubleClickAndRelease(list->viewport(), list->visualItemRect(list->item(row)).center());
     }
     // Whether the box of a stratum lies wholly inside the view's window.
     bool Visible(const HMCStratum* s) const
@@ -105,18 +106,18 @@ TEST_F(CheckRecordDialog, ShowsTheReportAndADoubleClickShowsTheStrataOfALine)
     const CHarrisMatrixViewCore& core = view->Core();
     ASSERT_EQ(core.MarkedStrata().size(), 2u);
     for (const HMCStratum* s : core.MarkedStrata()) {
-        EXPECT_TRUE(s->GetLabel(-1) == "3063" || s->GetLabel(-1) == "3067") << s->GetLabel(-1);
-        EXPECT_TRUE(Visible(s)) << s->GetLabel(-1);
+        EXPECT_TRUE(s->GetJoinedLabel() == "3063" || s->GetJoinedLabel() == "3067") << s->GetJoinedLabel();
+        EXPECT_TRUE(Visible(s)) << s->GetJoinedLabel();
     }
     ASSERT_NE(core.m_pSelectedStratum, nullptr);
-    EXPECT_EQ(core.m_pSelectedStratum->GetLabel(-1), "3063");
+    EXPECT_EQ(core.m_pSelectedStratum->GetJoinedLabel(), "3063");
 
     // An isolated unit far from the last one.
     const int isolated = Row("Isolated units: 'U/S'");
     ASSERT_GE(isolated, 0);
     DoubleClick(isolated);
     ASSERT_EQ(core.MarkedStrata().size(), 1u);
-    EXPECT_EQ(core.MarkedStrata()[0]->GetLabel(-1), "U/S");
+    EXPECT_EQ(core.MarkedStrata()[0]->GetJoinedLabel(), "U/S");
     EXPECT_TRUE(Visible(core.MarkedStrata()[0]));
 
     // Copy: the report as text, one line per finding.

@@ -38,7 +38,7 @@ std::vector<std::string> Labels(const std::vector<HMCRelation*>& relations, bool
 {
     std::vector<std::string> labels;
     for (HMCRelation* r : relations)
-        labels.push_back((later ? r->m_pLater : r->m_pEarlier)->GetLabel(-1));
+        labels.push_back((later ? r->m_pLater : r->m_pEarlier)->GetJoinedLabel());
     std::sort(labels.begin(), labels.end());
     return labels;
 }

@@ -300,7 +300,7 @@ TEST_F(NavigatorTest, FindDialogScopeAndFindNext)
     dialog.findChild<QRadioButton*>("1014")->click();
     from->setText("s3");
     EXPECT_TRUE(dialog.OnFindNext());
-    EXPECT_EQ(view->Core().m_pSelectedStratum->GetLabel(-1), "S3");
+    EXPECT_EQ(view->Core().m_pSelectedStratum->GetJoinedLabel(), "S3");
     // Without a diagram window nothing happens.
     active = nullptr;
     EXPECT_FALSE(dialog.OnFindNext());
@@ -352,13 +352,13 @@ TEST_F(NavigatorTest, FindShowsWhatItFoundBesideItsWindowAndSaysWhenNothingMatch
     from->setText("s1");
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(dialog->OnFindNext());  // the whole label: always the same one
-        EXPECT_EQ(view->Core().m_pSelectedStratum->GetLabel(-1), "S1");
+        EXPECT_EQ(view->Core().m_pSelectedStratum->GetJoinedLabel(), "S1");
     }
     part->click();
     std::set<std::string> seen;
     for (int i = 0; i < 11; ++i) {
         ASSERT_TRUE(dialog->OnFindNext());
-        const std::string label = view->Core().m_pSelectedStratum->GetLabel(-1);
+        const std::string label = view->Core().m_pSelectedStratum->GetJoinedLabel();
         EXPECT_EQ(label.rfind("S1", 0), 0u) << label;
         seen.insert(label);
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view opens the editing dialogs: the commands' enabling, the double click on a box.
-#include <QApplication>
 #include <QTimer>
 
 #include "DialogFixture.h"
+#include "MouseClicks.h"
 #include "app/CommandIds.h"
 #include "dialogs/CContemporaryDialog.h"
 #include "dialogs/CCreateRelationDialog.h"
@@ -65,14 +65,7 @@ protected:
         HM_Rect r = view->Core().NodeRect(node);
         return view->LogicalToClient({r.right - fromRight, (r.top + r.bottom) / 2});
     }
-    // A double click that opens a modal dialog: the dialog took the button's release, which is
-    // sent again so that the button is not left held down for the tests that follow.
-    void DoubleClick(QPoint at)
-    {
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        if (QApplication::mouseButtons() & Qt::LeftButton)
-            QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
+    void DoubleClick(QPoint at) { DoubleClickAndRelease(view->viewport(), at); }
     std::unique_ptr<CHarrisMatrixView> view;
     HMCStratum* a = nullptr;
     HMCStratum* b = nullptr;

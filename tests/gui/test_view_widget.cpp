@@ -136,7 +136,15 @@ TEST_F(ViewWidget, InsertStrataAndEveryRelationKind)
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->m_pLater, a);
     EXPECT_EQ(later->m_dummies.size(), 2u);  // levels 2 and 3
+    // Relations in a row: b starts the next one, until Esc.
+    EXPECT_EQ(view->GetMode(), MODE_SECOND_STRATUM);
+    Click(Center(c));
+    ASSERT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pLater, b);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pEarlier, c);
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_SELECT));
     EXPECT_EQ(view->GetMode(), MODE_SELECT);
+    ASSERT_TRUE(doc.Undo());
 
     auto* earlier = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_EARLIER, c, surface));
     ASSERT_NE(earlier, nullptr);
@@ -182,10 +190,71 @@ TEST_F(ViewWidget, RelationPickingQuestionsAndErrors)
     EXPECT_EQ(doc.m_relationList.GetCount(), 1u);
     EXPECT_EQ(doc.m_pError, nullptr);
 
-    // Relation commands only in the select mode, and only with two nodes.
+    // Relation commands in the select mode or while picking relations, and only with two nodes.
+    EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
+    view->OnCommand(ID_STRATUM_ADD);
     EXPECT_FALSE(Ui(ID_RELATION_LATER).m_bEnabled);
     view->OnCommand(ID_LAYOUT_SELECT);
     EXPECT_TRUE(Ui(ID_RELATION_LATER).m_bEnabled);
+}
+
+// Generate is one undo step, and the status bar says it can be taken back.
+TEST_F(ViewWidget, GenerateCanBeUndone)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(2, 30);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    ASSERT_NE(Relate(ID_RELATION_LATER, a, b), nullptr);
+    view->OnCommand(ID_LAYOUT_SELECT);
+    const std::vector<uint8_t> before = doc.SaveToMemory();
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_GENERATE));
+    const std::vector<uint8_t> after = doc.SaveToMemory();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(services.statusTexts.back(), "Generate can be undone: Layout > Undo Generate (Ctrl+Z).");
+    EXPECT_EQ(Ui(ID_LAYOUT_UNDO).m_strText, "&Undo Generate\tCtrl+Z");
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
+    EXPECT_EQ(doc.SaveToMemory(), before);
+    ASSERT_TRUE(view->OnCommand(ID_LAYOUT_REDO));
+    EXPECT_EQ(doc.SaveToMemory(), after);
+    EXPECT_EQ(core().TotalSize().cx, core().ColumnX(doc.m_nPositions));
+}
+
+// In any mode the middle button, or Alt and the left button, draws a relation from box to box.
+TEST_F(ViewWidget, MiddleOrAltDragDrawsARelation)
+{
+    HMCStratum* a = AddStratum(1, 3);
+    HMCStratum* b = AddStratum(3, 3);
+    HMCStratum* c = AddStratum(5, 3);
+    ASSERT_EQ(view->GetMode(), MODE_ADD_STRATUM);
+    auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, HMCStratum* from, HMCStratum* to) {
+        QTest::mousePress(view->viewport(), button, modifiers, Center(from));
+        QTest::mouseMove(view->viewport(), (Center(from) + Center(to)) / 2);
+        QTest::mouseMove(view->viewport(), Center(to));
+        QTest::mouseRelease(view->viewport(), button, modifiers, Center(to));
+    };
+    auto strata = [&] {
+        std::size_t n = 0;
+        for (HMCObject* node : doc.m_nodeList)
+            n += dynamic_cast<HMCDummy*>(node) == nullptr;
+        return n;
+    };
+    const std::size_t before = strata();
+    drag(Qt::MiddleButton, Qt::NoModifier, a, b);
+    ASSERT_EQ(doc.m_relationList.GetCount(), 1u);
+    EXPECT_EQ(doc.m_relationList.GetHead()->m_pLater, a);
+    EXPECT_EQ(doc.m_relationList.GetHead()->m_pEarlier, b);
+    EXPECT_EQ(strata(), before);  // no stratum inserted on the way
+    drag(Qt::LeftButton, Qt::AltModifier, b, c);
+    ASSERT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_EQ(doc.m_relationList.GetTail()->m_pLater, b);
+    EXPECT_EQ(view->GetMode(), MODE_ADD_STRATUM);
+    // Back onto itself or into empty space: nothing.
+    drag(Qt::MiddleButton, Qt::NoModifier, c, c);
+    EXPECT_EQ(doc.m_relationList.GetCount(), 2u);
+    // A relation the rules refuse says why.
+    drag(Qt::MiddleButton, Qt::NoModifier, c, a);
+    EXPECT_EQ(doc.m_relationList.GetCount(), 2u);
+    EXPECT_FALSE(services.messages.empty());
 }
 
 TEST_F(ViewWidget, DragStrataAndDummies)
@@ -196,6 +265,7 @@ TEST_F(ViewWidget, DragStrataAndDummies)
     auto* rel = dynamic_cast<HMCRelation*>(Relate(ID_RELATION_LATER, a, b));
     ASSERT_NE(rel, nullptr);
     ASSERT_EQ(rel->m_dummies.size(), 2u);
+    view->OnCommand(ID_LAYOUT_SELECT);
 
     // A stratum dragged to another level: the route is filled anew.
     Drag(Center(a), Center(a) + (Cell(2, 3) - Cell(1, 3)));
@@ -364,6 +434,9 @@ TEST_F(ViewWidget, ManyStrataSelectedMovedAndDeletedTogether)
     ASSERT_TRUE(view->OnCommand(ID_LAYOUT_UNDO));
     EXPECT_EQ(row[1]->m_nPosition, 10);
     EXPECT_EQ(far->m_nPosition, 2);
+    // Undo ends the selection of many, and the status bar says so.
+    EXPECT_LE(core().SelectedCount(), 1u);
+    EXPECT_EQ(services.statusTexts.back(), "");
 
     // Delete takes all of them, and one Undo brings all back.
     Drag(from, to);

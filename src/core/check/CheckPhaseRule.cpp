@@ -31,7 +31,7 @@ public:
             if (later >= 0 && earlier >= 0 && later > earlier)
                 findings.push_back({{},
                                     HM_FormatMessage(IDS_CHECK_LATER_IN_EARLIER_PHASE,
-                                                     {r->m_pLater->GetLabel(-1), r->m_pEarlier->GetLabel(-1),
+                                                     {r->m_pLater->GetJoinedLabel(), r->m_pEarlier->GetJoinedLabel(),
                                                       name(later), name(earlier)}),
                                     {r->m_pLater, r->m_pEarlier}});
         }
@@ -48,7 +48,7 @@ public:
                 else if (phase != doc.PhaseIndexOf(first))
                     findings.push_back({{},
                                         HM_FormatMessage(IDS_CHECK_GROUP_ACROSS_PHASES,
-                                                         {first->GetLabel(-1), m->GetLabel(-1),
+                                                         {first->GetJoinedLabel(), m->GetJoinedLabel(),
                                                           name(doc.PhaseIndexOf(first)), name(phase)}),
                                         {first, m}});
             }

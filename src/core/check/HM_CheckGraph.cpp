@@ -190,7 +190,7 @@ std::vector<HM_CheckGraph::Joined> HM_CheckGraph::JoinedMembers(const std::vecto
 std::string HM_CheckGraph::Name(int32_t v) const
 {
     const HMCStratum* s = Stratum(v);
-    const std::string label = s->GetLabel(-1);
+    const std::string label = s->GetJoinedLabel();
     if (!label.empty())
         return "'" + label + "'";
     return HM_FormatMessage(IDS_CHECK_UNLABELLED, {std::to_string(s->m_nLevel), std::to_string(s->m_nPosition)});

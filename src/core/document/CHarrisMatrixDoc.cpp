@@ -152,7 +152,7 @@ std::pair<std::string, std::string> CHarrisMatrixDoc::DescribeDummy(const HMCDum
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (i)
                 out += ", ";
-            out += '"' + v[i]->GetLabel(-1) + '"';
+            out += '"' + v[i]->GetJoinedLabel() + '"';
         }
         return out;
     };

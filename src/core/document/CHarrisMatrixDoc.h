@@ -186,6 +186,13 @@ public:
     // the edits whose failure must still roll back completely.
     void ExecuteDeferredCommands();
     bool Undo();
+    // Undoes (or redoes) the layout step at the head of its list by loading the stored image.
+    bool SwapLayoutStep(bool undoing);
+    // Makes the layout just done one undo step: `before` is the diagram as it was, in its stored
+    // form (SaveToMemory). The history before it stays cleared, as the layout left it.
+    void AddLayoutStep(std::vector<uint8_t> before, const std::string& name);
+    // Frees the stored image once no layout step is left in either list.
+    void DropStaleLayoutImage();
     bool Redo();
     void ClearUndo();
     void ClearRedo();
@@ -217,10 +224,11 @@ public:
     // The compact layout in place of the classic one, with Generate's effect on the document;
     // false, with the document unchanged, when the user cancelled it or memory ran out (the
     // reason then in `reason`, or shown as a warning without one; empty for a cancel).
-    bool GenerateCompactDrawing(std::string* reason = nullptr);
+    // `before`, when given, receives the diagram as it was in its stored form (AddLayoutStep).
+    bool GenerateCompactDrawing(std::string* reason = nullptr, std::vector<uint8_t>* before = nullptr);
     // GenerateDrawing for a command: when memory runs out, the diagram is put back as it was and
     // the reason is given in `reason`, or shown as a warning without one; returns false then.
-    bool GenerateDrawingOrRestore(std::string* reason = nullptr);
+    bool GenerateDrawingOrRestore(std::string* reason = nullptr, std::vector<uint8_t>* before = nullptr);
     bool MergeAllRelations();
     // Crossings between the segments of level i and level i + 1; 0 outside the grid or when
     // either level is empty.
@@ -288,6 +296,9 @@ public:
     int32_t m_bErrorFetched = 0;
     PtrList<Cmd_Composite> m_undoList;
     PtrList<Cmd_Composite> m_redoList;
+    // The diagram on the other side of the layout step in the undo or redo list, in its stored
+    // form (a fraction of the diagram's own memory); empty without such a step.
+    std::vector<uint8_t> m_layoutImage;
     int32_t m_bRecordUndo = 1;
     int32_t m_nTransactionDepth = 0;
     std::string m_strTransactionName;

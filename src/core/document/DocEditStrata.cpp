@@ -81,7 +81,7 @@ bool CHarrisMatrixDoc::ModifyStratum(HMCStratum* stratum, const std::string& lab
     roundX = std::clamp(roundX, 0, 100);
     roundY = std::clamp(roundY, 0, 100);
     int32_t parts = 0;
-    if (label != stratum->GetLabel(-1))
+    if (label != stratum->GetJoinedLabel())
         parts |= Cmd_ModifyStratum::LABEL;
     if (comment != stratum->GetComment(0))
         parts |= Cmd_ModifyStratum::COMMENT;

@@ -65,7 +65,7 @@ HMCComposite* CHarrisMatrixDoc::CreateEqualSet(HMCStratum* a, HMCStratum* b)
         ApplyCommand(new Cmd_Object(set, Cmd_Object::CREATED));
         ApplyCommand(new Cmd_ModifyComposite(set,
                                              Cmd_ModifyComposite::LABEL_INSERTED | Cmd_ModifyComposite::COMMENT_INSERTED,
-                                             p->GetLabel(-1), p->GetComment(0), 0, 0));
+                                             p->GetJoinedLabel(), p->GetComment(0), 0, 0));
         set->m_nWidth = p->GetWidth();
         if (!InsertIntoLevel(set)) {
             if (!kept)
@@ -106,7 +106,7 @@ HMCComposite* CHarrisMatrixDoc::CreateEqualSet(HMCStratum* a, HMCStratum* b)
         for (std::size_t i = 0; i < qSet->m_memberLabels.size(); ++i)
             appendMember(qSet->m_memberLabels[i], i < qSet->m_memberComments.size() ? qSet->m_memberComments[i] : "");
     } else {
-        appendMember(q->GetLabel(-1), q->GetComment(0));
+        appendMember(q->GetJoinedLabel(), q->GetComment(0));
     }
 
     // Q's relations join those of P; one that contradicts P's is a cycle through the equality.

@@ -9,7 +9,7 @@
 #include "platform/UserServices.h"
 
 bool HM_RunLayoutOrRestore(CHarrisMatrixDoc& doc, const std::function<bool()>& compute,
-                           const std::function<void()>& apply, std::string* reason)
+                           const std::function<void()>& apply, std::string* reason, std::vector<uint8_t>* kept)
 {
     const bool modified = doc.IsModified();
     std::string why;
@@ -28,6 +28,8 @@ bool HM_RunLayoutOrRestore(CHarrisMatrixDoc& doc, const std::function<bool()>& c
             // The diagram in its compact stored form: far less than the layout itself needs.
             before = doc.SaveToMemory();
             apply();
+            if (kept)
+                *kept = std::move(before);
             return true;
         } catch (const HM_LayoutTooLarge& e) {
             why = e.what();
@@ -50,7 +52,7 @@ bool HM_RunLayoutOrRestore(CHarrisMatrixDoc& doc, const std::function<bool()>& c
     return false;
 }
 
-bool CHarrisMatrixDoc::GenerateDrawingOrRestore(std::string* reason)
+bool CHarrisMatrixDoc::GenerateDrawingOrRestore(std::string* reason, std::vector<uint8_t>* before)
 {
-    return HM_RunLayoutOrRestore(*this, nullptr, [this] { GenerateDrawing(); }, reason);
+    return HM_RunLayoutOrRestore(*this, nullptr, [this] { GenerateDrawing(); }, reason, before);
 }

@@ -15,7 +15,7 @@ HMCObject* NodeAt(NodePos p) { return p ? PtrList<HMCObject>::GetAt(p) : nullptr
 std::string NodeLabel(const HMCObject* node)
 {
     auto* s = dynamic_cast<const HMCStratum*>(node);
-    return s ? s->GetLabel(-1) : std::string();
+    return s ? s->GetJoinedLabel() : std::string();
 }
 }  // namespace
 

@@ -118,7 +118,7 @@ bool CHarrisMatrixDoc::FillRoute(HMCRelation* relation)
                 int32_t d = dummy->m_nLevel;
                 UpdateLevels(later->m_nLevel, d >= m_nLevels - 2 ? d : d + 1);
             } else {
-                SetError(HM_ERR_PLACEMENT, 40025, {later->GetLabel(-1), earlier->GetLabel(-1)});
+                SetError(HM_ERR_PLACEMENT, 40025, {later->GetJoinedLabel(), earlier->GetJoinedLabel()});
                 return fail();
             }
         } else {

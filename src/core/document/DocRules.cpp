@@ -18,8 +18,8 @@ bool Contains(const std::vector<HMCRelation*>& v, HMCStratum* end, bool laterEnd
 bool CHarrisMatrixDoc::CheckRelation(int type, HMCStratum* later, HMCStratum* earlier)
 {
     if (type == REL_LATER || type == REL_EARLIER) {
-        std::string l = later->GetLabel(-1);
-        std::string e = earlier->GetLabel(-1);
+        std::string l = later->GetJoinedLabel();
+        std::string e = earlier->GetJoinedLabel();
         // The earlier stratum's m_laterRelations lead to the strata later than it.
         if (Contains(earlier->m_laterRelations, later, true)) {
             if (type == REL_LATER)
@@ -49,7 +49,7 @@ void CHarrisMatrixDoc::SetCycleError(std::vector<HMCStratum*> chain, std::vector
     auto* error = new HM_Error(HM_ERR_CYCLE, HM_LoadString(40016));
     error->m_nHelpId = 40016;
     for (HMCStratum* s : chain) {
-        error->m_strataLabels.push_back(s->GetLabel(-1));
+        error->m_strataLabels.push_back(s->GetJoinedLabel());
         error->m_strataSurfaces.push_back(s->m_nKind == 1);
     }
     error->m_pStrata = new std::vector<HMCStratum*>(std::move(chain));

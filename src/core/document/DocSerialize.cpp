@@ -10,6 +10,7 @@
 #include "document/CHarrisMatrixDoc.h"
 #include "document/DocLoadChecks.h"
 #include "document/DocPhaseTrailer.h"
+#include "document/HM_Restore.h"
 #include "io/FileError.h"
 #include "io/CSafeOutputFile.h"
 #include "platform/Archive.h"
@@ -376,22 +377,15 @@ bool LooksLikeDiagram(const std::vector<uint8_t>& bytes)
 
 void CHarrisMatrixDoc::Serialize(CArchive& ar)
 {
-    CDocument* previous = ar.m_pDocument;
-    ar.m_pDocument = this;
-    try {
-        HM_RunWithDeepStack([&] {
-            if (ar.IsStoring()) {
-                StoreCurrent(*this, ar);
-            } else {
-                DeleteContents();
-                Load(*this, ar);
-            }
-        });
-    } catch (...) {
-        ar.m_pDocument = previous;
-        throw;
-    }
-    ar.m_pDocument = previous;
+    HM_Restore<CDocument*> document(ar.m_pDocument, this);
+    HM_RunWithDeepStack([&] {
+        if (ar.IsStoring()) {
+            StoreCurrent(*this, ar);
+        } else {
+            DeleteContents();
+            Load(*this, ar);
+        }
+    });
 }
 
 void CHarrisMatrixDoc::AfterLoad()

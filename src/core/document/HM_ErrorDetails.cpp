@@ -15,7 +15,7 @@ std::string ChainLabel(const HM_Error& error, std::size_t i)
     if (i < error.m_strataLabels.size())
         return error.m_strataLabels[i];
     if (error.m_pStrata && i < error.m_pStrata->size() && (*error.m_pStrata)[i])
-        return (*error.m_pStrata)[i]->GetLabel(-1);
+        return (*error.m_pStrata)[i]->GetJoinedLabel();
     return {};
 }
 bool ChainSurface(const HM_Error& error, std::size_t i)

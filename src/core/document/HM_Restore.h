@@ -19,3 +19,17 @@ private:
     T& m_rValue;
     T m_saved;
 };
+
+// The same for state behind a setter: `undo` runs on leaving the scope, by return or by an
+// exception.
+template <class F>
+class HM_OnExit {
+public:
+    explicit HM_OnExit(F undo) : m_undo(std::move(undo)) {}
+    ~HM_OnExit() { m_undo(); }
+    HM_OnExit(const HM_OnExit&) = delete;
+    HM_OnExit& operator=(const HM_OnExit&) = delete;
+
+private:
+    F m_undo;
+};

@@ -14,6 +14,7 @@
 #include "io/GraphImport.h"
 #include "io/HM_LineReader.h"
 #include "io/HM_ListImport.h"
+#include "io/IoStrings.h"
 #include "io/TableImport.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
@@ -72,7 +73,7 @@ void CHarrisMatrixDoc::ReadListFile(std::istream& in)
     uint64_t length = StreamLength(in);
     HM_LineReader reader(in, length);
     import.ReadLines(reader, length);
-    ui.BeginProgress(154);
+    ui.BeginProgress(IDS_PROGRESS_IMPORT_RELATIONS);
     import.CreateRelationsAndGroups();
     import.PublishProblems();
 }

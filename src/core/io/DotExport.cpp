@@ -101,12 +101,12 @@ void HM_WriteDot(const CHarrisMatrixViewCore& view, std::ostream& out)
         << "\", arrowhead=" << (view.m_bShowDirection ? "box" : "none") << "];\n";
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const HM_GraphNode& n = nodes[i];
-        out << "  n" << i << " [label=" << HM_DotQuoted(n.stratum->GetLabel(-1));
+        out << "  n" << i << " [label=" << HM_DotQuoted(n.stratum->GetJoinedLabel());
         if (n.surface)
             out << ", shape=ellipse, style=filled, color=\"" << HM_GraphColor(colors[HMCLR_SURFACE])
                 << "\", fillcolor=\"" << HM_GraphColor(colors[HMCLR_SURFACE_BK]) << "\", fontcolor=\""
                 << HM_GraphColor(colors[HMCLR_SURFACE_LABEL]) << '"';
-        std::string comment = n.stratum->GetComment(-1);
+        std::string comment = n.stratum->GetJoinedComment();
         if (!comment.empty())
             out << ", tooltip=" << HM_DotQuoted(comment);
         out << ", pos=\"" << HM_GraphNumber(n.x) << ',' << HM_GraphNumber(n.y) << "\", width=" << HM_GraphNumber(n.width / 72.0, 4)

@@ -154,7 +154,7 @@ void HM_WriteDxf(const CHarrisMatrixViewCore& view, std::ostream& out)
                 dxf.Line("Stratum", xR, yU - cy, xR - cx, yU);
                 dxf.Line("Stratum", xL + cx, yU, xR - cx, yU);
             }
-            const std::string label = s->GetLabel(-1);
+            const std::string label = s->GetJoinedLabel();
             const HMCConRelation* group = s->m_pConRelation;
             if (!group || !view.m_bShowRelationNumbers) {
                 dxf.Text(xL + w / 8, yL + h / 8, (6 * h) / 8, "0.4", label);

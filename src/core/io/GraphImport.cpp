@@ -10,6 +10,7 @@
 #include "io/FileError.h"
 #include "io/HM_GraphBuilder.h"
 #include "io/HM_ImportEdits.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 
@@ -55,8 +56,8 @@ bool HM_ReadGraphFile(CHarrisMatrixDoc& doc, const std::filesystem::path& path, 
         }
         if (fault.empty()) {
             std::string().swap(text);
-            ui.SetProgressPos(50);
-            ui.BeginProgress(154);
+            ui.SetProgressPos(IUserServices::kProgressRange);
+            ui.BeginProgress(IDS_PROGRESS_IMPORT_RELATIONS);
             return builder.CreateDiagram();
         }
     }

@@ -48,7 +48,7 @@ void NodeGraphics(std::ostream& out, const CHarrisMatrixViewCore& view, const HM
         << "\" type=\"line\" width=\"1.0\"/>\n          <y:NodeLabel alignment=\"center\" fontFamily=\""
         << Escape(view.m_diagramFont.lfFaceName) << "\" fontSize=\"" << fontSize << "\" fontStyle=\"plain\" textColor=\""
         << HM_GraphColor(colors[n.surface ? HMCLR_SURFACE_LABEL : HMCLR_LABEL])
-        << "\" modelName=\"internal\" modelPosition=\"c\" visible=\"true\">" << Escape(n.stratum->GetLabel(-1))
+        << "\" modelName=\"internal\" modelPosition=\"c\" visible=\"true\">" << Escape(n.stratum->GetJoinedLabel())
         << "</y:NodeLabel>\n          <y:Shape type=\"" << (n.surface ? "ellipse" : "roundrectangle")
         << "\"/>\n        </y:ShapeNode>\n      </data>\n";
 }
@@ -117,8 +117,8 @@ void HM_WriteGraphML(const CHarrisMatrixViewCore& view, std::ostream& out)
         // First: networkx reads the box's corner into "x" and "y", which the plain values after it
         // set back.
         NodeGraphics(out, view, n);
-        Data(out, "label", Escape(n.stratum->GetLabel(-1)));
-        Data(out, "comment", Escape(n.stratum->GetComment(-1)));
+        Data(out, "label", Escape(n.stratum->GetJoinedLabel()));
+        Data(out, "comment", Escape(n.stratum->GetJoinedComment()));
         Data(out, "kind", KindOf(n.stratum));
         Data(out, "level", std::to_string(n.stratum->m_nLevel));
         Data(out, "position", std::to_string(n.stratum->m_nPosition));

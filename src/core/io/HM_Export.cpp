@@ -7,6 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
+#include "document/HM_Restore.h"
 #include "io/CSvgDrawingContext.h"
 #include "io/ExportLabelNotes.h"
 #include "io/FileError.h"
@@ -96,23 +97,12 @@ bool HM_RunExport(int index, const HM_ExportRequest& request)
     const HM_ExportFormat& format = HM_ExportFormatOf(index);
     if (!format.IsAvailable() || !request.pDoc)
         return false;
-    HM_AppContext& app = HM_GetApp();
-    const bool wasExporting = app.m_bExporting;
-    app.m_bExporting = true;
+    HM_Restore<bool> exporting(HM_GetApp().m_bExporting, true);
     // A writer that leaves marks on the document (the list's renumbering) must not show it as
     // changed.
-    const bool modified = request.pDoc->IsModified();
-    bool ok = false;
-    try {
-        ok = format.Write(request);
-    } catch (...) {
-        request.pDoc->SetModifiedFlag(modified);
-        app.m_bExporting = wasExporting;
-        throw;
-    }
-    request.pDoc->SetModifiedFlag(modified);
-    app.m_bExporting = wasExporting;
-    return ok;
+    CHarrisMatrixDoc& doc = *request.pDoc;
+    HM_OnExit keepFlag([&doc, modified = doc.IsModified()] { doc.SetModifiedFlag(modified); });
+    return format.Write(request);
 }
 
 unsigned HM_SvgSourceCode(const HM_ExportRequest& r)
@@ -187,19 +177,10 @@ bool HM_ExportBytes(const std::filesystem::path& path, const void* data, std::si
 
 void HM_PaintForExport(CHarrisMatrixViewCore& view, CDrawingContext& dc)
 {
-    const bool printing = view.m_bPrinting;
-    view.m_bPrinting = true;
     HM_PaintProgress progress(HM_LoadString(IDS_EXPORT_DIAGRAM), view.PaintTicks());
-    view.m_pProgress = &progress;
-    try {
-        view.OnDraw(dc);
-    } catch (...) {
-        view.m_pProgress = nullptr;
-        view.m_bPrinting = printing;
-        throw;
-    }
-    view.m_pProgress = nullptr;
-    view.m_bPrinting = printing;
+    HM_Restore<bool> printing(view.m_bPrinting, true);
+    HM_Restore<HM_PaintProgress*> ticking(view.m_pProgress, &progress);
+    view.OnDraw(dc);
 }
 
 void HM_WriteSvg(CHarrisMatrixViewCore& view, CDrawingContext& reference, const std::string& title, std::ostream& out,

@@ -7,6 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_ErrorDetails.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "undo/Cmd_Object.h"
@@ -43,7 +44,7 @@ HM_ImportEdits::HM_ImportEdits(CHarrisMatrixDoc& doc, CycleChain chain) : m_doc(
 
 HM_ImportEdits::Session::Session(CHarrisMatrixDoc& doc) : m_deferCommands(doc.m_bDeferCommands, 0)
 {
-    HM_GetUserServices().BeginProgress(153);
+    HM_GetUserServices().BeginProgress(IDS_PROGRESS_IMPORT_STRATA);
 }
 
 HM_ImportEdits::Session::~Session() { HM_GetUserServices().EndProgress(); }
@@ -118,7 +119,7 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
     // The document leaves this check to its callers: a stratum related, contemporary or equal to
     // itself would break the model (an equal set would delete the same stratum twice).
     if (a == b) {
-        AddProblem(prefix + ReflexiveProblem(a->GetLabel(-1)));
+        AddProblem(prefix + ReflexiveProblem(a->GetJoinedLabel()));
         return nullptr;
     }
     // Strata made equal lose a relation between them inside the set: say so once it is made.
@@ -128,8 +129,8 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
         for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
             for (HMCRelation* r : later->m_earlierRelations)
                 if (r->m_pEarlier == earlier) {
-                    dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetLabel(-1), earlier->GetLabel(-1)}));
-                    droppedPairs.push_back({later->GetLabel(-1), earlier->GetLabel(-1)});
+                    dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetJoinedLabel(), earlier->GetJoinedLabel()}));
+                    droppedPairs.push_back({later->GetJoinedLabel(), earlier->GetJoinedLabel()});
                 }
     // A failure must not leave a stale error behind for the next one to report again.
     m_doc.SetError(nullptr);
@@ -168,7 +169,8 @@ void HM_ImportEdits::BeginSteps(uint64_t total)
 void HM_ImportEdits::Step()
 {
     ++m_nSteps;
-    int pos = m_nTotalSteps == 0 ? 50 : static_cast<int>(50 * m_nSteps / m_nTotalSteps);
+    const int range = IUserServices::kProgressRange;
+    int pos = m_nTotalSteps == 0 ? range : static_cast<int>(range * m_nSteps / m_nTotalSteps);
     if (pos != m_nLastProgress) {
         HM_GetUserServices().SetProgressPos(pos);
         m_nLastProgress = pos;

@@ -46,7 +46,7 @@ public:
     // Replaces the document's pending error by the list of problems, or clears it.
     void PublishProblems();
 
-    // Progress of the second phase, 0 … 50 over `total` steps.
+    // Progress of the second phase, 0 … IUserServices::kProgressRange over `total` steps.
     void BeginSteps(uint64_t total);
     void Step();
 

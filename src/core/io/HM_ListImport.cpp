@@ -57,7 +57,8 @@ void HM_ListImport::ReadLines(HM_LineReader& reader, uint64_t length)
     uint64_t bytesRead = 0;
     while (reader.ReadLine(line)) {
         bytesRead += line.size();
-        int pos = length == 0 || bytesRead >= length ? 50 : static_cast<int>(bytesRead * 50 / length);
+        const int range = IUserServices::kProgressRange;
+        int pos = length == 0 || bytesRead >= length ? range : static_cast<int>(bytesRead * range / length);
         if (pos != m_nLastProgress) {
             HM_GetUserServices().SetProgressPos(pos);
             m_nLastProgress = pos;

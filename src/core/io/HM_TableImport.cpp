@@ -137,7 +137,8 @@ void HM_TableImport::ReadRows(HM_TableReader& reader, uint64_t length)
     HM_TableReader::Row row;
     while (reader.ReadRow(row)) {
         uint64_t done = reader.Offset();
-        int pos = length == 0 || done >= length ? 50 : static_cast<int>(done * 50 / length);
+        const int range = IUserServices::kProgressRange;
+        int pos = length == 0 || done >= length ? range : static_cast<int>(done * range / length);
         if (pos != m_nLastProgress) {
             HM_GetUserServices().SetProgressPos(pos);
             m_nLastProgress = pos;

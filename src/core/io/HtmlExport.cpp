@@ -102,12 +102,12 @@ void WriteData(std::ostream& out, const CHarrisMatrixDoc& doc, const Geometry& g
     out << ",\"labels\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i) {
         out << (i ? "," : "");
-        JsonString(out, g.units[i]->GetLabel(-1));
+        JsonString(out, g.units[i]->GetJoinedLabel());
     }
     out << "],\"comments\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i) {
         out << (i ? "," : "");
-        JsonString(out, g.units[i]->GetComment(-1));
+        JsonString(out, g.units[i]->GetJoinedComment());
     }
     out << "],\"kinds\":[";
     for (std::size_t i = 0; i < g.units.size(); ++i)

@@ -182,17 +182,17 @@ private:
 
         std::vector<std::string> above, contemporary, equal, below;
         for (HMCRelation* r : node.m_laterRelations)
-            above.push_back(r->m_pLater->GetExportLabel(kNameLength, -1));
+            above.push_back(r->m_pLater->GetExportLabel(kNameLength, HMCStratum::kJoined));
         if (node.m_pConRelation)
             for (HMCStratum* member : node.m_pConRelation->m_members)
                 if (member != &node)
-                    contemporary.push_back(member->GetExportLabel(kNameLength, -1));
+                    contemporary.push_back(member->GetExportLabel(kNameLength, HMCStratum::kJoined));
         if (set)
             for (std::size_t i = 0; i < set->m_memberLabels.size(); ++i)
                 if (static_cast<int>(i) != j)
                     equal.push_back(set->m_memberLabels[i]);
         for (HMCRelation* r : node.m_earlierRelations)
-            below.push_back(r->m_pEarlier->GetExportLabel(kNameLength, -1));
+            below.push_back(r->m_pEarlier->GetExportLabel(kNameLength, HMCStratum::kJoined));
 
         if (m_variant == Variant::ListFile) {
             ListLine("above:", above);
@@ -218,7 +218,7 @@ private:
         }
 
         ++m_linesWritten;
-        HM_GetUserServices().SetProgressPos(static_cast<int>(50 * m_linesWritten / m_totalLines));
+        HM_GetUserServices().SetProgressPos(static_cast<int>(IUserServices::kProgressRange * m_linesWritten / m_totalLines));
     }
 
     // What of this name line the list import will not read back as it stands.

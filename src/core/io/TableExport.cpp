@@ -70,7 +70,7 @@ public:
                 for (const std::string& label : set->m_memberLabels)
                     names.push_back(Unique(label, *set));
                 if (names.empty())
-                    names.push_back(Unique(set->GetLabel(-1), *set));
+                    names.push_back(Unique(set->GetJoinedLabel(), *set));
             } else if (auto* stratum = dynamic_cast<const HMCStratum*>(node)) {
                 m_single[stratum] = Unique(stratum->m_strLabel, *stratum);
             }

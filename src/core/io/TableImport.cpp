@@ -10,6 +10,7 @@
 #include "io/FileError.h"
 #include "io/HM_TableImport.h"
 #include "io/HM_TableReader.h"
+#include "io/IoStrings.h"
 #include "io/TableImport.h"
 #include "platform/Archive.h"
 #include "platform/UserServices.h"
@@ -68,7 +69,7 @@ bool HM_ReadTableFile(CHarrisMatrixDoc& doc, std::istream& in)
     HM_TableImport import(doc);
     import.ReadRows(reader, text.size());
     std::string().swap(text);
-    ui.BeginProgress(154);
+    ui.BeginProgress(IDS_PROGRESS_IMPORT_RELATIONS);
     bool made = import.CreateDiagram();
     import.PublishProblems();
     return made;

@@ -1,34 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exact crossing count of one level gap of the working copy.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaCrossings.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <span>
 
-#include "document/CHarrisMatrixDoc.h"
-#include "layout/Alg_SugiyamaSort.h"
-#include "platform/BackgroundTask.h"
-
-// True when every segment between the two levels is listed as often below its upper end as
-// above its lower end, which the layout's own routes always give.
-bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const int32_t> lower)
+bool Alg_SugiyamaGapCounter::GapMirrored(const Alg_SugiyamaGraph& g, std::span<const int32_t> upper,
+                                         std::span<const int32_t> lower)
 {
-    CrossScratch& c = *m_cross;
-    const Graph& g = m_g;
     const std::size_t n = g.level.size();
-    if (c.index.size() < n)
-        c.index.resize(n);
-    if (c.pairStamp.size() < n)
-        c.pairStamp.resize(n, 0);
-    if (++c.pairRound == 0) {
-        std::fill(c.pairStamp.begin(), c.pairStamp.end(), 0);
-        c.pairRound = 1;
+    if (m_index.size() < n)
+        m_index.resize(n);
+    if (m_pairStamp.size() < n)
+        m_pairStamp.resize(n, 0);
+    if (++m_pairRound == 0) {
+        std::fill(m_pairStamp.begin(), m_pairStamp.end(), 0);
+        m_pairRound = 1;
     }
-    const uint32_t round = c.pairRound;
-    uint32_t* const paired = c.pairStamp.data();
-    uint32_t* const index = c.index.data();
+    const uint32_t round = m_pairRound;
+    uint32_t* const paired = m_pairStamp.data();
+    uint32_t* const index = m_index.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
     // Most segments join an upper end listing only that lower end to a lower end listing only
     // that upper end: such a pair is seen alike from both ends and needs no further look.
@@ -45,8 +35,8 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
     }
     // The other lower ends seen from below, bucketed by upper end, against the other upper
     // ends' lists; a paired upper end must get none.
-    c.start.assign(nu + 1, 0);
-    uint32_t* const start = c.start.data();
+    m_start.assign(nu + 1, 0);
+    uint32_t* const start = m_start.data();
     for (int32_t y : lower)
         if (paired[y] != round)
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
@@ -58,11 +48,11 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
         if (start[i + 1] - start[i] != (paired[x] == round ? 0 : g.DownCount(x)))
             return false;
     }
-    c.lower.resize(start[nu]);
+    m_lower.resize(start[nu]);
     for (int32_t y : lower)
         if (paired[y] != round)
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k)
-                c.lower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
+                m_lower[start[index[g.up[k]]]++] = static_cast<uint32_t>(y);
     // Buckets now end where the next began.
     uint32_t begin = 0;
     std::vector<uint32_t> below, above;
@@ -71,10 +61,10 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
         const uint32_t end = start[i];
         const uint32_t d = g.downBegin[x];
         if (end - begin == 1) {
-            if (c.lower[begin] != static_cast<uint32_t>(g.down[d]))
+            if (m_lower[begin] != static_cast<uint32_t>(g.down[d]))
                 return false;
         } else if (end > begin) {
-            below.assign(c.lower.begin() + begin, c.lower.begin() + end);
+            below.assign(m_lower.begin() + begin, m_lower.begin() + end);
             above.assign(g.down.begin() + d, g.down.begin() + d + (end - begin));
             std::sort(below.begin(), below.end());
             std::sort(above.begin(), above.end());
@@ -91,15 +81,14 @@ bool Alg_Sugiyama::GapMirrored(std::span<const int32_t> upper, std::span<const i
 // lower ordinal b when a <= b), with the multiplicity that end's neighbour list gives; two
 // segments cross when their ends lie in strictly opposite orders. Where the gap is mirrored
 // (GapMirrored), those are exactly the segments below each upper end.
-uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const int32_t> lower, bool mirrored)
+uint64_t Alg_SugiyamaGapCounter::CountGap(const Alg_SugiyamaGraph& g, std::span<const int32_t> upper,
+                                          std::span<const int32_t> lower, bool mirrored)
 {
-    CrossScratch& c = *m_cross;
     if (upper.empty() || lower.empty())
         return 0;
-    const Graph& g = m_g;
-    if (c.index.size() < g.level.size())
-        c.index.resize(g.level.size());
-    uint32_t* const index = c.index.data();
+    if (m_index.size() < g.level.size())
+        m_index.resize(g.level.size());
+    uint32_t* const index = m_index.data();
     const uint32_t nu = static_cast<uint32_t>(upper.size());
     const uint32_t nl = static_cast<uint32_t>(lower.size());
     for (uint32_t i = 0; i < nl; ++i)
@@ -111,8 +100,8 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     if (!mirrored) {
         for (uint32_t i = 0; i < nu; ++i)
             index[upper[i]] = i + 1;
-        c.start.assign(nu + 2, 0);
-        uint32_t* const count = c.start.data();
+        m_start.assign(nu + 2, 0);
+        uint32_t* const count = m_start.data();
         for (uint32_t b = 1; b <= nl; ++b) {
             const int32_t y = lower[b - 1];
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
@@ -123,9 +112,9 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
         }
         for (uint32_t a = 1; a <= nu + 1; ++a)
             count[a] += count[a - 1];
-        if (c.lower.size() < count[nu + 1])
-            c.lower.resize(count[nu + 1]);
-        uint32_t* const fill = c.lower.data();
+        if (m_lower.size() < count[nu + 1])
+            m_lower.resize(count[nu + 1]);
+        uint32_t* const fill = m_lower.data();
         for (uint32_t b = 1; b <= nl; ++b) {
             const int32_t y = lower[b - 1];
             for (uint32_t k = g.upBegin[y]; k < g.upBegin[y + 1]; ++k) {
@@ -153,17 +142,17 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
                     return false;
                 continue;
             }
-            c.seq.clear();
+            m_seq.clear();
             for (uint32_t k = begin; k < end; ++k) {
                 const uint32_t b = index[g.down[k]];
                 if (mirrored || b >= a)
-                    c.seq.push_back(b);
+                    m_seq.push_back(b);
             }
             if (!mirrored)
-                c.seq.insert(c.seq.end(), bucket + start[a - 1], bucket + start[a]);
-            if (c.seq.size() > 1)
-                std::sort(c.seq.begin(), c.seq.end());
-            if (!visit(c.seq.data(), c.seq.size()))
+                m_seq.insert(m_seq.end(), bucket + start[a - 1], bucket + start[a]);
+            if (m_seq.size() > 1)
+                std::sort(m_seq.begin(), m_seq.end());
+            if (!visit(m_seq.data(), m_seq.size()))
                 return false;
         }
         return true;
@@ -174,9 +163,9 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     uint64_t result = 0;
     std::size_t entered = 0;
     const bool done = forEachGroup([&](const uint32_t* group, std::size_t size) {
-        if (c.sorted.size() < entered + size)
-            c.sorted.resize(std::max(2 * c.sorted.size(), entered + size));
-        uint32_t* const sorted = c.sorted.data();
+        if (m_sorted.size() < entered + size)
+            m_sorted.resize(std::max(2 * m_sorted.size(), entered + size));
+        uint32_t* const sorted = m_sorted.data();
         for (std::size_t q = 0; q < size; ++q) {
             const uint32_t b = group[q];
             std::size_t j = entered;
@@ -192,11 +181,11 @@ uint64_t Alg_Sugiyama::CountGap(std::span<const int32_t> upper, std::span<const 
     });
     if (done)
         return result;
-    c.counter.Start(nl);
+    m_counter.Start(nl);
     forEachGroup([&](const uint32_t* group, std::size_t size) {
         for (std::size_t q = 0; q < size; ++q)
-            c.counter.Add(group[q]);
+            m_counter.Add(group[q]);
         return true;
     });
-    return c.counter.GetCrossings();
+    return m_counter.GetCrossings();
 }

@@ -1,44 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The crowding measure of every level, read from the working copy.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaCrowding.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <exception>
-#include <memory>
-#include <set>
-#include <sys/resource.h>
-#include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/LayoutScratch.h"
-#include "layout/Alg_MergeRelations.h"
-#include "layout/LayoutMemory.h"
-#include "layout/LevelRow.h"
-#include "layout/TrackAssignment.h"
-#include "platform/BackgroundTask.h"
 
-void Alg_Sugiyama::ComputeCrowding()
+void Alg_SugiyamaCrowding::Reset()
 {
-    PrepareCrowding();
-    std::vector<std::pair<int32_t, float>> side;
-    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
-        MeasureDownAngles(lv);
-    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv)
-        MeasureAngles(lv, side, false);
-    m_bCrowdingComputed = true;
+    m_levelOrdinal.clear();
+    m_bComputed = false;
+    m_bAnglesGiven = false;
 }
 
-void Alg_Sugiyama::PrepareCrowding()
+void Alg_SugiyamaCrowding::Compute(const Alg_SugiyamaGraph& g)
 {
-    const Graph& g = m_g;
+    Prepare(g);
+    std::vector<std::pair<int32_t, float>> side;
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        MeasureDownAngles(g, lv);
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
+        MeasureAngles(g, lv, side);
+    m_bComputed = true;
+}
+
+void Alg_SugiyamaCrowding::Prepare(const Alg_SugiyamaGraph& g)
+{
     // Every node's ordinal in its level, as the document's measure numbers the levels around
     // the one measured.
     m_levelOrdinal.assign(g.obj.size(), 0);
-    for (const Graph::Line& line : g.levels)
+    for (const Alg_SugiyamaGraph::Line& line : g.levels)
         for (std::size_t q = 0; q < line.size(); ++q)
             m_levelOrdinal[line[q]] = static_cast<uint32_t>(q + 1);
     m_angle.assign(g.obj.size(), kNoCrowding);
@@ -47,9 +39,8 @@ void Alg_Sugiyama::PrepareCrowding()
 }
 
 // A line's slant is the same seen from either end; it is worked out once, from the upper end.
-void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
+void Alg_SugiyamaCrowding::MeasureDownAngles(const Alg_SugiyamaGraph& g, std::size_t lv)
 {
-    const Graph& g = m_g;
     for (int32_t id : g.levels[lv]) {
         const float cx = Alg_BoxMiddle(g.pos[id], g.width[id]);
         for (uint32_t q = g.downBegin[id]; q < g.downBegin[id + 1]; ++q) {
@@ -60,9 +51,10 @@ void Alg_Sugiyama::MeasureDownAngles(std::size_t lv)
     }
 }
 
-void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, float>>& side, bool giveObjects)
+void Alg_SugiyamaCrowding::MeasureAngles(const Alg_SugiyamaGraph& g, std::size_t lv,
+                                         std::vector<std::pair<int32_t, float>>& side,
+                                         const LayoutVector<HMCDummy*>* dummies, const LayoutVector<int32_t>* dummyOf)
 {
-    const Graph& g = m_g;
     const auto level = static_cast<int32_t>(lv);
     float result = kNoCrowding;
     for (int32_t id : g.levels[lv]) {
@@ -88,26 +80,27 @@ void Alg_Sugiyama::MeasureAngles(std::size_t lv, std::vector<std::pair<int32_t, 
             }
         });
         m_angle[id] = best;
-        if (giveObjects)
-            (g.kind[id] == Graph::KIND_DUMMY ? m_madeDummies[static_cast<std::size_t>(m_dummyOf[id])] : g.obj[id])->m_fAngle = best;
+        if (dummies)
+            (g.kind[id] == Alg_SugiyamaGraph::KIND_DUMMY ? (*dummies)[static_cast<std::size_t>((*dummyOf)[id])]
+                                                         : g.obj[id])
+                ->m_fAngle = best;
         result = std::min(result, best);
     }
     m_levelCrowding[lv] = result;
 }
 
-float Alg_Sugiyama::MeasureCrowding(int32_t level)
+float Alg_SugiyamaCrowding::MeasureLevel(const Alg_SugiyamaGraph& g, int32_t level, int32_t documentLevels)
 {
-    Graph& g = m_g;
-    const auto levels = static_cast<int32_t>(std::min<std::size_t>(g.levels.size(), std::max(m_pDoc->m_nLevels, 0)));
+    const auto levels = static_cast<int32_t>(std::min<std::size_t>(g.levels.size(), std::max(documentLevels, 0)));
     if (level < 0 || level >= levels || g.levels[level].empty())
         return kNoCrowding;
-    if (!m_bCrowdingComputed)
-        ComputeCrowding();
+    if (!m_bComputed)
+        Compute(g);
     for (int32_t other : {level + 1, level - 1}) {
         if (other < 0 || other >= levels)
             continue;
         for (int32_t id : g.levels[other])
-            if (HMCObject* node = g.obj[id]; node && g.kind[id] != Graph::KIND_DUMMY) {
+            if (HMCObject* node = g.obj[id]; node && g.kind[id] != Alg_SugiyamaGraph::KIND_DUMMY) {
                 if (node->m_scratch.size() < SCRATCH_ORDINAL + 1)
                     node->m_scratch.resize(SCRATCH_ORDINAL + 1);
                 node->m_scratch[SCRATCH_ORDINAL] = static_cast<int32_t>(m_levelOrdinal[id]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The working copy of crossing reduction and placement: built from the document and written back.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaGraph.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +9,6 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/LayoutScratch.h"
-#include "layout/Alg_SugiyamaSort.h"
-#include "platform/BackgroundTask.h"
 
 void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
 {
@@ -37,12 +35,10 @@ void Alg_CollectNeighbours(HMCObject* node, std::vector<HMCObject*>& out)
     // No class derives from HMCDummy, so a node that is neither has no neighbours.
 }
 
-void Alg_Sugiyama::BuildGraph()
+void Alg_BuildSugiyamaGraph(CHarrisMatrixDoc& document, Alg_SugiyamaGraph& g)
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
-    Graph& g = m_g;
-    m_bGraphCurrent = false;
-    m_bDeferred = false;
+    CHarrisMatrixDoc* doc = &document;
+    using Graph = Alg_SugiyamaGraph;
     const int32_t levels = std::max(doc->m_nLevels, 0);
     g.Start(static_cast<std::size_t>(levels), doc->m_nodeList.GetCount());
     // Each segment gives one neighbour above and one below (more where merged relations meet).
@@ -83,19 +79,18 @@ void Alg_Sugiyama::BuildGraph()
     }
 }
 
-void Alg_Sugiyama::WriteBack()
+void Alg_WriteBackSugiyamaGraph(CHarrisMatrixDoc& doc, const Alg_SugiyamaGraph& g)
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
-    for (std::size_t lv = 0; lv < m_g.levels.size(); ++lv) {
-        const Graph::Line& line = m_g.levels[lv];
+    for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
+        const Alg_SugiyamaGraph::Line& line = g.levels[lv];
         if (line.empty())
             continue;
-        auto p = doc->m_levelIndex[lv].first;
+        auto p = doc.m_levelIndex[lv].first;
         for (int32_t id : line) {
-            HMCObject* node = m_g.obj[id];
+            HMCObject* node = g.obj[id];
             p->value = node;
             node->m_listPos = p;
-            node->m_nPosition = m_g.pos[id];
+            node->m_nPosition = g.pos[id];
             p = p->next;
         }
     }

@@ -1,60 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Level assignment: heights, then the width-bounded scheduling from the top.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaLevels.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <exception>
-#include <memory>
 #include <set>
-#include <sys/resource.h>
-#include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "layout/LayoutScratch.h"
-#include "layout/Alg_MergeRelations.h"
+#include "layout/Alg_SugiyamaState.h"
 #include "layout/LayoutMemory.h"
-#include "layout/LevelRow.h"
+#include "layout/LayoutScratch.h"
 #include "layout/PhaseBands.h"
 #include "layout/PhaseGate.h"
-#include "layout/TrackAssignment.h"
-#include "platform/BackgroundTask.h"
-#include "layout/Alg_SugiyamaPhases.h"
 
-
-bool Alg_SugiyamaAssignLevels::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+bool Alg_SugiyamaAssignLevels::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    a.CollectStrata();
-    a.AssignLevels();
+    CollectStrata(state);
+    AssignLevels(state);
     // The dummies the routes will need are known now, before any is made.
     uint64_t dummies = 0;
-    for (const HMCStratum* s : a.m_strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations)
             if (r->m_pLater && r->m_pEarlier) {
                 const int64_t span = std::abs(int64_t{r->m_pEarlier->m_nLevel} - int64_t{r->m_pLater->m_nLevel});
                 dummies += span > 1 ? static_cast<uint64_t>(span - 1) : 0;
             }
     HM_CheckLayoutMemory(dummies);
-    a.m_bDeferred = false;
-    a.m_bTracksComputed = false;
-    a.m_segmentTrack.clear();
-    a.m_levelOrdinal.clear();
-    a.m_bCrowdingComputed = false;
-    a.m_bAnglesGiven = false;
-    a.m_clock.Lap("levels");
+    state.deferred = false;
+    state.tracks.Reset();
+    state.crowding.Reset();
+    state.clock.Lap("levels");
     return true;
 }
 
-std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_Sugiyama& a) const
+std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_SugiyamaState& state) const
 {
     // Strata on a cycle keep the level they had; the order of the rest says nothing then.
-    if (a.m_nLevelled != a.m_strata.size())
+    if (m_nLevelled != state.strata.size())
         return "";
-    for (const HMCStratum* s : a.m_strata) {
-        if (s->m_nLevel < 0 || s->m_nLevel >= a.m_pDoc->m_nLevels)
+    for (const HMCStratum* s : state.strata) {
+        if (s->m_nLevel < 0 || s->m_nLevel >= state.doc->m_nLevels)
             return "stratum " + s->m_strLabel + " outside the grid";
         for (const HMCRelation* r : s->m_earlierRelations)
             if (r->m_pLater == s && r->m_pEarlier && r->m_pEarlier->m_nLevel <= s->m_nLevel)
@@ -63,10 +48,18 @@ std::string Alg_SugiyamaAssignLevels::CheckResult(const Alg_Sugiyama& a) const
         if (s->m_pConRelation && s->m_pConRelation->m_members.GetHead()->m_nLevel != s->m_nLevel)
             return "the contemporary group of " + s->m_strLabel + " lies on two levels";
     }
-    return a.CheckPhaseBands();
+    return CheckPhaseBands();
 }
 
-uint16_t& Alg_Sugiyama::GroupCounter(HMCConRelation* group)
+void Alg_SugiyamaAssignLevels::CollectStrata(Alg_SugiyamaState& state)
+{
+    state.strata.clear();
+    for (HMCObject* node : state.doc->m_nodeList)
+        if (auto* s = dynamic_cast<HMCStratum*>(node))
+            state.strata.push_back(s);
+}
+
+uint16_t& Alg_SugiyamaAssignLevels::GroupCounter(HMCConRelation* group)
 {
     auto it = m_groupCounter.find(group);
     if (it == m_groupCounter.end())
@@ -76,7 +69,7 @@ uint16_t& Alg_Sugiyama::GroupCounter(HMCConRelation* group)
 
 // A stratum whose counter reached 0 is ready: alone, or, as the member completing its
 // contemporary group, as the group's representative.
-void Alg_Sugiyama::MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups)
+void Alg_SugiyamaAssignLevels::MakeReady(HMCStratum* s, std::vector<HMCStratum*>& singles, std::vector<HMCStratum*>& groups)
 {
     if (!s->m_pConRelation) {
         singles.push_back(s);
@@ -105,14 +98,14 @@ int32_t& LevelScratch(HMCStratum* s, HM_LayoutScratch slot)
 }
 }  // namespace
 
-void Alg_Sugiyama::ComputeHeights()
+void Alg_SugiyamaAssignLevels::ComputeHeights(Alg_SugiyamaState& state)
 {
-    if (m_strata.empty())
-        CollectStrata();
-    ResetGroupCounters(m_pDoc, m_groupCounter);
+    if (state.strata.empty())
+        CollectStrata(state);
+    ResetGroupCounters(state.doc, m_groupCounter);
     std::vector<HMCStratum*> current;
     std::vector<HMCStratum*> next;
-    for (HMCStratum* s : m_strata) {
+    for (HMCStratum* s : state.strata) {
         LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_earlierRelations.size());
         if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, current, current);
@@ -161,10 +154,10 @@ struct ReadyEntry {
 };
 }  // namespace
 
-void Alg_Sugiyama::AssignLevels()
+void Alg_SugiyamaAssignLevels::AssignLevels(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
-    ComputeHeights();
+    CHarrisMatrixDoc* doc = state.doc;
+    ComputeHeights(state);
     ResetGroupCounters(doc, m_groupCounter);
     for (HMCConRelation* g : doc->m_groupList) {
         int32_t total = 0;
@@ -183,7 +176,7 @@ void Alg_Sugiyama::AssignLevels()
     };
     std::vector<HMCStratum*> singles, groups;
     m_nLevelled = 0;
-    for (HMCStratum* s : m_strata) {
+    for (HMCStratum* s : state.strata) {
         LevelScratch(s, SCRATCH_WAITING) = static_cast<int32_t>(s->m_laterRelations.size());
         if (s->m_scratch[SCRATCH_WAITING] == 0)
             MakeReady(s, singles, groups);
@@ -191,7 +184,7 @@ void Alg_Sugiyama::AssignLevels()
     HM_PhaseGate gate;
     m_phaseBand.clear();
     if (HM_LayoutUsesPhases(*doc)) {
-        ComputePhaseBands();
+        ComputePhaseBands(state);
         gate.Start(m_phaseBand);
     }
     auto offer = [&](HMCStratum* s, bool group) {
@@ -209,7 +202,7 @@ void Alg_Sugiyama::AssignLevels()
     // Readiness order is node-list order for both queues.
     {
         std::size_t i = 0, j = 0;
-        for (HMCStratum* s : m_strata) {
+        for (HMCStratum* s : state.strata) {
             if (i < singles.size() && singles[i] == s)
                 offer(singles[i++], false);
             else if (j < groups.size() && groups[j] == s)

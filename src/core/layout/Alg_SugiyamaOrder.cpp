@@ -1,60 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Crossing reduction: layer-by-layer sweeps sorting each level by its weights.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaOrder.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <span>
 #include <type_traits>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "layout/LayoutScratch.h"
 #include "layout/Alg_SugiyamaSort.h"
-#include "platform/BackgroundTask.h"
-#include "layout/Alg_SugiyamaPhases.h"
-#include <string>
+#include "layout/Alg_SugiyamaState.h"
+#include "layout/LayoutScratch.h"
 
-
-bool Alg_SugiyamaReduceCrossings::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+bool Alg_SugiyamaReduceCrossings::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (!a.m_bDeferred) {
-        a.ReduceCrossings();
+    if (!state.deferred) {
+        ReduceOnDocument(state);
         return true;
     }
-    const CDiagramProperties& props = a.m_pDoc->m_properties;
+    const CDiagramProperties& props = state.doc->m_properties;
     if (props.m_nPasses > 0 || props.m_nHorizontalPlacement > 0)
-        for (std::size_t id = 0; id < a.m_g.obj.size(); ++id)
-            if (HMCObject* node = a.m_g.obj[id]) {
+        for (std::size_t id = 0; id < state.graph.obj.size(); ++id)
+            if (HMCObject* node = state.graph.obj[id]) {
                 if (node->m_scratch.size() < SCRATCH_SLOTS)
                     node->m_scratch.resize(SCRATCH_SLOTS);
                 node->m_scratch[SCRATCH_GRAPH_ID] = static_cast<int32_t>(id);
             }
-    a.m_passTotals.clear();
+    m_passTotals.clear();
     if (props.m_nPasses > 0)
-        a.ReduceOnGraph();
+        ReduceOnGraph(state);
     // Crossing reduction's own arrays are not needed any more.
-    for (auto* array : {&a.m_ordinal, &a.m_weight})
+    for (auto* array : {&m_ordinal, &m_weight})
         LayoutVector<uint32_t>().swap(*array);
-    for (auto* array : {&a.m_savedOrder, &a.m_countedOrder})
-        LayoutVector<int32_t>().swap(*array);
-    a.m_clock.Lap("cross");
+    LayoutVector<int32_t>().swap(m_savedOrder);
+    m_passCounter.Release();
+    state.clock.Lap("cross");
     return true;
 }
 
-std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_Sugiyama& a) const
+std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (!a.m_bDeferred && !a.m_bGraphCurrent) {
+    if (!state.deferred && !state.graphCurrent) {
         // The orders went straight into the document's node list.
         int32_t previous = -1;
-        for (const HMCObject* node : a.m_pDoc->m_nodeList) {
+        for (const HMCObject* node : state.doc->m_nodeList) {
             if (node->m_nLevel < previous)
                 return "the node list is out of level order";
             previous = node->m_nLevel;
         }
         return "";
     }
-    const Alg_Sugiyama::Graph& g = a.m_g;
+    const Alg_SugiyamaGraph& g = state.graph;
     std::vector<uint8_t> seen(g.obj.size(), 0);
     std::size_t count = 0;
     for (std::size_t lv = 0; lv < g.levels.size(); ++lv)
@@ -69,45 +65,48 @@ std::string Alg_SugiyamaReduceCrossings::CheckResult(const Alg_Sugiyama& a) cons
     return count == g.obj.size() ? "" : "a node is in no level's order";
 }
 
-uint32_t Alg_Sugiyama::Weight(std::vector<uint32_t>& v, int32_t heuristic, uint32_t k)
+uint32_t Alg_SugiyamaReduceCrossings::Weight(std::vector<uint32_t>& v, int32_t heuristic, uint32_t k)
 {
     // Heuristic 3 puts the mean first (k × mean + median), heuristic 4 the median.
     static const uint32_t flags[] = {1, 1, 2, 4, 8};
     return HMC_WeightValue(HMC_Weight(v, flags[heuristic >= 1 && heuristic <= 4 ? heuristic : 1], k));
 }
 
-void Alg_Sugiyama::PackLevel(int32_t lv)
+void Alg_SugiyamaReduceCrossings::PackLevel(Alg_SugiyamaGraph& g, int32_t lv)
 {
     int32_t position = 1;
-    for (int32_t id : m_g.levels[lv]) {
-        m_g.pos[id] = position;
-        position += m_g.width[id] + 1;
+    for (int32_t id : g.levels[lv]) {
+        g.pos[id] = position;
+        position += g.width[id] + 1;
     }
 }
 
-void Alg_Sugiyama::ReduceCrossings()
+void Alg_SugiyamaReduceCrossings::ReduceOnDocument(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
+    CHarrisMatrixDoc* doc = state.doc;
     const CDiagramProperties& props = doc->m_properties;
     const int32_t passes = props.m_nPasses;
     m_passTotals.clear();
     if (passes <= 0)
         return;
-    BuildGraph();
-    m_clock.Restart();
-    ReduceOnGraph();
-    m_clock.Lap("passes");
-    WriteBack();
-    m_bGraphCurrent = true;
+    state.graphCurrent = false;
+    state.deferred = false;
+    Alg_BuildSugiyamaGraph(*doc, state.graph);
+    state.clock.Restart();
+    ReduceOnGraph(state);
+    state.clock.Lap("passes");
+    Alg_WriteBackSugiyamaGraph(*doc, state.graph);
+    state.graphCurrent = true;
 }
 
 // The passes on the working copy. Nodes without an object yet (dummies of a layout that makes
 // them at the end) carry no weight or working values.
-void Alg_Sugiyama::ReduceOnGraph()
+void Alg_SugiyamaReduceCrossings::ReduceOnGraph(Alg_SugiyamaState& state)
 {
-    const CDiagramProperties& props = m_pDoc->m_properties;
+    using Graph = Alg_SugiyamaGraph;
+    const CDiagramProperties& props = state.doc->m_properties;
     const int32_t passes = props.m_nPasses;
-    Graph& g = m_g;
+    Graph& g = state.graph;
     const int32_t levelCount = static_cast<int32_t>(g.levels.size());
     // Members, so that the room a large layout made for them in advance is used.
     LayoutVector<uint32_t>& ordinal = m_ordinal;
@@ -121,33 +120,21 @@ void Alg_Sugiyama::ReduceOnGraph()
 
     uint32_t best = UINT32_MAX;
     bool restore = false;
-    // Where each level's order starts in a copy of all orders: levels keep their sizes through
-    // the passes.
-    std::vector<std::size_t> savedAt(static_cast<std::size_t>(levelCount) + 1, 0);
-    for (int32_t lv = 0; lv < levelCount; ++lv)
-        savedAt[lv + 1] = savedAt[lv] + g.levels[lv].size();
-    // The crossings after a pass are counted on a copy of its orders, on a second thread, while
-    // the next pass runs: the passes never look at the counts, only the choice of the order to
-    // keep does. `saved` holds the best order so far, `counted` the one being counted.
+    // `saved` holds the best order so far, in the layout of the counter's copies.
     LayoutVector<int32_t>& saved = m_savedOrder;
-    LayoutVector<int32_t>& counted = m_countedOrder;
-    BackgroundTask counter;
-    int32_t countedPass = 0;
-    uint32_t countedTotal = 0;
+    Alg_SugiyamaPassCounter& counter = m_passCounter;
+    counter.Begin(g);
     auto settle = [&]() {
-        counter.Join();
-        if (countedPass == 0)
+        const auto [pass, total] = counter.Settle();
+        if (pass == 0)
             return;
-        const int32_t pass = countedPass;
-        const uint32_t total = countedTotal;
-        countedPass = 0;
         m_passTotals.push_back(total);
         if (best < total)
             return;
         if (pass == passes) {
             restore = false;
         } else if (total < best) {
-            std::swap(saved, counted);
+            counter.TakeCounted(saved);
             best = total;
             restore = true;
         }
@@ -204,7 +191,7 @@ void Alg_Sugiyama::ReduceOnGraph()
                 StableSortByHigh(m_sortKeys, m_sortSpare, m_sortBuckets);
                 for (std::size_t q = 0; q < m_sortKeys.size(); ++q)
                     line[q] = static_cast<int32_t>(static_cast<uint32_t>(m_sortKeys[q]));
-                PackLevel(lv);
+                PackLevel(g, lv);
             }
             for (std::size_t q = 0; q < line.size(); ++q)
                 ordinal[line[q]] = static_cast<uint32_t>(q + 1);
@@ -212,32 +199,14 @@ void Alg_Sugiyama::ReduceOnGraph()
             previous = lv;
         }
         settle();
-        counted.resize(savedAt[levelCount]);
-        for (int32_t lv = 0; lv < levelCount; ++lv)
-            std::copy(g.levels[lv].begin(), g.levels[lv].end(), counted.begin() + savedAt[lv]);
-        countedPass = pass;
-        counter.Start([this, pass, levelCount, &counted, &savedAt, &countedTotal]() {
-            CrossScratch& c = *m_cross;
-            auto line = [&](int32_t lv) {
-                return std::span<const int32_t>(counted.data() + savedAt[lv], savedAt[lv + 1] - savedAt[lv]);
-            };
-            // The segments do not change between passes, only the orders.
-            if (pass == 1) {
-                c.gapMirrored.assign(static_cast<std::size_t>(std::max(levelCount - 1, 0)), 0);
-                for (int32_t j = 0; j + 1 < levelCount; ++j)
-                    c.gapMirrored[j] = GapMirrored(line(j), line(j + 1));
-            }
-            uint32_t total = 0;
-            for (int32_t j = 0; j + 1 < levelCount; ++j)
-                total += static_cast<uint32_t>(CountGap(line(j), line(j + 1), c.gapMirrored[j] != 0));
-            countedTotal = total;
-        }, LargeLayout());
+        counter.Start(pass, state.LargeLayout());
     }
     settle();
     if (restore) {
+        const std::vector<std::size_t>& savedAt = counter.LineAt();
         for (int32_t lv = 0; lv < levelCount; ++lv) {
             std::copy(saved.begin() + savedAt[lv], saved.begin() + savedAt[lv + 1], g.levels[lv].begin());
-            PackLevel(lv);
+            PackLevel(g, lv);
         }
     }
     for (std::size_t id = 0; id < g.obj.size(); ++id)

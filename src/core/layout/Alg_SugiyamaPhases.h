@@ -1,67 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The classic layout's phases, run in this order by Alg_Sugiyama::Run on the layout itself (its
-// working copy and the document). Each is found in the file of its step: AssignLevels in
-// Alg_SugiyamaLevels.cpp, RouteRelations in Alg_SugiyamaRouting.cpp, ReduceCrossings in
-// Alg_SugiyamaOrder.cpp, PlaceHorizontally in Alg_SugiyamaPlacement.cpp, the routing tracks in
-// Alg_SugiyamaTracks.cpp.
-//
-// A large diagram is laid out on the working copy alone and its route objects are made at the
-// end ("deferred"): routing then fills the working copy, placement makes the nodes' objects
-// and gives them their places, and the tracks phase makes the segments with their tracks.
-// Otherwise every phase works on the document's objects as its step does.
-#include "layout/LayoutPhase.h"
-
-class Alg_Sugiyama;
-
-// Levels from the top, at most so many strata per level, a contemporary group on one level.
-class Alg_SugiyamaAssignLevels : public HM_LayoutPhaseOf<Alg_Sugiyama>
-{
-public:
-    const char* GetName() const override { return "levels"; }
-    bool Run(Alg_Sugiyama& a, HM_LayoutProgress& progress) override;
-    // Every relation points downwards and every group lies on one level (when every stratum
-    // got a level: strata on a cycle of a damaged file get none).
-    std::string CheckResult(const Alg_Sugiyama& a) const override;
-};
-
-// A dummy on every level a relation crosses and the segments between (merged when asked).
-class Alg_SugiyamaRouteRelations : public HM_LayoutPhaseOf<Alg_Sugiyama>
-{
-public:
-    const char* GetName() const override { return "routing"; }
-    bool Run(Alg_Sugiyama& a, HM_LayoutProgress& progress) override;
-    // Every route runs from its later stratum down one level per step to its earlier stratum.
-    std::string CheckResult(const Alg_Sugiyama& a) const override;
-};
-
-// Sweeps sorting each level by the weights of its neighbours, the best order kept.
-class Alg_SugiyamaReduceCrossings : public HM_LayoutPhaseOf<Alg_Sugiyama>
-{
-public:
-    const char* GetName() const override { return "crossings"; }
-    bool Run(Alg_Sugiyama& a, HM_LayoutProgress& progress) override;
-    // Each level's order holds every node of that level once.
-    std::string CheckResult(const Alg_Sugiyama& a) const override;
-};
-
-// The priority method: nodes moved towards their neighbours, pushing the ones in the way.
-class Alg_SugiyamaPlaceHorizontally : public HM_LayoutPhaseOf<Alg_Sugiyama>
-{
-public:
-    const char* GetName() const override { return "placement"; }
-    bool Run(Alg_Sugiyama& a, HM_LayoutProgress& progress) override;
-    // No two boxes of a level overlap (a free position between them), none left of position 1.
-    std::string CheckResult(const Alg_Sugiyama& a) const override;
-};
-
-// The grid fitted to the drawing and every segment's routing track in its gap.
-class Alg_SugiyamaRoutingTracks : public HM_LayoutPhaseOf<Alg_Sugiyama>
-{
-public:
-    const char* GetName() const override { return "tracks"; }
-    bool Run(Alg_Sugiyama& a, HM_LayoutProgress& progress) override;
-    // The drawing lies inside the grid and, when tracks are computed, every segment's track is
-    // one of its gap's.
-    std::string CheckResult(const Alg_Sugiyama& a) const override;
-};
+// The classic layout's phases, run in this order by Alg_Sugiyama::Run, each in a file of its
+// own with what it reads and writes of the layout's state (Alg_SugiyamaState.h):
+//   levels      Alg_SugiyamaLevels.h     levels from the top, width-bounded
+//   routing     Alg_SugiyamaRouting.h    dummies and segments; for a large diagram a sweep on
+//                                        two threads (Alg_SugiyamaRouteSweep.h) and the memory
+//                                        of everything to come (Alg_SugiyamaMemory.h)
+//   crossings   Alg_SugiyamaOrder.h      layer-by-layer sweeps, counted on a second thread
+//                                        (Alg_SugiyamaCrossings.h)
+//   placement   Alg_SugiyamaPlacement.h  the priority method
+//   tracks      Alg_SugiyamaTracks.h     the grid and every segment's track
+// The route objects of a deferred layout (Alg_SugiyamaObjects.h) are made beside placement
+// and the tracks phase, on the other thread (Alg_SugiyamaDeferred.h).
+#include "layout/Alg_SugiyamaLevels.h"
+#include "layout/Alg_SugiyamaOrder.h"
+#include "layout/Alg_SugiyamaPlacement.h"
+#include "layout/Alg_SugiyamaRouting.h"
+#include "layout/Alg_SugiyamaTracks.h"

@@ -1,63 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Horizontal placement: the priority method with pushes along a level.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaPlacement.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <span>
 
 #include "document/CHarrisMatrixDoc.h"
-#include "layout/LayoutScratch.h"
+#include "layout/Alg_SugiyamaDeferred.h"
+#include "layout/Alg_SugiyamaObjects.h"
 #include "layout/Alg_SugiyamaSort.h"
-#include "platform/BackgroundTask.h"
-#include "layout/Alg_SugiyamaPhases.h"
-#include <string>
+#include "layout/Alg_SugiyamaState.h"
+#include "layout/LayoutScratch.h"
 
-
-bool Alg_SugiyamaPlaceHorizontally::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+bool Alg_SugiyamaPlaceHorizontally::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    const CDiagramProperties& props = a.m_pDoc->m_properties;
-    if (!a.m_bDeferred) {
+    const CDiagramProperties& props = state.doc->m_properties;
+    if (!state.deferred) {
         // Placement starts from the working copy that crossing reduction has just written
         // back, instead of building the same copy again.
-        if (a.m_bGraphCurrent && props.m_nHorizontalPlacement > 0)
-            a.Place();
+        if (state.graphCurrent && props.m_nHorizontalPlacement > 0)
+            Place(state);
         else
-            a.PlaceHorizontally();
-        a.m_bGraphCurrent = false;
+            PlaceOnDocument(state);
+        state.graphCurrent = false;
         return true;
     }
-    // The objects of the nodes are made, in their final order, on a second thread while the
-    // places are worked out, and so is what the tracks and the crowding measure need of the
-    // order alone; the objects get their places afterwards. Placement reads no object of a
-    // dummy and the node list not at all.
-    {
-        BackgroundTask nodes(
-            [&a]() {
-                a.MakeNodes();
-                if (a.m_bComputeTracks)
-                    a.PrepareTracks();
-                if (a.m_bMeasureCrowding)
-                    a.PrepareCrowding();
-            },
-            a.LargeLayout());
+    // Placement reads no object of a dummy and the node list not at all, so the objects of the
+    // nodes are made beside it; they get their places afterwards.
+    Alg_MakeNodesBeside(state, [&]() {
         if (props.m_nHorizontalPlacement > 0)
-            a.Place();
-        a.m_clock.Lap("place");
-        nodes.Join();
-        a.m_clock.Lap("nodes-wait");
-    }
-    a.PlaceObjects();
-    a.m_clock.Lap("node-places");
+            Place(state);
+        state.clock.Lap("place");
+    });
+    state.clock.Lap("nodes-wait");
+    Alg_PlaceObjects(state);
+    state.clock.Lap("node-places");
     return true;
 }
 
-std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_Sugiyama& a) const
+std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (a.m_bDeferred) {
+    if (state.deferred) {
         // The dummies' objects get their places with their segments: the working copy holds them.
-        const Alg_Sugiyama::Graph& g = a.m_g;
+        const Alg_SugiyamaGraph& g = state.graph;
         for (std::size_t lv = 0; lv < g.levels.size(); ++lv) {
             int32_t free = 1;
             for (int32_t id : g.levels[lv]) {
@@ -70,7 +55,7 @@ std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_Sugiyama& a) co
         return "";
     }
     const HMCObject* previous = nullptr;
-    for (const HMCObject* node : a.m_pDoc->m_nodeList) {
+    for (const HMCObject* node : state.doc->m_nodeList) {
         if (node->m_nPosition < 1)
             return "a node left of position 1 on level " + std::to_string(node->m_nLevel);
         if (previous && previous->m_nLevel == node->m_nLevel &&
@@ -87,11 +72,11 @@ std::string Alg_SugiyamaPlaceHorizontally::CheckResult(const Alg_Sugiyama& a) co
 // position 1; a node that cannot move as far as asked moves as far as its pushed neighbour let
 // it. The push runs as a loop down the chain of neighbours, moving each as asked, and only
 // when the chain ends at a node that could not move all the way walks back to correct them.
-int32_t Alg_Sugiyama::MoveObject(const Graph::Line& line, std::size_t index, int32_t delta)
+int32_t Alg_SugiyamaPlaceHorizontally::MoveObject(Alg_SugiyamaGraph& g, const Alg_SugiyamaGraph::Line& line,
+                                                  std::size_t index, int32_t delta)
 {
     if (delta == 0)
         return 0;
-    Graph& g = m_g;
     int32_t* const pos = g.pos.data();
     const int32_t* const width = g.width.data();
     const uint32_t* const priority = m_priority.data();
@@ -198,10 +183,9 @@ int32_t Alg_Sugiyama::MoveObject(const Graph::Line& line, std::size_t index, int
     return moved;
 }
 
-void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
+void Alg_SugiyamaPlaceHorizontally::PlaceLevel(Alg_SugiyamaGraph& g, int32_t lv, bool referenceAbove)
 {
-    Graph& g = m_g;
-    const Graph::Line& line = g.levels[lv];
+    const Alg_SugiyamaGraph::Line& line = g.levels[lv];
     // Highest priority first, ties in line order.
     m_sortKeys.clear();
     for (std::size_t q = 0; q < line.size(); ++q)
@@ -221,28 +205,31 @@ void Alg_Sugiyama::PlaceLevel(int32_t lv, bool referenceAbove)
             desired = sum / static_cast<int64_t>(end - begin);
         }
         int32_t delta = static_cast<int32_t>(desired - static_cast<uint32_t>(g.width[x]) / 2 - g.pos[x]);
-        MoveObject(line, q, delta);
+        MoveObject(g, line, q, delta);
         m_priority[x] = static_cast<uint32_t>(INT32_MAX);
     }
 }
 
-void Alg_Sugiyama::PlaceHorizontally()
+void Alg_SugiyamaPlaceHorizontally::PlaceOnDocument(Alg_SugiyamaState& state)
 {
-    if (m_pDoc->m_properties.m_nHorizontalPlacement <= 0)
+    if (state.doc->m_properties.m_nHorizontalPlacement <= 0)
         return;
-    BuildGraph();
-    m_clock.Restart();
-    Place();
-    m_clock.Lap("place");
+    state.graphCurrent = false;
+    state.deferred = false;
+    Alg_BuildSugiyamaGraph(*state.doc, state.graph);
+    state.clock.Restart();
+    Place(state);
+    state.clock.Lap("place");
 }
 
-void Alg_Sugiyama::Place()
+void Alg_SugiyamaPlaceHorizontally::Place(Alg_SugiyamaState& state)
 {
-    CHarrisMatrixDoc* doc = m_pDoc;
+    CHarrisMatrixDoc* doc = state.doc;
     const int32_t a = doc->m_properties.m_nHorizontalPlacement;
     if (a <= 0)
         return;
-    Graph& g = m_g;
+    using Graph = Alg_SugiyamaGraph;
+    Graph& g = state.graph;
     // Node numbers as a fresh copy of the document would give them: level by level, in order.
     {
         int32_t id = 0;
@@ -256,7 +243,7 @@ void Alg_Sugiyama::Place()
     const int32_t L = static_cast<int32_t>(g.levels.size());
     // The node list's length less one; the dummies of a deferred layout are not in it yet.
     const uint32_t dummyPriority =
-        static_cast<uint32_t>(m_bDeferred ? g.obj.size() : doc->m_nodeList.GetCount()) - 1;
+        static_cast<uint32_t>(state.deferred ? g.obj.size() : doc->m_nodeList.GetCount()) - 1;
     m_priority.assign(g.obj.size(), 0);
     for (int32_t i = 1; i <= a + 1; ++i) {
         const bool odd = i % 2 == 1;
@@ -267,10 +254,10 @@ void Alg_Sugiyama::Place()
         if (i < a + 1) {
             if (odd)
                 for (int32_t lv = 0; lv < L; ++lv)
-                    PlaceLevel(lv, true);
+                    PlaceLevel(g, lv, true);
             else
                 for (int32_t lv = L - 2; lv >= 0; --lv)
-                    PlaceLevel(lv, false);
+                    PlaceLevel(g, lv, false);
             continue;
         }
         int32_t lv = -1;
@@ -292,8 +279,8 @@ void Alg_Sugiyama::Place()
                     relations = static_cast<uint32_t>(s->m_laterRelations.size() + s->m_earlierRelations.size());
             m_priority[id] = relations;
         }
-        PlaceLevel(lv, odd);
+        PlaceLevel(g, lv, odd);
     }
-    if (!m_bDeferred)
-        WriteBack();
+    if (!state.deferred)
+        Alg_WriteBackSugiyamaGraph(*doc, g);
 }

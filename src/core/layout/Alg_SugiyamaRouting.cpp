@@ -1,58 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Routing of long relations into dummies and segments, one by one or in one sweep.
-#include "layout/Alg_Sugiyama.h"
+#include "layout/Alg_SugiyamaRouting.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <exception>
-#include <memory>
-#include <set>
-#include <sys/resource.h>
-#include <tuple>
 
 #include "document/CHarrisMatrixDoc.h"
 #include "layout/Alg_MergeRelations.h"
-#include "layout/LayoutMemory.h"
-#include "layout/LevelRow.h"
-#include "layout/TrackAssignment.h"
+#include "layout/Alg_SugiyamaObjects.h"
+#include "layout/Alg_SugiyamaRouteSweep.h"
+#include "layout/Alg_SugiyamaState.h"
 #include "platform/BackgroundTask.h"
-#include "layout/Alg_SugiyamaPhases.h"
 
-
-bool Alg_SugiyamaRouteRelations::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+bool Alg_SugiyamaRouteRelations::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (a.DeferredRoutingApplies()) {
+    if (DeferredRoutingApplies(state)) {
         // The whole layout on the working copy; the route objects are made once, in their
         // final order and places.
-        a.m_bBulkRouted = true;
-        a.RouteIntoGraph();
-        a.m_laterWarmer.Start();
-        a.m_clock.Lap("route-graph");
-        a.m_bDeferred = true;
+        state.bulkRouted = true;
+        state.nodesMade = false;
+        RouteIntoGraph(state);
+        state.memory.StartLater();
+        state.clock.Lap("route-graph");
+        state.deferred = true;
         return true;
     }
-    a.RouteRelations();
-    if (a.m_pDoc->m_properties.m_bMergeRelations) {
-        Alg_MergeRelations merge(a.m_pDoc);
+    RouteOnDocument(state);
+    if (state.doc->m_properties.m_bMergeRelations) {
+        Alg_MergeRelations merge(state.doc);
         merge.Run();
     }
     return true;
 }
 
-std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_Sugiyama& a) const
+std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_SugiyamaState& state) const
 {
-    if (a.m_bDeferred) {
-        const Alg_Sugiyama::Graph& g = a.m_g;
-        for (std::size_t j = 0; j < a.m_rel.size(); ++j) {
-            const HMCRelation* r = a.m_rel[j];
-            if (g.obj[a.m_relUpper[j]] != r->m_pLater || g.obj[a.m_relLower[j]] != r->m_pEarlier)
+    if (state.deferred) {
+        const Alg_SugiyamaGraph& g = state.graph;
+        const Alg_SugiyamaRoutes& routes = state.routes;
+        for (std::size_t j = 0; j < routes.rel.size(); ++j) {
+            const HMCRelation* r = routes.rel[j];
+            if (g.obj[routes.relUpper[j]] != r->m_pLater || g.obj[routes.relLower[j]] != r->m_pEarlier)
                 return "a route does not join its relation's strata";
-            int32_t from = a.m_relUpper[j];
-            for (uint32_t k = a.m_relDummy[j]; k <= a.m_relDummy[j + 1]; ++k) {
-                const int32_t to = k < a.m_relDummy[j + 1] ? a.m_dummyId[k] : a.m_relLower[j];
+            int32_t from = routes.relUpper[j];
+            for (uint32_t k = routes.relDummy[j]; k <= routes.relDummy[j + 1]; ++k) {
+                const int32_t to = k < routes.relDummy[j + 1] ? routes.dummyId[k] : routes.relLower[j];
                 if (g.level[to] != g.level[from] + 1)
                     return "the route from " + r->m_pLater->m_strLabel + " skips a level";
                 from = to;
@@ -60,7 +51,7 @@ std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_Sugiyama& a) const
         }
         return "";
     }
-    for (const HMCStratum* s : a.m_strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations) {
             if (r->m_pLater != s || r->m_segments.empty())
                 continue;
@@ -76,47 +67,33 @@ std::string Alg_SugiyamaRouteRelations::CheckResult(const Alg_Sugiyama& a) const
     return "";
 }
 
-namespace {
-struct SweepAbandoned {};
-
-// Waits for another thread to set `flag`; gives up when that thread failed (its own exception
-// reaches the caller when the thread is joined).
-void WaitUntilSet(const std::atomic<uint8_t>& flag, const std::atomic<bool>& failed)
+void Alg_SugiyamaRouteRelations::RouteOnDocument(Alg_SugiyamaState& state, bool allowBulk)
 {
-    if (!HM_WaitUntil([&]() { return flag.load(std::memory_order_acquire) != 0; },
-                      [&]() { return failed.load(std::memory_order_relaxed); }))
-        throw SweepAbandoned();
-}
-}  // namespace
-
-void Alg_Sugiyama::RouteRelations(bool allowBulk)
-{
-    m_bBulkRouted = allowBulk && BulkRoutingApplies();
-    if (m_bBulkRouted) {
-        m_bDeferred = false;
-        m_segmentTrack.clear();
-        m_clock.Restart();
-        RouteIntoGraph();
-        m_laterWarmer.Start();
-        Materialize();
-        m_warmer.Finish();
-        m_laterWarmer.Finish();
+    state.bulkRouted = allowBulk && BulkRoutingApplies(state);
+    if (state.bulkRouted) {
+        state.deferred = false;
+        state.tracks.Reset();
+        state.clock.Restart();
+        RouteIntoGraph(state);
+        state.memory.StartLater();
+        Alg_MaterializeRoutes(state);
+        state.memory.Finish();
         return;
     }
-    for (HMCStratum* s : m_strata)
+    for (HMCStratum* s : state.strata)
         for (std::size_t i = 0; i < s->m_earlierRelations.size(); ++i)
-            m_pDoc->FillRoute(s->m_earlierRelations[i]);
+            state.doc->FillRoute(s->m_earlierRelations[i]);
 }
 
 // Filling routes one by one walks a level for every dummy and shifts the rest of the level
-// each time, which grows with the square of the level's width. The sweep below reproduces the
-// same insertions (same places, same pushes, same order of objects) on a level structure with
-// logarithmic steps. It applies only where no insertion can fail or be redirected: undo
-// recording off, every node free to shift right and not tied, levels well formed, and every
-// relation between two strata of different levels, without a route yet.
-bool Alg_Sugiyama::BulkRoutingApplies() const
+// each time, which grows with the square of the level's width. The sweep (Alg_SugiyamaRouteSweep.h)
+// reproduces the same insertions (same places, same pushes, same order of objects) on a level
+// structure with logarithmic steps. It applies only where no insertion can fail or be
+// redirected: undo recording off, every node free to shift right and not tied, levels well
+// formed, and every relation between two strata of different levels, without a route yet.
+bool Alg_SugiyamaRouteRelations::BulkRoutingApplies(const Alg_SugiyamaState& state)
 {
-    const CHarrisMatrixDoc* doc = m_pDoc;
+    const CHarrisMatrixDoc* doc = state.doc;
     if (doc->m_bRecordUndo)
         return false;
     const HMCObject* prev = nullptr;
@@ -130,7 +107,7 @@ bool Alg_Sugiyama::BulkRoutingApplies() const
             return false;
         prev = n;
     }
-    for (const HMCStratum* s : m_strata)
+    for (const HMCStratum* s : state.strata)
         for (const HMCRelation* r : s->m_earlierRelations) {
             if (!r->m_pLater || !r->m_pEarlier || !r->m_pLater->m_listPos || !r->m_pEarlier->m_listPos)
                 return false;
@@ -142,186 +119,61 @@ bool Alg_Sugiyama::BulkRoutingApplies() const
     return true;
 }
 
-bool Alg_Sugiyama::DeferredRoutingApplies() const
+bool Alg_SugiyamaRouteRelations::DeferredRoutingApplies(const Alg_SugiyamaState& state)
 {
-    const CHarrisMatrixDoc* doc = m_pDoc;
+    const CHarrisMatrixDoc* doc = state.doc;
     if (doc->m_properties.m_bMergeRelations || !doc->m_segmentList.IsEmpty())
         return false;
     for (const HMCObject* n : doc->m_nodeList)
         if (n->GetRuntimeClass() == RUNTIME_CLASS(HMCDummy))
             return false;
-    return BulkRoutingApplies();
+    return BulkRoutingApplies(state);
 }
 
-// Relation j's dummy k (from the top) lies on level upper + 1 + k. Every level is swept on its
-// own, from the bottom up: the requests a level receives, in relation order, are the insertions
-// of the relations passing through it, at the x their lower stratum had when their turn came,
-// and the readings of that x for the relations ending on it. Readings only depend on
-// insertions into the same level by earlier relations, and insertions only on readings from
-// lower levels, so this is the order of filling the routes one by one.
-void Alg_Sugiyama::RouteIntoGraph()
-{
-    CHarrisMatrixDoc* doc = m_pDoc;
-    const int32_t levels = std::max(doc->m_nLevels, 0);
-
-    // Nodes already placed, in node-list order (level by level).
-    std::vector<HMCObject*> base;
-    base.reserve(doc->m_nodeList.GetCount());
-    for (HMCObject* n : doc->m_nodeList)
-        base.push_back(n);
-    const auto baseCount = static_cast<int32_t>(base.size());
-    std::vector<int32_t> baseWidth(base.size());
-    std::vector<uint32_t> levelBase(static_cast<std::size_t>(levels) + 1, 0);
-    std::unordered_map<const HMCObject*, int32_t> baseId;
-    baseId.reserve(m_strata.size() * 2);
-    for (int32_t i = 0; i < baseCount; ++i) {
-        baseWidth[i] = base[i]->GetWidth();
-        ++levelBase[static_cast<std::size_t>(base[i]->m_nLevel) + 1];
-        if (dynamic_cast<HMCStratum*>(base[i]))
-            baseId.emplace(base[i], i);
-    }
-    for (int32_t lv = 0; lv < levels; ++lv)
-        levelBase[lv + 1] += levelBase[lv];
-
-    // Relations in routing order, each with its span of dummies.
-    m_rel.clear();
-    m_relUpper.clear();
-    m_relLower.clear();
-    m_relDummy.assign(1, 0);
-    for (HMCStratum* s : m_strata)
-        for (HMCRelation* r : s->m_earlierRelations) {
-            HMCStratum* upper = r->m_pLater->m_nLevel < r->m_pEarlier->m_nLevel ? r->m_pLater : r->m_pEarlier;
-            HMCStratum* lower = upper == r->m_pLater ? r->m_pEarlier : r->m_pLater;
-            m_rel.push_back(r);
-            m_relUpper.push_back(baseId.at(upper));
-            m_relLower.push_back(baseId.at(lower));
-            m_relDummy.push_back(m_relDummy.back() +
-                                 static_cast<uint32_t>(lower->m_nLevel - upper->m_nLevel - 1));
-        }
-    const std::size_t rels = m_rel.size();
-    const std::size_t dummies = m_relDummy.back();
-    auto levelOfBase = [&](int32_t id) { return base[static_cast<std::size_t>(id)]->m_nLevel; };
-
-    // Requests by level, in relation order: a reading (high bit) or an insertion.
-    constexpr uint32_t kRead = 0x80000000u;
-    std::vector<uint32_t> reqBegin(static_cast<std::size_t>(levels) + 1, 0);
-    for (std::size_t j = 0; j < rels; ++j) {
-        const int32_t top = levelOfBase(m_relUpper[j]);
-        const int32_t bottom = levelOfBase(m_relLower[j]);
-        ++reqBegin[static_cast<std::size_t>(bottom) + 1];
-        for (int32_t lv = top + 1; lv < bottom; ++lv)
-            ++reqBegin[static_cast<std::size_t>(lv) + 1];
-    }
-    for (int32_t lv = 0; lv < levels; ++lv)
-        reqBegin[lv + 1] += reqBegin[lv];
-    LayoutVector<uint32_t> requests(reqBegin.back());
-    {
-        std::vector<uint32_t> fill(reqBegin.begin(), reqBegin.end() - 1);
-        for (std::size_t j = 0; j < rels; ++j) {
-            const int32_t top = levelOfBase(m_relUpper[j]);
-            const int32_t bottom = levelOfBase(m_relLower[j]);
-            for (int32_t lv = top + 1; lv < bottom; ++lv)
-                requests[fill[lv]++] = static_cast<uint32_t>(j);
-            requests[fill[bottom]++] = static_cast<uint32_t>(j) | kRead;
-        }
-    }
-
-    m_clock.Lap("route-prep");
-    // Temporary numbers: placed nodes first, then the dummies by relation and from the top.
-    // Per relation, side by side for the sweep: the x its route aims at, and the temporary
-    // number of its dummy on a level, less the level.
-    struct Aim {
-        int64_t x;
-        int64_t firstTemp;
-    };
-    std::vector<Aim> aim(rels);
-    for (std::size_t j = 0; j < rels; ++j)
-        aim[j].firstTemp = static_cast<int64_t>(base.size() + m_relDummy[j]) - levelOfBase(m_relUpper[j]) - 1;
-    // Each level's nodes in order, with their places, all levels in one array (level lv from
-    // orderAt[lv]): a level holds its placed nodes and one dummy per insertion.
-    std::vector<std::size_t> orderAt(static_cast<std::size_t>(levels) + 1, 0);
-    for (int32_t lv = 0; lv < levels; ++lv) {
-        std::size_t n = levelBase[lv + 1] - levelBase[lv];
-        for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q)
-            n += (requests[q] & kRead) ? 0 : 1;
-        orderAt[lv + 1] = orderAt[lv] + n;
-    }
-    PrepareObjectMemory(base.size(), orderAt);
-    LayoutVector<std::pair<int32_t, int32_t>> order(orderAt.back());
-    // A large sweep runs on two threads, each taking every other level from the bottom: an
-    // insertion needs only the x its route read at its lower end, so it waits, if at all, for
-    // that one reading on the level below, which the other thread is doing at the same time.
-    const bool twoThreads = base.size() + dummies >= m_nLargeFrom && levels > 2 && BackgroundTask::Available();
-    std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[rels]());
-    std::atomic<bool> failed{false};
-    const uint32_t* request = requests.data();
-    const int32_t* relLower = m_relLower.data();
-    auto sweep = [&](int32_t first, int32_t stride, int64_t& widestOut) {
-        LevelRow row;
-        // Kept here, not in the caller's variable beside the other thread's.
-        int64_t widest = 0;
-        try {
-            for (int32_t lv = first; lv >= 0; lv -= stride) {
-                row.Reset(baseCount, levelBase[lv + 1] - levelBase[lv] + reqBegin[lv + 1] - reqBegin[lv]);
-                for (uint32_t i = levelBase[lv]; i < levelBase[lv + 1]; ++i)
-                    row.Append(static_cast<int32_t>(i), base[i]->m_nPosition, baseWidth[i]);
-                for (uint32_t q = reqBegin[lv]; q < reqBegin[lv + 1]; ++q) {
-                    const uint32_t j = request[q] & ~kRead;
-                    Aim& a = aim[j];
-                    if (request[q] & kRead) {
-                        const int32_t lower = relLower[j];
-                        a.x = row.PositionOf(lower) + static_cast<int32_t>(static_cast<uint32_t>(baseWidth[lower]) / 2);
-                        ready[j].store(1, std::memory_order_release);
-                        continue;
-                    }
-                    if (!ready[j].load(std::memory_order_acquire))
-                        WaitUntilSet(ready[j], failed);
-                    widest = std::max(widest, row.Insert(static_cast<int32_t>(a.firstTemp + lv), a.x));
-                }
-                std::size_t at = orderAt[lv];
-                row.ForEach([&](int32_t temp, int64_t position) { order[at++] = {temp, static_cast<int32_t>(position)}; });
-            }
-            widestOut = widest;
-        } catch (...) {
-            // The other thread may be waiting for a reading of ours.
-            failed.store(true);
-            throw;
-        }
-    };
-    int64_t widest = 0;
-    if (twoThreads) {
-        int64_t widestAbove = 0;
-        BackgroundTask other([&]() { sweep(levels - 2, 2, widestAbove); });
-        std::exception_ptr mine;
-        try {
-            sweep(levels - 1, 2, widest);
-        } catch (const SweepAbandoned&) {
-            // The other thread failed: its own exception follows from Join.
-        } catch (...) {
-            mine = std::current_exception();
-        }
-        try {
-            other.Join();
-        } catch (const SweepAbandoned&) {
-            // It was waiting for us.
-        }
-        if (mine)
-            std::rethrow_exception(mine);
-        widest = std::max(widest, widestAbove);
-    } else {
-        sweep(levels - 1, 1, widest);
-    }
-    if (rels > 0 && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
-        doc->m_nPositions = static_cast<int32_t>(widest + CHarrisMatrixDoc::kGridMargin);
-
-    m_clock.Lap("route-sweep");
-    // The working copy, numbered level by level in order as a copy of the document would be:
-    // a node's number is its place in `order`. Its arrays are filled on this thread while the
-    // other numbers the routes; then each thread makes the neighbour lists of one direction.
-    Graph& g = m_g;
-    const std::size_t count = base.size() + dummies;
-    LayoutVector<int32_t> idOf(count, -1);
+struct Alg_SugiyamaRouteRelations::Numbering {
+    LayoutVector<int32_t> idOf;
     std::unordered_map<const HMCRelation*, uint32_t> relIndex;
+};
+
+void Alg_SugiyamaRouteRelations::RouteIntoGraph(Alg_SugiyamaState& state)
+{
+    Alg_RoutePlan plan;
+    Alg_PlanRoutes(*state.doc, state.strata, state.routes, plan);
+    state.clock.Lap("route-prep");
+    const std::vector<std::size_t> lineAt = Alg_RouteLineStarts(plan);
+    state.memory.Prepare(state, plan.base.size(), lineAt);
+    const std::size_t count = plan.base.size() + state.routes.DummyCount();
+    const bool twoThreads = count >= state.largeFrom && plan.levels > 2 && BackgroundTask::Available();
+    LayoutVector<std::pair<int32_t, int32_t>> order;
+    const int64_t widest = Alg_SweepRoutes(plan, state.routes, lineAt, twoThreads, order);
+    CHarrisMatrixDoc* doc = state.doc;
+    if (!state.routes.rel.empty() && doc->m_nPositions < widest + CHarrisMatrixDoc::kGridMargin)
+        doc->m_nPositions = static_cast<int32_t>(widest + CHarrisMatrixDoc::kGridMargin);
+    state.clock.Lap("route-sweep");
+    Numbering numbering;
+    NumberWorkingCopy(state, plan, lineAt, order, twoThreads, numbering);
+    LinkNeighbours(state, plan, twoThreads, numbering);
+}
+
+// The working copy, numbered level by level in order as a copy of the document would be: a
+// node's number is its place in the sweep's order. Its arrays are filled on this thread while
+// the other numbers the routes (idOf: by temporary number; relIndex: by relation).
+void Alg_SugiyamaRouteRelations::NumberWorkingCopy(Alg_SugiyamaState& state, const Alg_RoutePlan& plan,
+                                                   const std::vector<std::size_t>& orderAt,
+                                                   const LayoutVector<std::pair<int32_t, int32_t>>& order,
+                                                   bool twoThreads, Numbering& numbering)
+{
+    using Graph = Alg_SugiyamaGraph;
+    Graph& g = state.graph;
+    Alg_SugiyamaRoutes& routes = state.routes;
+    const int32_t levels = plan.levels;
+    const int32_t baseCount = plan.BaseCount();
+    const std::size_t rels = routes.rel.size();
+    const std::size_t dummies = routes.DummyCount();
+    const std::size_t count = plan.base.size() + dummies;
+    LayoutVector<int32_t>& idOf = numbering.idOf;
+    std::unordered_map<const HMCRelation*, uint32_t>& relIndex = numbering.relIndex;
+    idOf.assign(count, -1);
     auto numberRoutes = [&]() {
         for (int32_t lv = 0; lv < levels; ++lv) {
             Graph::Line& line = g.levels[lv];
@@ -330,21 +182,21 @@ void Alg_Sugiyama::RouteIntoGraph()
                 line.push_back(static_cast<int32_t>(at));
             }
         }
-        for (int32_t& id : m_relUpper)
+        for (int32_t& id : routes.relUpper)
             id = idOf[static_cast<std::size_t>(id)];
-        for (int32_t& id : m_relLower)
+        for (int32_t& id : routes.relLower)
             id = idOf[static_cast<std::size_t>(id)];
-        m_dummyId.assign(idOf.begin() + baseCount, idOf.end());
-        m_relOfDummy.resize(dummies);
+        routes.dummyId.assign(idOf.begin() + baseCount, idOf.end());
+        routes.relOfDummy.resize(dummies);
         for (std::size_t j = 0; j < rels; ++j)
-            for (uint32_t d = m_relDummy[j]; d < m_relDummy[j + 1]; ++d)
-                m_relOfDummy[d] = static_cast<uint32_t>(j);
-        m_dummyOf.assign(count, -1);
+            for (uint32_t d = routes.relDummy[j]; d < routes.relDummy[j + 1]; ++d)
+                routes.relOfDummy[d] = static_cast<uint32_t>(j);
+        routes.dummyOf.assign(count, -1);
         for (std::size_t d = 0; d < dummies; ++d)
-            m_dummyOf[static_cast<std::size_t>(m_dummyId[d])] = static_cast<int32_t>(d);
+            routes.dummyOf[static_cast<std::size_t>(routes.dummyId[d])] = static_cast<int32_t>(d);
         relIndex.reserve(rels * 2);
         for (std::size_t j = 0; j < rels; ++j)
-            relIndex.emplace(m_rel[j], static_cast<uint32_t>(j));
+            relIndex.emplace(routes.rel[j], static_cast<uint32_t>(j));
     };
     BackgroundTask helper;
     if (twoThreads)
@@ -353,10 +205,10 @@ void Alg_Sugiyama::RouteIntoGraph()
         for (std::size_t at = orderAt[lv]; at < orderAt[lv + 1]; ++at) {
             const auto [temp, position] = order[at];
             const bool placed = temp < baseCount;
-            HMCObject* node = placed ? base[static_cast<std::size_t>(temp)] : nullptr;
+            HMCObject* node = placed ? plan.base[static_cast<std::size_t>(temp)] : nullptr;
             g.obj.push_back(node);
             g.level.push_back(lv);
-            g.width.push_back(placed ? baseWidth[static_cast<std::size_t>(temp)] : 0);
+            g.width.push_back(placed ? plan.baseWidth[static_cast<std::size_t>(temp)] : 0);
             g.pos.push_back(position);
             g.kind.push_back(!placed                          ? Graph::KIND_DUMMY
                              : dynamic_cast<HMCStratum*>(node) ? Graph::KIND_STRATUM
@@ -367,12 +219,22 @@ void Alg_Sugiyama::RouteIntoGraph()
         helper.Join();
     else
         numberRoutes();
+}
 
-    // Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level
-    // up (`upward`) or down.
+// Neighbours as Alg_CollectNeighbours gives them, kept where they lie on the next level up or
+// down: each thread makes the lists of one direction.
+void Alg_SugiyamaRouteRelations::LinkNeighbours(Alg_SugiyamaState& state, const Alg_RoutePlan& plan, bool twoThreads,
+                                                const Numbering& numbering)
+{
+    using Graph = Alg_SugiyamaGraph;
+    Graph& g = state.graph;
+    const Alg_SugiyamaRoutes& routes = state.routes;
+    const LayoutVector<int32_t>& idOf = numbering.idOf;
+    const std::unordered_map<const HMCRelation*, uint32_t>& relIndex = numbering.relIndex;
+    const std::size_t count = idOf.size();
     auto stratumId = [&](const HMCObject* o) -> int32_t {
-        auto it = baseId.find(o);
-        return it == baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
+        auto it = plan.baseId.find(o);
+        return it == plan.baseId.end() ? -1 : idOf[static_cast<std::size_t>(it->second)];
     };
     auto neighbours = [&](bool upward) {
         // Filled apart from the graph, whose lists of the two directions lie side by side,
@@ -387,14 +249,14 @@ void Alg_Sugiyama::RouteIntoGraph()
             if (g.kind[id] == Graph::KIND_DUMMY) {
                 // A dummy lies between the node before it on its route, one level up, and the
                 // one after it, one level down.
-                const int32_t d = m_dummyOf[id];
-                const uint32_t j = m_relOfDummy[static_cast<std::size_t>(d)];
+                const int32_t d = routes.dummyOf[id];
+                const uint32_t j = routes.relOfDummy[static_cast<std::size_t>(d)];
                 const int32_t other =
-                    upward ? (static_cast<uint32_t>(d) == m_relDummy[j] ? m_relUpper[j]
-                                                                       : m_dummyId[static_cast<std::size_t>(d) - 1])
-                           : (static_cast<uint32_t>(d) + 1 == m_relDummy[j + 1]
-                                  ? m_relLower[j]
-                                  : m_dummyId[static_cast<std::size_t>(d) + 1]);
+                    upward ? (static_cast<uint32_t>(d) == routes.relDummy[j] ? routes.relUpper[j]
+                                                                       : routes.dummyId[static_cast<std::size_t>(d) - 1])
+                           : (static_cast<uint32_t>(d) + 1 == routes.relDummy[j + 1]
+                                  ? routes.relLower[j]
+                                  : routes.dummyId[static_cast<std::size_t>(d) + 1]);
                 list.push_back(other);
                 begin[id + 1] = static_cast<uint32_t>(list.size());
                 continue;
@@ -414,10 +276,10 @@ void Alg_Sugiyama::RouteIntoGraph()
                         return;
                     }
                     const std::size_t j = it->second;
-                    if (m_relDummy[j] == m_relDummy[j + 1])
+                    if (routes.relDummy[j] == routes.relDummy[j + 1])
                         nb.push_back(stratumId(other));
                     else
-                        nb.push_back(m_dummyId[towardsEarlier ? m_relDummy[j] : m_relDummy[j + 1] - 1]);
+                        nb.push_back(routes.dummyId[towardsEarlier ? routes.relDummy[j] : routes.relDummy[j + 1] - 1]);
                 };
                 for (const HMCRelation* r : s->m_earlierRelations)
                     neighbour(r, true);
@@ -433,7 +295,7 @@ void Alg_Sugiyama::RouteIntoGraph()
         (upward ? g.up : g.down) = std::move(list);
     };
     if (twoThreads) {
-        helper.Start([&]() { neighbours(false); });
+        BackgroundTask helper([&]() { neighbours(false); });
         neighbours(true);
         helper.Join();
     } else {

@@ -1,55 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Routing tracks of the working copy, gap by gap, as UpdateRouting would give them.
-#include "layout/Alg_Sugiyama.h"
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <exception>
-#include <memory>
-#include <set>
-#include <sys/resource.h>
-#include <tuple>
+#include "layout/Alg_SugiyamaTracks.h"
 
 #include "document/CHarrisMatrixDoc.h"
-#include "layout/Alg_MergeRelations.h"
-#include "layout/LayoutMemory.h"
-#include "layout/LevelRow.h"
-#include "layout/TrackAssignment.h"
-#include "platform/BackgroundTask.h"
-#include "layout/Alg_SugiyamaPhases.h"
 #include "document/DocAutoRoute.h"
+#include "layout/Alg_SugiyamaDeferred.h"
+#include "layout/Alg_SugiyamaObjects.h"
+#include "layout/Alg_SugiyamaState.h"
 #include "layout/RoutingIndex.h"
-#include <string>
+#include "layout/TrackAssignment.h"
 
-
-bool Alg_SugiyamaRoutingTracks::Run(Alg_Sugiyama& a, HM_LayoutProgress&)
+bool Alg_SugiyamaRoutingTracks::Run(Alg_SugiyamaState& state, HM_LayoutProgress&)
 {
-    if (a.m_bDeferred)
-        a.MakeRoutes();
-    CHarrisMatrixDoc* doc = a.m_pDoc;
+    if (state.deferred) {
+        // A placement that did not make the nodes' objects beside it leaves them to this phase.
+        if (!state.nodesMade) {
+            Alg_MakeNodesBeside(state, []() {});
+            Alg_PlaceObjects(state);
+        }
+        Alg_MakeRoutes(state);
+    }
+    CHarrisMatrixDoc* doc = state.doc;
     auto [positions, levels] = doc->GetContentExtent();
     doc->SetGridSize(positions, levels);
-    if (!a.m_bComputeTracks)
+    if (!state.computeTracks)
         return true;
     HM_Restore<int32_t> routing(doc->m_bAutoRoute, 1);
-    if (a.m_bDeferred && a.m_bTracksComputed)
-        doc->AdoptComputedRouting(a.m_levelTracks);
+    if (state.deferred && state.tracks.Computed())
+        doc->AdoptComputedRouting(state.tracks.LevelTracks());
     else
         doc->UpdateRouting(-1);
     return true;
 }
 
-std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_Sugiyama& a) const
+std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_SugiyamaState& state) const
 {
-    const CHarrisMatrixDoc* doc = a.m_pDoc;
+    const CHarrisMatrixDoc* doc = state.doc;
     for (const HMCObject* node : doc->m_nodeList)
         if (node->m_nLevel < 0 || node->m_nLevel >= doc->m_nLevels ||
             node->m_nPosition + node->GetWidth() > doc->m_nPositions)
             return "a node outside the grid on level " + std::to_string(node->m_nLevel);
-    if (!a.m_bComputeTracks)
+    if (!state.computeTracks)
         return "";
     for (const HMCSubRelation* seg : doc->m_segmentList) {
         const int32_t gap = HM_RoutingIndex::GapOf(seg);
@@ -61,92 +52,23 @@ std::string Alg_SugiyamaRoutingTracks::CheckResult(const Alg_Sugiyama& a) const
     return "";
 }
 
-// The route objects of a deferred layout: the segments with their tracks, the dummies linked
-// to them, and the crowding angles. The tracks and the angles read only the working copy and
-// are shared gap by gap and level by level between both threads, while this thread makes the
-// objects (the document is not shared).
-void Alg_Sugiyama::MakeRoutes()
+// Which segments cross each gap, and their ends.
+void Alg_SugiyamaTrackTable::Prepare(const Alg_SugiyamaGraph& g, const Alg_SugiyamaRoutes& routes)
 {
-    const std::size_t levels = m_g.levels.size();
-    SharedLoop gaps(m_bComputeTracks ? levels : 0);
-    SharedLoop downAngles(m_bMeasureCrowding ? levels : 0);
-    SharedLoop angles(m_bMeasureCrowding ? levels : 0);
-    gaps.Open();
-    downAngles.Open();
-    auto trackGaps = [this](std::size_t gap) {
-        thread_local std::vector<int32_t> track;
-        thread_local std::vector<uint32_t> x;
-        AssignGapTracks(gap, track, x);
-    };
-    auto downAngleLevels = [this](std::size_t lv) { MeasureDownAngles(lv); };
-    auto angleLevels = [this](std::size_t lv) {
-        thread_local std::vector<std::pair<int32_t, float>> side;
-        MeasureAngles(lv, side, true);
-    };
-    auto abandon = [&]() {
-        gaps.Abandon();
-        downAngles.Abandon();
-        angles.Abandon();
-    };
-    BackgroundTask side;
-    side.Start([&]() {
-        try {
-            gaps.Work(trackGaps);
-            downAngles.Work(downAngleLevels);
-            if (downAngles.Wait()) {
-                angles.Open();
-                angles.Work(angleLevels);
-            }
-        } catch (...) {
-            abandon();
-            throw;
-        }
-    }, LargeLayout());
-    try {
-        if (gaps.Work(trackGaps) && gaps.Wait())
-            m_bTracksComputed = m_bComputeTracks;
-        m_clock.Lap("tracks-wait");
-        MakeSegments();
-        m_clock.Lap("make-segments");
-        LinkDummies();
-        m_clock.Lap("make-links");
-        if (downAngles.Work(downAngleLevels) && downAngles.Wait() && angles.Work(angleLevels) && angles.Wait())
-            m_bCrowdingComputed = m_bAnglesGiven = m_bMeasureCrowding;
-    } catch (...) {
-        abandon();
-        try {
-            side.Join();
-        } catch (...) {
-            // Ours is the first failure.
-        }
-        throw;
-    }
-    side.Join();
-    m_madeDummies.clear();
-    m_clock.Lap("crowding-wait");
-    m_warmer.Finish();
-    m_laterWarmer.Finish();
-}
-
-// Which segments cross each gap, and their ends: the routes' shape only, known before the
-// places are.
-void Alg_Sugiyama::PrepareTracks()
-{
-    const Graph& g = m_g;
     const std::size_t levels = g.levels.size();
-    const std::size_t rels = m_rel.size();
-    const std::size_t segments = m_relDummy.back() + rels;
+    const std::size_t rels = routes.rel.size();
+    const std::size_t segments = routes.DummyCount() + rels;
     // Step k of relation j runs from node k of its route to node k + 1 (upper end first).
     auto node = [&](std::size_t j, uint32_t k) {
-        const uint32_t n = m_relDummy[j + 1] - m_relDummy[j];
-        return k == 0 ? m_relUpper[j] : k > n ? m_relLower[j] : m_dummyId[m_relDummy[j] + k - 1];
+        const uint32_t n = routes.relDummy[j + 1] - routes.relDummy[j];
+        return k == 0 ? routes.relUpper[j] : k > n ? routes.relLower[j] : routes.dummyId[routes.relDummy[j] + k - 1];
     };
     // The segments by gap, each gap in segment-list order, as a full computation takes them.
     std::vector<uint32_t>& start = m_trackStart;
     start.assign(levels + 1, 0);
     for (std::size_t j = 0; j < rels; ++j) {
-        const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
-        for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k)
+        const auto top = static_cast<std::size_t>(g.level[routes.relUpper[j]]);
+        for (uint32_t k = 0; k <= routes.relDummy[j + 1] - routes.relDummy[j]; ++k)
             ++start[top + k + 1];
     }
     for (std::size_t gap = 0; gap < levels; ++gap)
@@ -157,8 +79,8 @@ void Alg_Sugiyama::PrepareTracks()
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     uint32_t index = 0;
     for (std::size_t j = 0; j < rels; ++j) {
-        const auto top = static_cast<std::size_t>(g.level[m_relUpper[j]]);
-        for (uint32_t k = 0; k <= m_relDummy[j + 1] - m_relDummy[j]; ++k) {
+        const auto top = static_cast<std::size_t>(g.level[routes.relUpper[j]]);
+        for (uint32_t k = 0; k <= routes.relDummy[j + 1] - routes.relDummy[j]; ++k) {
             const uint32_t slot = fill[top + k]++;
             m_trackUpper[slot] = node(j, k);
             m_trackLower[slot] = node(j, k + 1);
@@ -169,9 +91,9 @@ void Alg_Sugiyama::PrepareTracks()
     m_levelTracks.assign(levels, 0);
 }
 
-void Alg_Sugiyama::AssignGapTracks(std::size_t gap, std::vector<int32_t>& track, std::vector<uint32_t>& x)
+void Alg_SugiyamaTrackTable::AssignGap(const Alg_SugiyamaGraph& g, std::size_t gap, std::vector<int32_t>& track,
+                                       std::vector<uint32_t>& x)
 {
-    const Graph& g = m_g;
     const uint32_t first = m_trackStart[gap];
     const uint32_t n = m_trackStart[gap + 1] - first;
     if (n == 0)

@@ -4,10 +4,10 @@
 #include "document/HM_GuardedLayout.h"
 #include "layout/Alg_CompactLayout.h"
 
-bool CHarrisMatrixDoc::GenerateCompactDrawing(std::string* reason)
+bool CHarrisMatrixDoc::GenerateCompactDrawing(std::string* reason, std::vector<uint8_t>* before)
 {
     Alg_CompactLayout layout(this);
     // Only writing the result changes the diagram; computing it reads the diagram alone.
     return HM_RunLayoutOrRestore(*this, [&] { return layout.ComputeShowingProgress(); }, [&] { layout.Apply(); },
-                                 reason);
+                                 reason, before);
 }

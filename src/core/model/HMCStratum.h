@@ -24,6 +24,11 @@ public:
 
     int32_t GetWidth() const override { return m_nWidth; }
     void ComputeWeight(void* context, uint32_t flags, uint32_t k) override;
+    // The index that stands for the whole: an equal set's member labels (or comments) joined by
+    // '=' ("12=14"), a single stratum's own.
+    static constexpr int kJoined = -1;
+    std::string GetJoinedLabel() const { return GetLabel(kJoined); }
+    std::string GetJoinedComment() const { return GetComment(kJoined); }
     virtual std::string GetLabel(int index) const;
     virtual int32_t SetLabel(const std::string& text, int index);
     virtual std::string GetComment(int index) const;

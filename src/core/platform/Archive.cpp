@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/Codepage.h"
@@ -281,15 +282,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required)
     m_pos = start;  // let ReadClass see the tag again
     unsigned schema = 0;
     const CRuntimeClass* cls = ReadClass(required, &schema);
-    CObject* obj = cls->CreateObject();
-    if (!obj)
+    std::unique_ptr<CObject> created(cls->CreateObject());
+    if (!created)
         throw CArchiveException(CArchiveException::badClass);
-    try {
-        NextNumber();
-    } catch (...) {
-        delete obj;
-        throw;
-    }
+    NextNumber();
+    CObject* obj = created.release();
     m_loadMap.push_back({obj, cls, 0});
     ++m_nCreated;
     int saved = m_nObjectSchema;

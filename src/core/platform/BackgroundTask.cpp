@@ -42,3 +42,33 @@ void BackgroundTask::Join()
         std::rethrow_exception(error);
     }
 }
+
+void HM_RunPaired(const std::function<void()>& there, const std::function<void()>& here,
+                  const std::function<void()>& abandon, bool inThread)
+{
+    auto guarded = [&abandon](const std::function<void()>& half) {
+        try {
+            half();
+        } catch (const HM_Abandoned&) {
+            // The other half failed; its own failure is the one passed on.
+        } catch (...) {
+            abandon();
+            throw;
+        }
+    };
+    BackgroundTask other([&]() { guarded(there); }, inThread);
+    std::exception_ptr mine;
+    try {
+        guarded(here);
+    } catch (...) {
+        mine = std::current_exception();
+    }
+    try {
+        other.Join();
+    } catch (...) {
+        if (!mine)
+            throw;
+    }
+    if (mine)
+        std::rethrow_exception(mine);
+}

@@ -36,6 +36,17 @@ private:
     std::exception_ptr m_error;
 };
 
+// Thrown by a half of HM_RunPaired that stopped waiting because the other half failed: not a
+// failure of its own.
+struct HM_Abandoned {};
+
+// Two halves of one step that wait on each other: `there` on a second thread (unless
+// `inThread` is false: then before `here`) and `here` on this one. A half that fails calls
+// `abandon` first, so that the other stops waiting for it. Once both have stopped, this
+// thread's failure is rethrown, otherwise the other's.
+void HM_RunPaired(const std::function<void()>& there, const std::function<void()>& here,
+                  const std::function<void()>& abandon, bool inThread = true);
+
 // Waits for another thread, spinning briefly and then yielding, until `ready()` holds; gives up
 // (false) as soon as `abandoned()` holds.
 template <class Ready, class Abandoned>

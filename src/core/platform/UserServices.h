@@ -34,7 +34,9 @@ public:
     virtual int ShowErrorDetails(const HM_Error& error) = 0;
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
-    // Status-bar progress: a text with a control of range 0 … 50, stepped by the caller.
+    // Status-bar progress: a text with a control of range 0 … kProgressRange, stepped by the
+    // caller.
+    static constexpr int kProgressRange = 50;
     virtual void BeginProgressText(const std::string& text) {}
     virtual void SetProgressPos(int pos) {}
     virtual void EndProgress() {}

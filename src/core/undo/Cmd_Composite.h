@@ -18,4 +18,7 @@ public:
 
     PtrList<Cmd_BaseCommand> m_commands;
     std::string m_strName;
+    // The step of a whole layout (Generate): it holds no commands; undoing and redoing it swap
+    // the diagram with the stored image of its other side (CHarrisMatrixDoc::m_layoutImage).
+    bool m_bLayoutStep = false;
 };

@@ -17,7 +17,7 @@ Cmd_ModifyStratum::Cmd_ModifyStratum(HMCStratum* s, int32_t parts) : m_pStratum(
     m_nPosition = s->m_nPosition;
     m_nFlagValue = s->m_nFlags & 0x3f;
     if (parts & LABEL)
-        m_strLabel = s->GetLabel(-1);
+        m_strLabel = s->GetJoinedLabel();
     if (parts & COMMENT)
         m_strComment = s->GetComment(0);
     m_nRoundX = s->m_nRoundX;
@@ -90,7 +90,7 @@ bool Cmd_ModifyStratum::Execute(CHarrisMatrixDoc*, int direction)
         m_nFlagValue = current;
     }
     if (m_nParts & LABEL) {
-        std::string current = s->GetLabel(-1);
+        std::string current = s->GetJoinedLabel();
         s->SetLabel(m_strLabel, 0);
         m_strLabel = std::move(current);
     }

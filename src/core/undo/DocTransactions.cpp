@@ -104,12 +104,14 @@ void CHarrisMatrixDoc::ClearUndo()
 {
     while (!m_undoList.IsEmpty())
         m_undoList.RemoveHead()->Discard(this, DISCARD_FROM_UNDO);
+    DropStaleLayoutImage();
 }
 
 void CHarrisMatrixDoc::ClearRedo()
 {
     while (!m_redoList.IsEmpty())
         m_redoList.RemoveHead()->Discard(this, DISCARD_FROM_REDO);
+    DropStaleLayoutImage();
 }
 
 bool CHarrisMatrixDoc::LevelRunExact(int32_t level) const
@@ -169,6 +171,16 @@ bool CHarrisMatrixDoc::Replay(PtrList<Cmd_Composite>& from, int direction)
     return true;
 }
 
-bool CHarrisMatrixDoc::Undo() { return Replay(m_undoList, CMD_UNDO); }
+bool CHarrisMatrixDoc::Undo()
+{
+    if (!m_undoList.IsEmpty() && m_undoList.GetHead()->m_bLayoutStep)
+        return SwapLayoutStep(true);
+    return Replay(m_undoList, CMD_UNDO);
+}
 
-bool CHarrisMatrixDoc::Redo() { return Replay(m_redoList, CMD_REDO); }
+bool CHarrisMatrixDoc::Redo()
+{
+    if (!m_redoList.IsEmpty() && m_redoList.GetHead()->m_bLayoutStep)
+        return SwapLayoutStep(false);
+    return Replay(m_redoList, CMD_REDO);
+}

@@ -355,7 +355,7 @@ std::string CHarrisMatrixViewCore::ToolTipText(const CObject* object) const
 {
     std::string text;
     if (const HMCStratum* s = dynamic_cast<const HMCStratum*>(object)) {
-        text = HM_Format("%s, Level: %d Pos: %d", s->GetLabel(-1).c_str(), s->m_nLevel, s->m_nPosition);
+        text = HM_Format("%s, Level: %d Pos: %d", s->GetJoinedLabel().c_str(), s->m_nLevel, s->m_nPosition);
     } else if (const HMCDummy* d = dynamic_cast<const HMCDummy*>(object)) {
         auto [later, earlier] = m_pDoc->DescribeDummy(d);
         auto cut = [](const std::string& s) { return s.size() > 15 ? s.substr(0, 15) + "..." : s; };

@@ -6,7 +6,7 @@
 #include "platform/UserServices.h"
 
 namespace {
-constexpr int kRange = 50;  // the status bar's progress control counts 0 … 50
+constexpr int kRange = IUserServices::kProgressRange;
 }  // namespace
 
 HM_PaintProgress::HM_PaintProgress(const std::string& text, uint64_t total) : m_nTotal(std::max<uint64_t>(total, 1))

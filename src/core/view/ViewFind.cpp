@@ -37,7 +37,7 @@ HMCStratum* CHarrisMatrixViewCore::FindStratumNode(const std::string& label, boo
 {
     return FirstFrom<HMCStratum>(m_pDoc->m_nodeList, part ? after : nullptr, [&](HMCObject* node) -> HMCStratum* {
         auto* stratum = dynamic_cast<HMCStratum*>(node);
-        return stratum && LabelMatches(stratum->GetLabel(-1), label, part) ? stratum : nullptr;
+        return stratum && LabelMatches(stratum->GetJoinedLabel(), label, part) ? stratum : nullptr;
     });
 }
 
@@ -45,8 +45,8 @@ HMCRelation* CHarrisMatrixViewCore::FindRelationObject(const std::string& later,
                                                        const HMCRelation* after) const
 {
     return FirstFrom<HMCRelation>(m_pDoc->m_relationList, part ? after : nullptr, [&](HMCRelation* r) -> HMCRelation* {
-        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetLabel(-1), later, part) &&
-                       LabelMatches(r->m_pEarlier->GetLabel(-1), earlier, part)
+        return r->m_pLater && r->m_pEarlier && LabelMatches(r->m_pLater->GetJoinedLabel(), later, part) &&
+                       LabelMatches(r->m_pEarlier->GetJoinedLabel(), earlier, part)
                    ? r
                    : nullptr;
     });

@@ -264,7 +264,7 @@ void CHarrisMatrixViewCore::DrawStratum(CDrawingContext& dc, const HMCStratum* s
 
     dc.SetTextAlign(HM_TA_CENTER | HM_TA_BOTTOM);
     const int32_t F = m_nFontHeight;
-    const std::string label = m_bLabelsTooSmall ? std::string() : stratum->GetLabel(-1);
+    const std::string label = m_bLabelsTooSmall ? std::string() : stratum->GetJoinedLabel();
     const HMCConRelation* group = stratum->m_pConRelation;
     if (!group || !m_bShowRelationNumbers) {
         DrawLabel(dc, label, box.left, box.right, yU, yL, static_cast<int32_t>(0.2 * F));

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <string>
 
+#include "platform/UserServices.h"
+
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -15,7 +17,7 @@ class CMainStatusBar : public QStatusBar {
 public:
     static constexpr int kProgressId = 10001;
     static constexpr int kProgressWidth = 150;
-    static constexpr int kProgressRange = 50;
+    static constexpr int kProgressRange = IUserServices::kProgressRange;
 
     explicit CMainStatusBar(QWidget* parent = nullptr);
 

@@ -8,13 +8,14 @@
 
 #include "app/CMainStatusBar.h"
 #include "app/CProgressCancel.h"
+#include "app/CommandIds.h"
 #include "render/QtText.h"
 #include "dialogs/CErrorDetailsDialog.h"
 #include "document/HM_Error.h"
 #include "platform/StringTable.h"
 
 namespace {
-QString Caption() { return QtFromCp1252(HM_LoadString(57344)); }
+QString Caption() { return QtFromCp1252(HM_LoadString(AFX_IDS_APP_TITLE)); }
 }  // namespace
 
 void CQtUserServices::SetWindows(QWidget* owner, CMainStatusBar* statusBar)

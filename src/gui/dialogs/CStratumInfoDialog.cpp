@@ -47,7 +47,7 @@ CStratumInfoDialog::CStratumInfoDialog(CHarrisMatrixDoc* doc, HMCStratum* stratu
 
 bool CStratumInfoDialog::OnInitDialog()
 {
-    m_pLabel->setText(QtFromCp1252(m_pStratum->GetLabel(-1)));
+    m_pLabel->setText(QtFromCp1252(m_pStratum->GetJoinedLabel()));
     m_strShownComment = CommentForEdit(m_pStratum->GetComment(0));
     m_pComment->setPlainText(m_strShownComment);
     m_pRoundness->SetRoundness(m_pStratum->m_nRoundX, m_pStratum->m_nRoundY);

@@ -35,7 +35,7 @@ private:
 
 QListWidgetItem* AddStratumItem(QListWidget* list, HMCStratum* stratum, bool icon)
 {
-    auto* item = new CLabelItem(stratum->GetLabel(-1));
+    auto* item = new CLabelItem(stratum->GetJoinedLabel());
     item->setData(Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(stratum)));
     if (icon) {
         static const QIcon listIcon(QStringLiteral(":/dialogs/listitem.svg"));

@@ -173,6 +173,8 @@ void CHarrisMatrixView::DrawRubberBand(CDrawingContext& dc)
     dc.SetBkMode(HM_TRANSPARENT);
     if (m_drag == Drag::Band) {
         dc.Rectangle(m_rcDrag);
+    } else if (m_drag == Drag::Relation) {
+        dc.Polyline(std::vector<HM_Point>{{m_rcDrag.left, m_rcDrag.top}, {m_rcDrag.right, m_rcDrag.bottom}});
     } else if (m_drag == Drag::Stratum && m_pDraggedStratum) {
         int32_t cw = HM_MulDiv(m_rcDrag.Width(), m_pDraggedStratum->m_nRoundX, 100);
         int32_t ch = HM_MulDiv(std::abs(m_rcDrag.Height()), m_pDraggedStratum->m_nRoundY, 100);
@@ -245,10 +247,15 @@ void CHarrisMatrixView::SelectObjectNow(CObject* object)
         UpdateRect(ObjectExtent(now));
 }
 
-void CHarrisMatrixView::AfterSelectionChange()
+void CHarrisMatrixView::ShowSelectionCount() const
 {
     const std::size_t count = m_core.SelectedCount();
     HM_GetUserServices().ShowStatusText(count > 1 ? HM_FormatMessage(157, {std::to_string(count)}) : std::string());
+}
+
+void CHarrisMatrixView::AfterSelectionChange()
+{
+    ShowSelectionCount();
     InvalidateAll();
 }
 
@@ -259,7 +266,13 @@ void CHarrisMatrixView::OnUpdate(CViewBase* sender, long, CObject* hint)
 {
     if (sender == this)
         return;
+    const std::size_t selected = m_core.SelectedCount();
     unsigned what = m_core.OnUpdate(hint, *m_measure);
+    // An edit elsewhere (Undo) may end a selection of many: the status bar follows.
+    if (!m_core.m_selectedStrata.empty())
+        m_core.ValidateSelection();
+    if (selected != m_core.SelectedCount() && (selected > 1 || m_core.SelectedCount() > 1))
+        ShowSelectionCount();
     // Pointers of the interaction may have left the document with the edit.
     if (m_pFirstStratum && !m_core.IsInDocument(m_pFirstStratum))
         m_pFirstStratum = nullptr;
@@ -317,6 +330,21 @@ void CHarrisMatrixView::ShowLevelPosition(HM_Cell cell) const
 
 void CHarrisMatrixView::mousePressEvent(QMouseEvent* event)
 {
+    // In any mode the middle button, or Alt and the left one, draws a relation from one box to
+    // another: the box it starts on is later than the one it ends on.
+    const bool relating = event->button() == Qt::MiddleButton ||
+                          (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier));
+    if (relating && m_drag == Drag::None) {
+        const HM_Point at = ClientToLogical(event->position().toPoint());
+        if (auto* s = dynamic_cast<HMCStratum*>(m_core.HitTest(at, false))) {
+            m_pDraggedStratum = s;
+            m_rcDragStart = m_rcDrag = HM_Rect{at.x, at.y, at.x, at.y};
+            m_drag = Drag::Relation;
+            m_dragButton = event->button();
+            event->accept();
+            return;
+        }
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -441,8 +469,27 @@ void CHarrisMatrixView::PickStratum(HM_Point point)
         hint.m_hintObjects.push_back(set);
     }
     FitGridToContent(hint);
-    m_pFirstStratum = m_pSecondStratum = nullptr;
-    SetMode(MODE_SELECT);
+    // Relations in a row: the stratum just reached starts the next one, until Esc or another
+    // tool ends the mode (a chain of strata takes one click per box).
+    m_pFirstStratum = m_nRelationKind == REL_EQUAL ? dynamic_cast<HMCStratum*>(created) : m_pSecondStratum;
+    m_pSecondStratum = nullptr;
+    SetMode(m_pFirstStratum ? MODE_SECOND_STRATUM : MODE_SELECT);
+    hint.m_nHintFlags |= HINT_REDRAW;
+    SendHintToOthers(hint);
+    m_core.ValidateSelection();
+    InvalidateAll();
+}
+
+void CHarrisMatrixView::CreateDrawnRelation(HMCStratum* later, HMCStratum* earlier)
+{
+    CHarrisMatrixDoc* doc = GetDocument();
+    if (!doc->CreateRelation(REL_LATER, later, earlier)) {
+        if (doc->m_pError)
+            doc->ReportError(true);
+        return;
+    }
+    HM_Hint hint;
+    FitGridToContent(hint);
     hint.m_nHintFlags |= HINT_REDRAW;
     SendHintToOthers(hint);
     m_core.ValidateSelection();
@@ -460,7 +507,7 @@ void CHarrisMatrixView::mouseMoveEvent(QMouseEvent* event)
     if (m_drag != Drag::None) {
         m_toolTipTimer.stop();
         QToolTip::hideText();
-        if (m_drag == Drag::Band) {
+        if (m_drag == Drag::Band || m_drag == Drag::Relation) {
             m_rcDrag.right = pt.x;
             m_rcDrag.bottom = pt.y;
             InvalidateAll();
@@ -516,6 +563,17 @@ void CHarrisMatrixView::ShowToolTip()
 
 void CHarrisMatrixView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_drag == Drag::Relation && event->button() == m_dragButton) {
+        HMCStratum* from = m_pDraggedStratum;
+        m_drag = Drag::None;
+        m_pDraggedStratum = nullptr;
+        InvalidateAll();
+        auto* to = dynamic_cast<HMCStratum*>(m_core.HitTest(ClientToLogical(event->position().toPoint()), false));
+        if (from && to && to != from)
+            CreateDrawnRelation(from, to);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;

@@ -120,9 +120,10 @@ private:
     struct Command;
     // What a pressed left button drags: nothing, a stratum's box (with the rest of a selection of
     // many), a dummy's band, or a rubber band that selects.
-    enum class Drag { None, Stratum, Dummy, Band };
+    enum class Drag { None, Stratum, Dummy, Band, Relation };
     // Repaints after the selection changed and tells the status bar how many are selected.
     void AfterSelectionChange();
+    void ShowSelectionCount() const;
 
     void PrepareDC(CDrawingContext& dc) const { OnPrepareDC(dc); }
     void ScrollToMiddle(const HM_Rect& target);
@@ -131,6 +132,8 @@ private:
     void SetViewCursor(int id);
     void InsertStratum(HM_Point point);
     void PickStratum(HM_Point point);
+    // A relation drawn with the middle button (or Alt): `later` is later than `earlier`.
+    void CreateDrawnRelation(HMCStratum* later, HMCStratum* earlier);
     void DrawRubberBand(CDrawingContext& dc);
     void UpdateRect(const HM_Rect& logical);
     HM_Rect ObjectExtent(const CObject* object) const;
@@ -158,6 +161,7 @@ private:
 
     HM_Rect m_rcFound;
     bool m_bBandAdds = false;
+    Qt::MouseButton m_dragButton = Qt::LeftButton;
     Drag m_drag = Drag::None;
     HM_Point m_ptLast;
     HM_Rect m_rcDrag;

@@ -8,6 +8,7 @@
 #include "app/CommandIds.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_Hint.h"
+#include "platform/StringTable.h"
 #include "platform/UserServices.h"
 #include "undo/Cmd_Composite.h"
 #include "view/CHarrisMatrixView.h"
@@ -42,7 +43,11 @@ struct CHarrisMatrixView::Command {
     {
         return Selecting(v) && (v.m_core.SelectedCount() > 0 || v.m_core.m_pSelectedRelation);
     }
-    static bool CanRelate(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 2; }
+    // From the select mode, or while picking relations (another kind starts afresh).
+    static bool CanRelate(const CHarrisMatrixView& v)
+    {
+        return (Selecting(v) || v.m_nMode == MODE_FIRST_STRATUM || v.m_nMode == MODE_SECOND_STRATUM) && Nodes(v) >= 2;
+    }
     static bool CanGenerate(const CHarrisMatrixView& v) { return CanRelate(v) && Relations(v) >= 1; }
     static bool CanMergeAll(const CHarrisMatrixView& v) { return Selecting(v) && Nodes(v) >= 3 && Relations(v) >= 2; }
     static bool CanUndo(const CHarrisMatrixView& v) { return !v.GetDocument()->m_undoList.IsEmpty(); }
@@ -123,10 +128,18 @@ struct CHarrisMatrixView::Command {
     {
         CWaitCursor wait;
         CHarrisMatrixDoc* doc = v.GetDocument();
+        // The diagram as it was, which the layout keeps in its stored form to fall back on, makes
+        // the layout one undo step.
+        std::vector<uint8_t> before;
         if (id == ID_LAYOUT_GENERATE_COMPACT) {
-            if (!doc->GenerateCompactDrawing())
+            if (!doc->GenerateCompactDrawing(nullptr, &before))
                 return;  // cancelled or refused: the diagram is as it was
-        } else if (!doc->GenerateDrawingOrRestore() && doc->m_pError) {
+            doc->AddLayoutStep(std::move(before), HM_LoadString(2227));
+            HM_GetUserServices().ShowStatusText(HM_LoadString(2228));
+        } else if (doc->GenerateDrawingOrRestore(nullptr, &before)) {
+            doc->AddLayoutStep(std::move(before), HM_LoadString(2226));
+            HM_GetUserServices().ShowStatusText(HM_LoadString(2228));
+        } else if (doc->m_pError) {
             doc->ReportError(true);
         }
         v.RebuildLevelBands(doc->m_nLevels, doc->m_nPositions);

@@ -296,10 +296,10 @@ TEST(RecordCheck, ReportComesGroupedByRuleAndFindingsNameTheirStrata)
         rules.push_back(f.rule);
     EXPECT_EQ(rules, (std::vector<std::string>{"redundant", "isolated", "isolated", "labels"}));
     ASSERT_EQ(findings[0].strata.size(), 2u);
-    EXPECT_EQ(findings[0].strata[0]->GetLabel(-1), "a");
-    EXPECT_EQ(findings[0].strata[1]->GetLabel(-1), "c");
+    EXPECT_EQ(findings[0].strata[0]->GetJoinedLabel(), "a");
+    EXPECT_EQ(findings[0].strata[1]->GetJoinedLabel(), "c");
     ASSERT_NE(findings[0].relation, nullptr);
-    EXPECT_EQ(findings[0].relation->m_pEarlier->GetLabel(-1), "c");
+    EXPECT_EQ(findings[0].relation->m_pEarlier->GetJoinedLabel(), "c");
     EXPECT_EQ(findings[3].strata.size(), 2u);  // 'a' and 'A'
 
     // --no-RULE leaves a rule out; the default runs them all.

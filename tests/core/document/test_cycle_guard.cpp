@@ -44,7 +44,7 @@ std::string Outcome(CHarrisMatrixDoc& doc, CObject* made)
     std::vector<HMCStratum*> present = Strata(doc);
     if (doc.m_pError->m_pStrata)
         for (HMCStratum* s : *doc.m_pError->m_pStrata)
-            text += " " + (std::find(present.begin(), present.end(), s) != present.end() ? s->GetLabel(-1) : "<gone>");
+            text += " " + (std::find(present.begin(), present.end(), s) != present.end() ? s->GetJoinedLabel() : "<gone>");
     if (doc.m_pError->m_pLetters)
         text += " " + std::string(doc.m_pError->m_pLetters->begin(), doc.m_pError->m_pLetters->end());
     return text;

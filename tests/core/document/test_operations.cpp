@@ -11,7 +11,7 @@ protected:
     {
         std::vector<std::string> out;
         for (HMCRelation* r : v)
-            out.push_back((later ? r->m_pLater : r->m_pEarlier)->GetLabel(-1));
+            out.push_back((later ? r->m_pLater : r->m_pEarlier)->GetJoinedLabel());
         return out;
     }
 };
@@ -29,13 +29,13 @@ TEST_F(OperationTest, CreateStratumExpandsTemplatesEvenWhenTextsAreGiven)
     rq.strLabel = "given";
     HMCStratum* s = doc.CreateStratum(rq);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->GetLabel(-1), "given");
+    EXPECT_EQ(s->GetJoinedLabel(), "given");
     EXPECT_EQ(s->m_nKind, 1);
     EXPECT_EQ(doc.m_properties.m_nNumberValue, 9);
     rq.nFlags = 0;
     HMCStratum* t = doc.CreateStratum(rq);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->GetLabel(-1), "S9");
+    EXPECT_EQ(t->GetJoinedLabel(), "S9");
     EXPECT_EQ(t->GetWidth(), 6);
     EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "Create stratum");
     EXPECT_TRUE(doc.IsModified());
@@ -127,8 +127,8 @@ TEST_F(OperationTest, EqualSetsTakeOverTheRelationsOfTheirMembers)
 
     auto* set = dynamic_cast<HMCComposite*>(Relate(REL_EQUAL, a, b));
     ASSERT_TRUE(set);
-    EXPECT_EQ(set->GetLabel(-1), "A=B");
-    EXPECT_EQ(set->GetComment(-1), "cA=cB");
+    EXPECT_EQ(set->GetJoinedLabel(), "A=B");
+    EXPECT_EQ(set->GetJoinedComment(), "cA=cB");
     EXPECT_EQ(set->GetWidth(), 8);
     EXPECT_EQ(Labels(set->m_laterRelations, true), std::vector<std::string>{"up"});
     EXPECT_EQ(Labels(set->m_earlierRelations, false), std::vector<std::string>{"down"});
@@ -141,7 +141,7 @@ TEST_F(OperationTest, EqualSetsTakeOverTheRelationsOfTheirMembers)
     // A stratum joining an existing set: the set stays and grows.
     std::string beforeJoin = DumpDocument(doc);
     EXPECT_EQ(Relate(REL_EQUAL, c, set), set);
-    EXPECT_EQ(set->GetLabel(-1), "A=B=C");
+    EXPECT_EQ(set->GetJoinedLabel(), "A=B=C");
     EXPECT_EQ(set->GetWidth(), 11);
     EXPECT_CONSISTENT(doc);
     UndoRedoRoundTrip(beforeJoin);
@@ -211,7 +211,7 @@ TEST_F(OperationTest, MemberLabelsOfAnEqualSetChangeOneByOne)
     EXPECT_TRUE(doc.ModifyMemberLabel(set, 1, "B"));
     EXPECT_EQ(DumpDocument(doc), before);
     ASSERT_TRUE(doc.ModifyMemberLabel(set, 1, "B-long-label-xxxxxxxxx"));
-    EXPECT_EQ(set->GetLabel(-1), "A=B-long-label-xxxxxxxxx");
+    EXPECT_EQ(set->GetJoinedLabel(), "A=B-long-label-xxxxxxxxx");
     EXPECT_EQ(set->GetWidth(), width + 21);
     EXPECT_GE(n->m_nPosition, set->m_nPosition + set->GetWidth() + 1);
     EXPECT_CONSISTENT(doc);

@@ -30,7 +30,7 @@ inline std::string Facts(const CHarrisMatrixDoc& doc)
     std::vector<std::string> sets;
     for (HMCStratum* s : listtest::Strata(doc))
         if (dynamic_cast<HMCComposite*>(s))
-            sets.push_back(s->GetLabel(-1));
+            sets.push_back(s->GetJoinedLabel());
     std::sort(sets.begin(), sets.end());
     all.insert(all.end(), sets.begin(), sets.end());
     std::string out;
@@ -66,7 +66,7 @@ inline std::vector<std::string> PhaseTexts(const CHarrisMatrixDoc& doc)
         text += ":";
         for (HMCStratum* s : listtest::Strata(doc))
             if (doc.PhaseIndexOf(s) == static_cast<int32_t>(i))
-                text += " " + s->GetLabel(-1);
+                text += " " + s->GetJoinedLabel();
         out.push_back(text);
     }
     return out;

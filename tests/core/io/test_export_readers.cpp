@@ -65,7 +65,7 @@ Expected Expect(CHarrisMatrixDoc& doc)
             continue;
         e.dxf["LINE Stratum"] += s->m_nKind == 0 ? 4 : s->m_nKind == 1 ? 8 : 0;
         ++e.dxf["TEXT Stratum"];
-        e.labels.push_back(s->GetLabel(-1));
+        e.labels.push_back(s->GetJoinedLabel());
         if (s->m_pConRelation) {
             ++e.dxf["LINE Stratum"];
             ++e.dxf["TEXT Stratum"];
@@ -256,9 +256,9 @@ TEST_F(ExportReaders, GraphmlCarriesYedGraphicsForEveryNodeAndEdge)
             if (const auto* s = dynamic_cast<const HMCStratum*>(n); s && !dynamic_cast<const HMCDummy*>(n)) {
                 ++nodes;
                 surfaces += s->m_nKind == 1 && !dynamic_cast<const HMCComposite*>(n);
-                EXPECT_NE(text.find("modelPosition=\"c\" visible=\"true\">" + Utf8FromCp1252(s->GetLabel(-1)) + "</y:NodeLabel>"),
+                EXPECT_NE(text.find("modelPosition=\"c\" visible=\"true\">" + Utf8FromCp1252(s->GetJoinedLabel()) + "</y:NodeLabel>"),
                           std::string::npos)
-                    << s->GetLabel(-1);
+                    << s->GetJoinedLabel();
             }
         for (const HMCConRelation* g : doc.m_groupList)
             edges += static_cast<int>(g->m_members.GetCount()) - 1;

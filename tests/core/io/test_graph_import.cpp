@@ -66,7 +66,7 @@ TEST(GraphImport, YedGraphML)
     // The units in the order the file first names them.
     Lines order;
     for (HMCStratum* s : Strata(doc))
-        order.push_back(s->GetLabel(-1));
+        order.push_back(s->GetJoinedLabel());
     EXPECT_EQ(order, (Lines{"1001", "1002", "1003", "1004", "1005=1006"}));
 }
 

@@ -30,7 +30,7 @@ TEST(ListImport, ReadsAnExportedTrenchFile)
     EXPECT_EQ(ByLabel(doc, "2")->GetComment(0), "pit fill");
     HMCStratum* set = ByLabel(doc, "4=5");
     ASSERT_NE(dynamic_cast<HMCComposite*>(set), nullptr);
-    EXPECT_EQ(set->GetComment(-1), "floor=floor b");
+    EXPECT_EQ(set->GetJoinedComment(), "floor=floor b");
     EXPECT_EQ(Strata(doc).size(), 4u);
     EXPECT_EQ(RelationTexts(doc), (Lines{"1>2", "1>3", "2>4=5", "3>4=5"}));
     EXPECT_EQ(GroupTexts(doc), (Lines{"2~3"}));
@@ -53,13 +53,13 @@ TEST(ListImport, ClassifiesOddLinesByTheirFirstKeyword)
     EXPECT_EQ(doc.GetTitle(), "x");
     Lines labels;
     for (HMCStratum* s : Strata(doc))
-        labels.push_back(s->GetLabel(-1) + "/" + s->GetComment(-1));
+        labels.push_back(s->GetJoinedLabel() + "/" + s->GetJoinedComment());
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (Lines{"D/first D", "D/second D", "F/", "G=J/g=j", "H=I/h=i", "K/k"}));
 
     std::vector<HMCStratum*> ds;
     for (HMCStratum* s : Strata(doc))
-        if (s->GetLabel(-1) == "D")
+        if (s->GetJoinedLabel() == "D")
             ds.push_back(s);
     ASSERT_EQ(ds.size(), 2u);
     HMCStratum* second = ds[0]->GetComment(0) == "second D" ? ds[0] : ds[1];
@@ -117,7 +117,7 @@ TEST(ListImport, RefusedStratumIsReportedAndItsListsIgnored)
     doc.ReadListFile(in);
     EXPECT_EQ(ProblemLines(doc), (Lines{HM_FormatMessage(45005, {"a"})}));
     ASSERT_EQ(Strata(doc).size(), 1u);
-    EXPECT_EQ(Strata(doc)[0]->GetLabel(-1), "b");
+    EXPECT_EQ(Strata(doc)[0]->GetJoinedLabel(), "b");
     EXPECT_TRUE(doc.m_relationList.IsEmpty());
 }
 
@@ -140,7 +140,7 @@ TEST(ListImport, StratumLinesAreCutByColumns)
         ReadText(doc, std::string(c.line) + "\n");
         ASSERT_EQ(Strata(doc).size(), 1u) << c.line;
         HMCStratum* s = Strata(doc)[0];
-        EXPECT_EQ(s->GetLabel(-1), c.label);
+        EXPECT_EQ(s->GetJoinedLabel(), c.label);
         EXPECT_EQ(s->GetComment(0), c.comment);
         EXPECT_EQ(s->GetWidth(), static_cast<int32_t>(std::string(c.label).size()) + 4);
         EXPECT_EQ(s->m_nLevel, 1);
@@ -159,7 +159,7 @@ TEST(ListImport, PlacesStrataSideBySideOnLevelOne)
     EXPECT_EQ(s[0]->m_nPosition, 2);
     EXPECT_EQ(s[1]->m_nPosition, 8);   // 2 + (1 + 4) + 1
     EXPECT_EQ(s[2]->m_nPosition, 16);  // 8 + (3 + 4) + 1
-    EXPECT_EQ(s[2]->GetLabel(-1), "cc");
+    EXPECT_EQ(s[2]->GetJoinedLabel(), "cc");
 }
 
 TEST(ListImport, FileChecks)

@@ -53,7 +53,7 @@ std::string ImportedName(const HMCStratum* s)
 {
     auto* set = dynamic_cast<const HMCComposite*>(s);
     if (!set)
-        return s->GetLabel(-1);
+        return s->GetJoinedLabel();
     Lines members = set->m_memberLabels;
     std::sort(members.begin(), members.end());
     std::string out;

@@ -185,7 +185,7 @@ TEST(TableImport, ProblemsNameTheirRowsAndTheRestIsImported)
     EXPECT_EQ(Facts(doc), "?1>F A>B B>C");
     Lines order;
     for (HMCStratum* s : Strata(doc))
-        order.push_back(s->GetLabel(-1));
+        order.push_back(s->GetJoinedLabel());
     EXPECT_EQ(order, (Lines{"A", "B", "D", "C", "E", "?1", "F"}));
     EXPECT_EQ(ByLabel(doc, "E")->m_strComment, "lonely unit");
 }

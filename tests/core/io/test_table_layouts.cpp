@@ -21,7 +21,7 @@ std::string Surfaces(const CHarrisMatrixDoc& doc)
     Lines labels;
     for (HMCStratum* s : Strata(doc))
         if (s->m_nKind == 1)
-            labels.push_back(s->GetLabel(-1));
+            labels.push_back(s->GetJoinedLabel());
     std::sort(labels.begin(), labels.end());
     std::string out;
     for (const std::string& l : labels)

@@ -45,7 +45,7 @@ inline HMCStratum* FindStratum(CHarrisMatrixDoc& doc, const std::string& label)
 {
     for (HMCObject* node : doc.m_nodeList)
         if (auto* s = dynamic_cast<HMCStratum*>(node))
-            if (s->GetLabel(-1) == label)
+            if (s->GetJoinedLabel() == label)
                 return s;
     return nullptr;
 }
@@ -66,7 +66,7 @@ inline std::vector<std::string> LevelLabels(const CHarrisMatrixDoc& doc, int32_t
     for (HMCObject* node : doc.m_nodeList)
         if (node->m_nLevel == level) {
             auto* s = dynamic_cast<HMCStratum*>(node);
-            out.push_back(s ? s->GetLabel(-1) : "*");
+            out.push_back(s ? s->GetJoinedLabel() : "*");
         }
     return out;
 }

@@ -29,7 +29,7 @@ void LayOut(CHarrisMatrixDoc& doc)
 HMCRelation* Rel(CHarrisMatrixDoc& doc, const std::string& later, const std::string& earlier)
 {
     for (HMCRelation* r : doc.m_relationList)
-        if (r->m_pLater->GetLabel(-1) == later && r->m_pEarlier->GetLabel(-1) == earlier)
+        if (r->m_pLater->GetJoinedLabel() == later && r->m_pEarlier->GetJoinedLabel() == earlier)
             return r;
     return nullptr;
 }

@@ -45,7 +45,7 @@ std::string BandsHold(CHarrisMatrixDoc& doc, const std::set<std::string>& free =
     for (HMCObject* node : doc.m_nodeList) {
         auto* s = dynamic_cast<HMCStratum*>(node);
         const int32_t p = doc.PhaseIndexOf(s);
-        if (p < 0 || free.count(s->GetLabel(-1)))
+        if (p < 0 || free.count(s->GetJoinedLabel()))
             continue;
         auto [it, added] = span.emplace(p, std::make_pair(s->m_nLevel, s->m_nLevel));
         it->second.first = std::min(it->second.first, s->m_nLevel);

@@ -11,7 +11,7 @@ std::set<std::pair<std::string, std::string>> Relations(CHarrisMatrixDoc& doc)
 {
     std::set<std::pair<std::string, std::string>> out;
     for (HMCRelation* r : doc.m_relationList)
-        out.insert({r->m_pLater->GetLabel(-1), r->m_pEarlier->GetLabel(-1)});
+        out.insert({r->m_pLater->GetJoinedLabel(), r->m_pEarlier->GetJoinedLabel()});
     return out;
 }
 

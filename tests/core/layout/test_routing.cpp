@@ -21,7 +21,7 @@ std::string Describe(CHarrisMatrixDoc& doc)
     }
     for (HMCObject* n : doc.m_nodeList)
         if (auto* s = dynamic_cast<HMCStratum*>(n))
-            name[n] = s->GetLabel(-1);
+            name[n] = s->GetJoinedLabel();
     std::ostringstream out;
     for (HMCObject* n : doc.m_nodeList)
         out << name[n] << "@" << n->m_nLevel << "," << n->m_nPosition << " ";

@@ -109,7 +109,7 @@ protected:
             break;
         case 9:
             what = "relabel";
-            doc.ModifyStratum(s, s->GetLabel(-1) + "xy", "", 0, 0);
+            doc.ModifyStratum(s, s->GetJoinedLabel() + "xy", "", 0, 0);
             break;
         case 10: {
             what = "move dummy";

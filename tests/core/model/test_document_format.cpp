@@ -120,8 +120,8 @@ TEST(DocumentFormat, RichDocumentRoundTripsByteForByte)
         if (auto* set = dynamic_cast<HMCComposite*>(node))
             eq = set;
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->GetLabel(-1), "12=14");
-    EXPECT_EQ(eq->GetComment(-1), "pit=");
+    EXPECT_EQ(eq->GetJoinedLabel(), "12=14");
+    EXPECT_EQ(eq->GetJoinedComment(), "pit=");
 }
 
 TEST(DocumentFormat, SurfaceIsStoredAsTheRoundnessPairAndReadBackAsKindOne)

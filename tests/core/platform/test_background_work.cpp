@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/BackgroundTask.h"
@@ -95,4 +96,53 @@ TEST(SharedLoop, EveryItemDoneOnceByWhicheverThreadComes)
     SharedLoop empty(0);
     EXPECT_TRUE(empty.Work(work));
     EXPECT_TRUE(empty.Wait());
+}
+
+// Each half waits for a signal of the other; a half that fails before giving it must not leave
+// the other waiting, and the caller gets the failure, its own thread's first.
+TEST(RunPaired, AFailureReleasesTheWaitingHalfAndReachesTheCaller)
+{
+    struct Case {
+        bool thereFails, hereFails, inThread;
+        const char* expected;  // what the caller gets, nullptr for nothing
+    };
+    const Case cases[] = {
+        {false, false, true, nullptr}, {true, false, true, "there"}, {false, true, true, "here"},
+        {true, true, true, "here"},    {true, false, false, "there"}, {false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> thereSignalled{false}, hereSignalled{false}, abandoned{false};
+        auto waitFor = [&](const std::atomic<bool>& signal) {
+            if (!HM_WaitUntil([&]() { return signal.load(); }, [&]() { return abandoned.load(); }))
+                throw HM_Abandoned();
+        };
+        int finished = 0;
+        auto there = [&]() {
+            if (c.thereFails)
+                throw std::runtime_error("there");
+            thereSignalled = true;
+            // Run first when not in a thread: then it cannot wait for the other half.
+            if (c.inThread)
+                waitFor(hereSignalled);
+            ++finished;
+        };
+        auto here = [&]() {
+            if (c.hereFails)
+                throw std::runtime_error("here");
+            hereSignalled = true;
+            waitFor(thereSignalled);
+            ++finished;
+        };
+        std::string caught;
+        try {
+            HM_RunPaired(there, here, [&]() { abandoned = true; }, c.inThread);
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        EXPECT_EQ(caught, c.expected ? c.expected : "") << c.thereFails << c.hereFails << c.inThread;
+        EXPECT_EQ(abandoned.load(), c.expected != nullptr);
+        if (!c.expected) {
+            EXPECT_EQ(finished, 2);
+        }
+    }
 }

@@ -317,7 +317,7 @@ std::string DumpDocument(const CHarrisMatrixDoc& doc)
         out << "node " << n->GetRuntimeClass()->m_lpszClassName << ' ' << n->m_nLevel << ':' << n->m_nPosition << " f"
             << n->m_nFlags;
         if (auto* s = dynamic_cast<const HMCStratum*>(n)) {
-            out << " '" << s->GetLabel(-1) << "' '" << s->GetComment(-1) << "' w" << s->m_nWidth << " k" << s->m_nKind
+            out << " '" << s->GetJoinedLabel() << "' '" << s->GetJoinedComment() << "' w" << s->m_nWidth << " k" << s->m_nKind
                 << " r" << s->m_nRoundX << ',' << s->m_nRoundY << " g" << id(groups, s->m_pConRelation) << " later[";
             for (const HMCRelation* r : s->m_laterRelations)
                 out << id(rels, r) << ' ';

@@ -9,7 +9,7 @@ std::vector<std::string> RelationTexts(const CHarrisMatrixDoc& doc)
 {
     std::vector<std::string> out;
     for (HMCRelation* r : doc.m_relationList)
-        out.push_back(r->m_pLater->GetLabel(-1) + ">" + r->m_pEarlier->GetLabel(-1));
+        out.push_back(r->m_pLater->GetJoinedLabel() + ">" + r->m_pEarlier->GetJoinedLabel());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -20,7 +20,7 @@ std::vector<std::string> GroupTexts(const CHarrisMatrixDoc& doc)
     for (HMCConRelation* g : doc.m_groupList) {
         std::vector<std::string> members;
         for (HMCStratum* s : g->m_members)
-            members.push_back(s->GetLabel(-1));
+            members.push_back(s->GetJoinedLabel());
         std::sort(members.begin(), members.end());
         std::string text;
         for (const std::string& m : members)

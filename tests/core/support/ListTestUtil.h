@@ -91,7 +91,7 @@ inline HMCStratum* ByLabel(const CHarrisMatrixDoc& doc, const std::string& label
 {
     HMCStratum* found = nullptr;
     for (HMCStratum* s : Strata(doc))
-        if (s->GetLabel(-1) == label) {
+        if (s->GetJoinedLabel() == label) {
             if (found)
                 return nullptr;
             found = s;

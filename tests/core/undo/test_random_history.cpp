@@ -94,7 +94,7 @@ protected:
         default: {
             HMCStratum* s = Pick(strata);
             what = "modify stratum";
-            return doc.ModifyStratum(s, Roll(0, 1) ? s->GetLabel(-1) + "m" : s->GetLabel(-1), "note",
+            return doc.ModifyStratum(s, Roll(0, 1) ? s->GetJoinedLabel() + "m" : s->GetJoinedLabel(), "note",
                                      Roll(0, 100), 20);
         }
         }

@@ -33,7 +33,7 @@ TEST_F(TransactionTest, AbortOfANestedTransactionTakesExactlyItsCommands)
     doc.AbortTransaction();
     doc.CommitTransaction();
     ASSERT_EQ(doc.m_nodeList.GetCount(), 1u);
-    EXPECT_EQ(static_cast<HMCStratum*>(doc.m_nodeList.GetHead())->GetLabel(-1), "kept");
+    EXPECT_EQ(static_cast<HMCStratum*>(doc.m_nodeList.GetHead())->GetJoinedLabel(), "kept");
     ASSERT_EQ(doc.m_undoList.GetCount(), 1u);
     EXPECT_EQ(doc.m_undoList.GetHead()->m_strName, "outer");
     EXPECT_CONSISTENT(doc);
