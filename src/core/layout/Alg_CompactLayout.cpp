@@ -76,10 +76,26 @@ void Alg_CompactLayout::Run()
     StopTimer();
 }
 
+// Each phase's share of the progress bar, in the order of the pipeline: their measured cost on
+// the benchmark generator's matrices (bench_compact 5000 and 20000, the two sizes' shares
+// averaged). Ordering and the simplex placement take nearly all the time.
+const std::vector<double> kPhaseWeights = {
+    1.5,   // levels
+    0.2,   // keep levels
+    0.2,   // routing
+    41.0,  // order
+    0.5,   // aligned placement
+    1.6,   // refinement
+    55.0,  // simplex placement
+};
+
 bool Alg_CompactLayout::ComputeShowingProgress()
 {
     HM_LayoutProgress progress;
-    progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_pipeline.GetPhaseCount()));
+    if (kPhaseWeights.size() == m_pipeline.GetPhaseCount())
+        progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), kPhaseWeights);
+    else
+        progress.Begin(HM_LoadString(IDS_COMPACT_PROGRESS), static_cast<int>(m_pipeline.GetPhaseCount()));
     return Compute(progress);
 }
 

@@ -5,6 +5,7 @@
 // result guarantees, so a pipeline (or a test) can check it after the phase ran.
 #include <chrono>
 #include <string>
+#include <vector>
 
 struct CLayoutGraph;
 
@@ -18,8 +19,12 @@ public:
     HM_LayoutProgress(const HM_LayoutProgress&) = delete;
     HM_LayoutProgress& operator=(const HM_LayoutProgress&) = delete;
     ~HM_LayoutProgress();
-    // Shows the progress display with `text`; `phases` is how many phases will report.
+    // Shows the progress display with `text`; `phases` is how many phases will report, each
+    // with an equal share of the bar.
     void Begin(const std::string& text, int phases);
+    // The same with each phase's share of the bar in proportion to its weight (its measured
+    // cost), so that the bar moves evenly through phases of very different lengths.
+    void Begin(const std::string& text, const std::vector<double>& weights);
     // Marks the start of phase `index` (0-based) of the pipeline.
     void StartPhase(int index);
     // Within the current phase: `done` of `total` finished. Returns false when the user asked
@@ -38,6 +43,9 @@ private:
     bool m_bCancelled = false;
     int m_nPhases = 1;
     int m_nPhase = 0;
+    // Where each phase starts on the bar and the next one begins (0 … 1); phase i spans
+    // m_starts[i] … m_starts[i + 1].
+    std::vector<double> m_starts{0.0, 1.0};
     int m_nShownPos = -1;
     std::chrono::steady_clock::time_point m_lastPoll{};
 };

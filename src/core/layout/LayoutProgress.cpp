@@ -8,7 +8,7 @@ std::chrono::milliseconds HM_LayoutProgress::s_pollInterval{40};
 
 namespace
 {
-constexpr int kRange = 50;  // the status bar's progress control counts 0 … 50
+constexpr int kRange = IUserServices::kProgressRange;
 }  // namespace
 
 HM_LayoutProgress::~HM_LayoutProgress()
@@ -18,7 +18,20 @@ HM_LayoutProgress::~HM_LayoutProgress()
 
 void HM_LayoutProgress::Begin(const std::string& text, int phases)
 {
-    m_nPhases = std::max(phases, 1);
+    Begin(text, std::vector<double>(static_cast<std::size_t>(std::max(phases, 1)), 1.0));
+}
+
+void HM_LayoutProgress::Begin(const std::string& text, const std::vector<double>& weights)
+{
+    m_nPhases = std::max(static_cast<int>(weights.size()), 1);
+    double total = 0;
+    for (double w : weights)
+        total += std::max(w, 0.0);
+    m_starts.assign(1, 0.0);
+    for (int i = 0; i < m_nPhases; ++i) {
+        const double w = i < static_cast<int>(weights.size()) ? std::max(weights[i], 0.0) : 0.0;
+        m_starts.push_back(total > 0 ? m_starts.back() + w / total : double(i + 1) / m_nPhases);
+    }
     m_nPhase = 0;
     m_nShownPos = -1;
     m_bCancelled = false;
@@ -40,7 +53,8 @@ bool HM_LayoutProgress::Step(double done, double total)
         return false;
     if (m_bShown) {
         const double share = total > 0 ? std::clamp(done / total, 0.0, 1.0) : 0.0;
-        const int pos = static_cast<int>((m_nPhase + share) * kRange / m_nPhases);
+        const double start = m_starts[m_nPhase], end = m_starts[m_nPhase + 1];
+        const int pos = static_cast<int>((start + share * (end - start)) * kRange);
         if (pos != m_nShownPos) {
             m_nShownPos = pos;
             HM_GetUserServices().SetProgressPos(pos);

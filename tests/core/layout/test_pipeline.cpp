@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/LayoutPipeline.h"
+#include "support/ListTestUtil.h"
 
 namespace {
 // A working copy small enough to see what each phase did.
@@ -76,4 +77,38 @@ TEST(LayoutPipeline, ChecksEachPhaseAsItEndsAndStopsAtTheFirstFault)
             ended.pop_back();
         EXPECT_EQ(timed, ended);
     }
+}
+
+// Each phase gets a share of the status bar in proportion to its weight; without weights the
+// shares are equal.
+TEST(LayoutProgress, PhasesShareTheBarByTheirWeights)
+{
+    struct Case {
+        std::vector<double> weights;
+        std::vector<int> expected;  // after StartPhase(0), half of it, StartPhase(1), half, all
+    };
+    const Case cases[] = {
+        {{1.0, 3.0}, {0, 6, 12, 31, 50}},
+        {{1.0, 1.0}, {0, 12, 25, 37, 50}},
+        {{0.0, 0.0}, {0, 12, 25, 37, 50}},  // no weight at all: equal shares
+        {{0.0, 2.0}, {0, 25, 50}},          // a phase of no cost shows no move of its own
+    };
+    for (const Case& c : cases) {
+        listtest::RecordingServices ui;
+        HM_LayoutProgress progress(false);
+        progress.Begin("Laying out:", c.weights);
+        for (int phase = 0; phase < 2; ++phase) {
+            progress.StartPhase(phase);
+            progress.Step(1, 2);
+        }
+        progress.Step(2, 2);
+        progress.End();
+        EXPECT_EQ(ui.positions, c.expected) << c.weights[0] << ":" << c.weights[1];
+        EXPECT_EQ(ui.progressEnds, 1);
+    }
+    listtest::RecordingServices ui;
+    HM_LayoutProgress equal(false);
+    equal.Begin("Laying out:", 4);
+    equal.StartPhase(2);
+    EXPECT_EQ(ui.positions, std::vector<int>({25}));
 }
