@@ -11,6 +11,7 @@
 
 #include "io/GraphImport.h"
 #include "io/HM_GraphBuilder.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 
 using nlohmann::json;
@@ -78,7 +79,7 @@ public:
             ReadEdge(*e);
         for (const auto& [id, phase] : m_phases)
             if (!phase.used)
-                m_builder.AddProblem(HM_FormatMessage(1979, {m_builder.Text(phase.label)}));
+                m_builder.AddProblem(HM_FormatMessage(IDS_GRAPH_EMPTY_PHASE, {m_builder.Text(phase.label)}));
     }
 
 private:
@@ -247,10 +248,10 @@ void HM_ReadCytoscape(HM_GraphBuilder& builder, const std::string& text)
         // Without the library's own tag: "parse error at line 3, column 7: ...".
         std::string what = e.what();
         std::size_t tag = what.find("] ");
-        throw HM_GraphFormatError(HM_FormatMessage(1975, {tag == std::string::npos ? what : what.substr(tag + 2)}));
+        throw HM_GraphFormatError(HM_FormatMessage(IDS_JSON_NOT_JSON, {tag == std::string::npos ? what : what.substr(tag + 2)}));
     }
     std::vector<const json*> nodes, edges;
     if (!Collect(root, nodes, edges))
-        throw HM_GraphFormatError(HM_LoadString(1976));
+        throw HM_GraphFormatError(HM_LoadString(IDS_JSON_NO_ELEMENTS));
     Importer(builder).Run(nodes, edges);
 }

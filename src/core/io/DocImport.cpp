@@ -40,7 +40,7 @@ uint64_t StreamLength(std::istream& in)
 // The extension that marks a list file, taken from the file filter ("*.lst" without its star).
 std::string ListExtension()
 {
-    std::string pattern = HM_LoadString(1001);
+    std::string pattern = HM_LoadString(IDS_LIST_PATTERN);
     std::string ext = pattern.empty() ? std::string() : pattern.substr(1);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
@@ -60,7 +60,7 @@ std::string HM_ImportSummary(const CHarrisMatrixDoc& doc)
     if (doc.m_pError && doc.m_pError->m_nCode == HM_ERR_PROBLEMS && doc.m_pError->m_pLines)
         problems = static_cast<std::size_t>(std::count_if(doc.m_pError->m_pLines->begin(), doc.m_pError->m_pLines->end(),
                                                           [](const std::string& line) { return line.rfind("  ", 0) != 0; }));
-    return HM_FormatMessage(1994, {std::to_string(strata), std::to_string(doc.m_relationList.GetCount()),
+    return HM_FormatMessage(IDS_IMPORT_SUMMARY, {std::to_string(strata), std::to_string(doc.m_relationList.GetCount()),
                                    std::to_string(problems)});
 }
 
@@ -118,8 +118,8 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
                 made = m_nodeList.GetCount() > 0;
             } else {
                 std::string shown = Cp1252FromUtf8(path.string()).substr(0, kMaxPathText);
-                std::string text = HM_FormatMessage(1900, {shown});
-                HM_GetUserServices().MessageBox(text + "\n" + HM_LoadString(1907), MB_OK | MB_ICONWARNING, 1900);
+                std::string text = HM_FormatMessage(IDS_IMPORT_FAILED, {shown});
+                HM_GetUserServices().MessageBox(text + "\n" + HM_LoadString(IDS_IMPORT_UNKNOWN_FORMAT), MB_OK | MB_ICONWARNING, 1900);
                 throw CUserException();
             }
         }
@@ -140,7 +140,7 @@ bool CHarrisMatrixDoc::ImportDiagram(const std::filesystem::path& path)
                 error->m_pLines = new std::vector<std::string>();
                 SetError(error);
             }
-            m_pError->m_pLines->push_back(HM_LoadString(1955));
+            m_pError->m_pLines->push_back(HM_LoadString(IDS_IMPORT_NO_UNIT));
         }
         ReportError(true);
         DeleteContents();

@@ -13,6 +13,7 @@
 
 #include "io/GraphImport.h"
 #include "io/HM_GraphBuilder.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -258,7 +259,7 @@ private:
             for (uint32_t unit : units)
                 m_builder.AddPhase(unit, phase);
             if (units.empty())
-                m_builder.AddProblem(HM_FormatMessage(1979, {m_builder.Text(phase)}));
+                m_builder.AddProblem(HM_FormatMessage(IDS_GRAPH_EMPTY_PHASE, {m_builder.Text(phase)}));
         }
         for (Agraph_t* inner = agfstsubg(sub); inner; inner = agnxtsubg(inner))
             ReadSubgraph(inner);
@@ -298,7 +299,7 @@ using GraphPtr = std::unique_ptr<Agraph_t, GraphClose>;
 void HM_ReadDot(HM_GraphBuilder& builder, const std::string& text)
 {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw HM_GraphFormatError(HM_FormatMessage(1973, {HM_LoadString(1982)}));
+        throw HM_GraphFormatError(HM_FormatMessage(IDS_DOT_NOT_A_GRAPH, {HM_LoadString(IDS_DOT_NO_GRAPH)}));
     std::unique_ptr<FILE, int (*)(FILE*)> in(fmemopen(const_cast<char*>(text.data()), text.size(), "r"), std::fclose);
     if (!in)
         throw std::bad_alloc();
@@ -317,8 +318,8 @@ void HM_ReadDot(HM_GraphBuilder& builder, const std::string& text)
     agseterrf(previous);
     agseterr(level);
     if (failed)
-        throw HM_GraphFormatError(HM_FormatMessage(1973, {g_errors.empty() ? HM_LoadString(1982) : OneLine(g_errors)}));
+        throw HM_GraphFormatError(HM_FormatMessage(IDS_DOT_NOT_A_GRAPH, {g_errors.empty() ? HM_LoadString(IDS_DOT_NO_GRAPH) : OneLine(g_errors)}));
     Importer(builder, graph.get()).Run();
     if (more)
-        builder.AddProblem(HM_FormatMessage(1974, {std::to_string(more)}));
+        builder.AddProblem(HM_FormatMessage(IDS_DOT_MORE_GRAPHS, {std::to_string(more)}));
 }

@@ -2,6 +2,7 @@
 #include "io/ExportLabelNotes.h"
 
 #include "document/HM_Error.h"
+#include "io/IoStrings.h"
 #include "model/HMCStratum.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
@@ -14,20 +15,20 @@ void HM_ExportLabelNotes::Add(std::string line)
 
 void HM_ExportLabelNotes::Shortened(const std::string& label, const std::string& written, std::size_t limit)
 {
-    Add(HM_FormatMessage(1987, {label, written, std::to_string(limit)}));
+    Add(HM_FormatMessage(IDS_LIST_LABEL_SHORTENED, {label, written, std::to_string(limit)}));
 }
 
 void HM_ExportLabelNotes::Unnamed(const HMCStratum& stratum)
 {
     // Level and position as the status bar shows them under the mouse.
-    Add(HM_FormatMessage(1988, {std::to_string(stratum.m_nLevel), std::to_string(stratum.m_nPosition)}));
+    Add(HM_FormatMessage(IDS_LIST_NO_LABEL, {std::to_string(stratum.m_nLevel), std::to_string(stratum.m_nPosition)}));
 }
 
 std::vector<std::string> HM_ExportLabelNotes::Lines() const
 {
     std::vector<std::string> lines = m_lines;
     if (m_nCount > m_lines.size())
-        lines.push_back(HM_FormatMessage(1992, {std::to_string(m_nCount - m_lines.size())}));
+        lines.push_back(HM_FormatMessage(IDS_LIST_MORE_NOTES, {std::to_string(m_nCount - m_lines.size())}));
     return lines;
 }
 

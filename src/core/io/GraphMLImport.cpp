@@ -15,6 +15,7 @@
 
 #include "io/GraphImport.h"
 #include "io/HM_GraphBuilder.h"
+#include "io/IoStrings.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
 
@@ -68,7 +69,7 @@ public:
         m_stack.push_back(name);
         if (m_stack.size() == 1) {
             if (name != "graphml")
-                Fail(HM_FormatMessage(1971, {Cp1252FromUtf8(name)}));
+                Fail(HM_FormatMessage(IDS_GRAPHML_WRONG_ROOT, {Cp1252FromUtf8(name)}));
             return;
         }
         if (name == "key") {
@@ -389,7 +390,7 @@ private:
             }
         }
         if (!any)
-            m_builder.AddProblem(HM_FormatMessage(1979, {m_builder.Text(m_phases[group.id])}));
+            m_builder.AddProblem(HM_FormatMessage(IDS_GRAPH_EMPTY_PHASE, {m_builder.Text(m_phases[group.id])}));
     }
 
     // Extended Matrix's epochs: the rows of a swimlane table, a unit in the row its centre lies in.
@@ -413,7 +414,7 @@ private:
                 }
             }
             if (!any)
-                m_builder.AddProblem(HM_FormatMessage(1979, {m_builder.Text(phase)}));
+                m_builder.AddProblem(HM_FormatMessage(IDS_GRAPH_EMPTY_PHASE, {m_builder.Text(phase)}));
             top = bottom;
         }
     }
@@ -476,7 +477,7 @@ void HM_ReadGraphML(HM_GraphBuilder& builder, const std::string& text)
     if (!reader.error.empty())
         throw HM_GraphFormatError(reader.error);
     if (status != XML_STATUS_OK)
-        throw HM_GraphFormatError(HM_FormatMessage(1970, {std::to_string(XML_GetCurrentLineNumber(parser.get())),
+        throw HM_GraphFormatError(HM_FormatMessage(IDS_GRAPHML_NOT_WELL_FORMED, {std::to_string(XML_GetCurrentLineNumber(parser.get())),
                                                           std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1),
                                                           XML_ErrorString(XML_GetErrorCode(parser.get()))}));
     Importer(builder, reader).Run();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/IoStrings.h"
 #include "io/RelationVocabulary.h"
 #include "platform/Codepage.h"
 #include "platform/StringTable.h"
@@ -64,7 +65,7 @@ bool HM_IsSurfaceWord(const std::string& word) { return HM_IsInterfaceType(Cp125
 HM_GraphBuilder::HM_GraphBuilder(CHarrisMatrixDoc& doc) : m_doc(doc), m_facts(doc), m_edits(m_facts.Edits())
 {
     m_facts.SetFactPrefix([](const std::string& a, const std::string& b, uint64_t) {
-        return HM_FormatMessage(1964, {a, b, ""});
+        return HM_FormatMessage(IDS_GRAPH_EDGE, {a, b, ""});
     });
 }
 
@@ -72,7 +73,7 @@ std::string HM_GraphBuilder::Text(const std::string& utf8)
 {
     std::string text = Cp1252FromUtf8(utf8);
     if (Utf8FromCp1252(text) != utf8 && m_lossy.insert(text).second)
-        m_edits.AddProblem(HM_FormatMessage(1966, {Quoted(text)}));
+        m_edits.AddProblem(HM_FormatMessage(IDS_GRAPH_NOT_CP1252, {Quoted(text)}));
     return text;
 }
 
@@ -152,12 +153,12 @@ bool HM_GraphBuilder::CreateDiagram()
     for (const auto& key : m_notUsedOrder)
         m_edits.AddProblem(HM_FormatMessage(key.first, {Quoted(Cp1252FromUtf8(key.second)), std::to_string(m_notUsed[key])}));
     for (const auto& [id, count] : m_missing)
-        m_edits.AddProblem(HM_FormatMessage(1965, {Quoted(Cp1252FromUtf8(id)), std::to_string(count)}));
+        m_edits.AddProblem(HM_FormatMessage(IDS_GRAPH_EDGES_TO_MISSING_NODE, {Quoted(Cp1252FromUtf8(id)), std::to_string(count)}));
 
     const bool made = m_facts.CreateDiagram();
     m_edits.SetOrder(std::numeric_limits<uint64_t>::max());
     if (!made)
-        m_edits.AddProblem(HM_LoadString(1955));
+        m_edits.AddProblem(HM_LoadString(IDS_IMPORT_NO_UNIT));
     m_edits.SortProblems();
     m_edits.PublishProblems();
     return made;

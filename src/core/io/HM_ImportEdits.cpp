@@ -67,7 +67,7 @@ void HM_ImportEdits::AddProblem(std::string text)
     }
 }
 
-std::string HM_ImportEdits::ReflexiveProblem(const std::string& label) { return HM_FormatMessage(40026, {label}); }
+std::string HM_ImportEdits::ReflexiveProblem(const std::string& label) { return HM_FormatMessage(IDS_IMPORT_REFLEXIVE, {label}); }
 
 void HM_ImportEdits::SortProblems()
 {
@@ -129,7 +129,7 @@ CObject* HM_ImportEdits::CreateRelation(int type, HMCStratum* a, HMCStratum* b, 
         for (auto [later, earlier] : {std::pair{a, b}, std::pair{b, a}})
             for (HMCRelation* r : later->m_earlierRelations)
                 if (r->m_pEarlier == earlier) {
-                    dropped.push_back(prefix + HM_FormatMessage(1954, {later->GetJoinedLabel(), earlier->GetJoinedLabel()}));
+                    dropped.push_back(prefix + HM_FormatMessage(IDS_IMPORT_EQUAL_RELATION_DROPPED, {later->GetJoinedLabel(), earlier->GetJoinedLabel()}));
                     droppedPairs.push_back({later->GetJoinedLabel(), earlier->GetJoinedLabel()});
                 }
     // A failure must not leave a stale error behind for the next one to report again.
@@ -186,7 +186,7 @@ void HM_ImportEdits::PublishProblems()
     auto* error = new HM_Error(HM_ERR_PROBLEMS, 40013);
     error->m_pLines = new std::vector<std::string>(std::move(m_problems));
     if (m_nDroppedProblems)
-        error->m_pLines->push_back(HM_FormatMessage(40014, {std::to_string(m_nDroppedProblems)}));
+        error->m_pLines->push_back(HM_FormatMessage(IDS_IMPORT_MORE_PROBLEMS, {std::to_string(m_nDroppedProblems)}));
     m_problems.clear();
     m_orders.clear();
     m_doc.SetError(error);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 
 HM_ImportFacts::HM_ImportFacts(CHarrisMatrixDoc& doc)
@@ -77,7 +78,7 @@ void HM_ImportFacts::CreateStrata()
         if (m_edits.AppendStratum(stratum, next))
             m_made[u] = stratum;
         else
-            m_edits.AddProblem(HM_FormatMessage(45005, {m_labels[u]}));
+            m_edits.AddProblem(HM_FormatMessage(IDS_IMPORT_STRATUM_NOT_CREATED, {m_labels[u]}));
         m_edits.Step();
     }
     std::vector<std::string>().swap(m_comments);
@@ -97,7 +98,7 @@ bool HM_ImportFacts::CreateDiagram()
         if (later && earlier)
             m_edits.CreateRelation(REL_LATER, later, earlier, Prefix(fact));
         else
-            m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(40012, {m_labels[fact.a], m_labels[fact.b]}));
+            m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(IDS_IMPORT_RELATION_NOT_INSERTED, {m_labels[fact.a], m_labels[fact.b]}));
         m_edits.Step();
     }
     std::vector<Fact>().swap(m_later);
@@ -116,7 +117,7 @@ void HM_ImportFacts::CreatePairs(const std::vector<Fact>& facts, int type)
         if (fact.a == fact.b) {
             m_edits.AddProblem(Prefix(fact) + HM_ImportEdits::ReflexiveProblem(m_labels[fact.a]));
         } else if (!a || !b) {
-            m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(40015, {m_labels[a ? fact.b : fact.a]}));
+            m_edits.AddProblem(Prefix(fact) + HM_FormatMessage(IDS_IMPORT_STRATUM_NOT_FOUND, {m_labels[a ? fact.b : fact.a]}));
         } else if (a == b || (type == REL_CONTEMPORARY && a->m_pConRelation && a->m_pConRelation == b->m_pConRelation)) {
             // Already together: a fact given twice, or one that follows from others.
         } else if (CObject* made = m_edits.CreateRelation(type, a, b, Prefix(fact)); made && type == REL_EQUAL) {

@@ -7,6 +7,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/HM_LineReader.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 
@@ -104,7 +105,7 @@ void HM_ListImport::ReadStratumLine(std::string& line)
         line = std::string();
     }
     if (!m_edits.AppendStratum(stratum, m_nNextPosition)) {
-        m_edits.AddProblem(HM_FormatMessage(45005, {label}));
+        m_edits.AddProblem(HM_FormatMessage(IDS_IMPORT_STRATUM_NOT_CREATED, {label}));
         m_pCurrent = nullptr;
         return;
     }
@@ -184,7 +185,7 @@ void HM_ListImport::CreateRelationsAndGroups()
         if (pLater && pEarlier)
             m_edits.CreateRelation(REL_LATER, pLater, pEarlier);
         else
-            m_edits.AddProblem(HM_FormatMessage(40012, {m_pool.Get(later), m_pool.Get(earlier)}));
+            m_edits.AddProblem(HM_FormatMessage(IDS_IMPORT_RELATION_NOT_INSERTED, {m_pool.Get(later), m_pool.Get(earlier)}));
         m_edits.Step();
     }
     // The pending list can be as large as the file; nothing needs it any more.
@@ -201,13 +202,13 @@ void HM_ListImport::CreateGroups(const GroupSet& set, int type)
         for (; i < group.size() && !anchor; ++i) {
             anchor = Find(group[i]);
             if (!anchor)
-                m_edits.AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
+                m_edits.AddProblem(HM_FormatMessage(IDS_IMPORT_STRATUM_NOT_FOUND, {m_pool.Get(group[i])}));
         }
         uint32_t anchorLabel = i > 0 ? group[i - 1] : 0;
         for (; i < group.size(); ++i) {
             HMCStratum* other = Find(group[i]);
             if (!other) {
-                m_edits.AddProblem(HM_FormatMessage(40015, {m_pool.Get(group[i])}));
+                m_edits.AddProblem(HM_FormatMessage(IDS_IMPORT_STRATUM_NOT_FOUND, {m_pool.Get(group[i])}));
             } else if (CObject* made = m_edits.CreateRelation(type, anchor, other); made && type == REL_EQUAL) {
                 // Both strata were merged into the equal set and deleted: their labels now lead
                 // to the set, so that no entry of the map is left pointing at a deleted stratum.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "document/CHarrisMatrixDoc.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 
@@ -65,7 +66,7 @@ HM_TableImport::HM_TableImport(CHarrisMatrixDoc& doc) : m_doc(doc), m_facts(doc)
     m_facts.SetFactPrefix([this](const std::string&, const std::string&, uint64_t row) { return RowPrefix(row); });
 }
 
-std::string HM_TableImport::RowPrefix(uint64_t row) const { return HM_FormatMessage(1922, {std::to_string(row), ""}); }
+std::string HM_TableImport::RowPrefix(uint64_t row) const { return HM_FormatMessage(IDS_TABLE_ROW, {std::to_string(row), ""}); }
 
 void HM_TableImport::AddRowProblem(uint64_t row, unsigned id, const std::string& detail)
 {
@@ -102,13 +103,13 @@ void HM_TableImport::ReportUnusedColumns(const std::vector<std::string>& header)
     m_edits.SetOrder(1);
     if (!m_layout.fromHeader && m_layout.unused.size() > 1) {
         // Without names the columns past the third are one run: one line for all of them.
-        m_edits.AddProblem(HM_FormatMessage(1956, {std::to_string(m_layout.unused.front() + 1),
+        m_edits.AddProblem(HM_FormatMessage(IDS_TABLE_COLUMNS_UNUSED, {std::to_string(m_layout.unused.front() + 1),
                                                    std::to_string(m_layout.unused.back() + 1)}));
         return;
     }
     for (std::size_t column : m_layout.unused)
-        m_edits.AddProblem(m_layout.fromHeader ? HM_FormatMessage(1950, {Quoted(header[column])})
-                                               : HM_FormatMessage(1951, {std::to_string(column + 1)}));
+        m_edits.AddProblem(m_layout.fromHeader ? HM_FormatMessage(IDS_TABLE_NAMED_COLUMN_UNUSED, {Quoted(header[column])})
+                                               : HM_FormatMessage(IDS_TABLE_COLUMN_UNUSED, {std::to_string(column + 1)}));
 }
 
 bool HM_TableImport::TakeFirstRow(const HM_TableReader::Row& row)
@@ -121,7 +122,7 @@ bool HM_TableImport::TakeFirstRow(const HM_TableReader::Row& row)
                 if (!f.empty())
                     cells += (cells.empty() ? "'" : ", '") + Quoted(f) + "'";
             m_edits.SetOrder(row.number);
-            m_edits.AddProblem(HM_FormatMessage(1952, {cells, HM_LayoutColumnNames()}));
+            m_edits.AddProblem(HM_FormatMessage(IDS_TABLE_NO_READABLE_COLUMNS, {cells, HM_LayoutColumnNames()}));
         } else {
             ReportUnusedColumns(row.fields);
         }
@@ -310,7 +311,7 @@ bool HM_TableImport::CreateDiagram()
         // word: say that nothing was found, unless the header itself was the problem.
         if (m_layout.kind != HM_TableLayout::Kind::none || m_bFirstRow) {
             m_edits.SetOrder(std::numeric_limits<uint64_t>::max());
-            m_edits.AddProblem(HM_LoadString(1927));
+            m_edits.AddProblem(HM_LoadString(IDS_TABLE_NO_UNIT));
         }
         return false;
     }

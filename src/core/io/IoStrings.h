@@ -1,10 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The ids of the import and export texts (strings_io.inc, strings_export.inc) that more than
-// one file of io/ shows.
+// The ids of the import and export texts (strings_io.inc, strings_export.inc) that io/ shows.
 enum : unsigned {
     IDS_PROGRESS_IMPORT_STRATA = 153,     // "Importing strata:"
     IDS_PROGRESS_IMPORT_RELATIONS = 154,  // "Importing relations:"
     IDS_EXPORT_FAILED = 2003,   // "Failed to export the diagram to %1."
     IDS_EXPORT_DIAGRAM = 2013,  // the progress text of a drawing export
+    IDS_LIST_PATTERN = 1001,  // "*.lst"
+    IDS_IMPORT_FAILED = 1900,  // "Failed to import from the diagram %1."
+    IDS_IMPORT_UNKNOWN_FORMAT = 1907,  // "Unidentified file format."
+    IDS_TABLE_ROW = 1922,  // "Row %1: %2"
+    IDS_TABLE_NO_UNIT = 1927,  // "The table names no unit: nothing was imported."
+    IDS_TABLE_NAMED_COLUMN_UNUSED = 1950,  // "Column '%1' is not used."
+    IDS_TABLE_COLUMN_UNUSED = 1951,  // "Column %1 is not used."
+    IDS_TABLE_NO_READABLE_COLUMNS = 1952,  // "The header row names no columns that can be read (%1): n…"
+    IDS_IMPORT_EQUAL_RELATION_DROPPED = 1954,  // "The relation %1 > %2 joins strata made equal; it was dro…"
+    IDS_IMPORT_NO_UNIT = 1955,  // "The file names no unit: nothing was imported."
+    IDS_TABLE_COLUMNS_UNUSED = 1956,  // "Columns %1 to %2 are not used."
+    IDS_GRAPH_EDGE = 1964,  // "Edge %1 - %2: %3"
+    IDS_GRAPH_EDGES_TO_MISSING_NODE = 1965,  // "Edges to the node '%1', which is not in the graph, were …"
+    IDS_GRAPH_NOT_CP1252 = 1966,  // "'%1' has characters without a Windows-1252 form; they be…"
+    IDS_GRAPHML_NOT_WELL_FORMED = 1970,  // "The file is not well-formed XML: line %1, column %2: %3."
+    IDS_GRAPHML_WRONG_ROOT = 1971,  // "The file is no GraphML: its first element is '%1'."
+    IDS_DOT_NOT_A_GRAPH = 1973,  // "The file is no Graphviz DOT graph: %1"
+    IDS_DOT_MORE_GRAPHS = 1974,  // "Graphs after the first were not imported (%1 in all)."
+    IDS_JSON_NOT_JSON = 1975,  // "The file is no JSON text: %1"
+    IDS_JSON_NO_ELEMENTS = 1976,  // "The JSON text holds no Cytoscape.js elements: no list of…"
+    IDS_GRAPH_EMPTY_PHASE = 1979,  // "The phase '%1' holds no unit and was not imported."
+    IDS_DOT_NO_GRAPH = 1982,  // "it holds no graph."
+    IDS_LIST_LABEL_SHORTENED = 1987,  // "'%1' was shortened to '%2' (names of at most %3 characte…"
+    IDS_LIST_NO_LABEL = 1988,  // "A stratum without a label (level %1, position %2) cannot…"
+    IDS_LIST_LABEL_COMMA = 1989,  // "'%1' holds a comma, which a list file reads as the end o…"
+    IDS_LIST_LABEL_LINE_BREAK = 1990,  // "'%1' holds a line break, which a list file reads as the …"
+    IDS_LIST_LABEL_KEYWORD = 1991,  // "'%1' holds '%2', which a list file reads as a heading or…"
+    IDS_LIST_MORE_NOTES = 1992,  // "%1 further labels are not listed."
+    IDS_LIST_COMMENT_KEYWORD = 1993,  // "The comment of '%1' holds '%2', which a list file reads …"
+    IDS_IMPORT_SUMMARY = 1994,  // "Imported %1 strata, %2 relations, %3 problems."
+    IDS_IMPORT_RELATION_NOT_INSERTED = 40012,  // "Cannot insert relation between %1 and %2 strata;\n one o…"
+    IDS_IMPORT_MORE_PROBLEMS = 40014,  // "%1 further problems are not listed."
+    IDS_IMPORT_STRATUM_NOT_FOUND = 40015,  // "Cannot find the stratum with label '%1' in diagram"
+    IDS_IMPORT_REFLEXIVE = 40026,  // "Reflexive relations are not allowed: '%1' is related to …"
+    IDS_IMPORT_STRATUM_NOT_CREATED = 45005,  // "Failed to create the stratum with label '%1' !"
 };

@@ -9,6 +9,7 @@
 
 #include "document/CHarrisMatrixDoc.h"
 #include "io/ExportLabelNotes.h"
+#include "io/IoStrings.h"
 #include "platform/StringTable.h"
 #include "platform/UserServices.h"
 
@@ -233,14 +234,14 @@ private:
         if (const std::string whole = node.GetExportLabel(-1, j); whole != name)
             m_pNotes->Shortened(label, name, kNameLength);
         if (label.find(',') != std::string::npos)
-            m_pNotes->Add(HM_FormatMessage(1989, {label}));
+            m_pNotes->Add(HM_FormatMessage(IDS_LIST_LABEL_COMMA, {label}));
         if (label.find_first_of("\r\n") != std::string::npos)
-            m_pNotes->Add(HM_FormatMessage(1990, {label}));
+            m_pNotes->Add(HM_FormatMessage(IDS_LIST_LABEL_LINE_BREAK, {label}));
         // Names are written with underscores for blanks, an equal set's members also as they are.
         if (const char* keyword = KeywordIn(name); keyword || (set && (keyword = KeywordIn(label))))
-            m_pNotes->Add(HM_FormatMessage(1991, {label, keyword}));
+            m_pNotes->Add(HM_FormatMessage(IDS_LIST_LABEL_KEYWORD, {label, keyword}));
         if (const char* keyword = KeywordIn(comment))
-            m_pNotes->Add(HM_FormatMessage(1993, {label, keyword}));
+            m_pNotes->Add(HM_FormatMessage(IDS_LIST_COMMENT_KEYWORD, {label, keyword}));
     }
 
     void Statistics()
