@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "CliCommand.h"
 #include "CliConsoleServices.h"
@@ -13,6 +14,8 @@
 #include "render/QtText.h"
 #include "document/CHarrisMatrixDoc.h"
 #include "document/HM_AppContext.h"
+#include "platform/Codepage.h"
+#include "printing/CPrintPageInfo.h"
 #include "render/PdfPrintFile.h"
 #include "printing/CPrintInfo.h"
 #include "printing/CViewPrinting.h"
@@ -31,20 +34,72 @@ QPageSize PaperByName(const std::string& name)
     return QPageSize();
 }
 
+// Every paper name PaperByName takes, for the message that refuses another one.
+std::string PaperNames()
+{
+    std::string names;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const QString key = QPageSize::key(static_cast<QPageSize::PageSizeId>(id));
+        if (!key.isEmpty() && key != QStringLiteral("Custom"))
+            names += (names.empty() ? "" : ", ") + key.toStdString();
+    }
+    return names;
+}
+
+// "--margins 2cm" for all four, or "2.5cm,2cm,2.5cm,2cm" for top, left, bottom and right, each a
+// length as the page setup takes it (cm, mm, in; a bare number is centimetres).
+bool SetMargins(CPrintPageInfo& page, const std::string& text)
+{
+    std::vector<double> lengths;
+    std::vector<int> units;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        uint32_t measurement = 0;
+        double length = 0;
+        if (!CPrintPageInfo::ParseMeasurement(text.substr(from, comma - from), measurement) ||
+            !CPrintPageInfo::LengthFromTwips(CPrintPageInfo::TwipsOf(measurement), CPrintPageInfo::UnitOf(measurement),
+                                             length))
+            return false;
+        lengths.push_back(length);
+        units.push_back(CPrintPageInfo::UnitOf(measurement));
+        from = comma + 1;
+    }
+    if (lengths.size() == 1) {
+        lengths.assign(4, lengths[0]);
+        units.assign(4, units[0]);
+    }
+    if (lengths.size() != 4)
+        return false;
+    const unsigned fields[] = {PAGE_TOP_MARGIN, PAGE_LEFT_MARGIN, PAGE_BOTTOM_MARGIN, PAGE_RIGHT_MARGIN};
+    bool ok = true;
+    for (int i = 0; i < 4; ++i)
+        ok &= page.SetMargins(lengths[0], lengths[1], lengths[2], lengths[3], fields[i], units[i]);
+    return ok;
+}
+
 int RunPrint(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
     QPageSize paper(QPageSize::A4);
-    bool landscape = false;
+    bool landscape = false, center = false;
+    std::optional<std::string> margins, header, footer;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--landscape") {
             landscape = true;
+        } else if (args[i] == "--center") {
+            center = true;
+        } else if (args[i] == "--margins" || args[i] == "--header" || args[i] == "--footer") {
+            if (i + 1 >= args.size())
+                return CliUsageError("print", args[i] + " needs a value");
+            (args[i] == "--margins" ? margins : args[i] == "--header" ? header : footer) = args[i + 1];
+            ++i;
         } else if (args[i] == "--paper") {
             if (++i >= args.size())
                 return CliUsageError("print", "--paper needs a paper name such as A4 or Letter");
             paper = PaperByName(args[i]);
             if (!paper.isValid())
-                return CliUsageError("print", "unknown paper \"" + args[i] + "\" (try A4, A3, A5, Letter, Legal)");
+                return CliUsageError("print", "unknown paper \"" + args[i] + "\"; the papers are " + PaperNames());
         } else if (args[i].rfind("--", 0) == 0) {
             return CliUsageError("print", "unknown option " + args[i]);
         } else {
@@ -59,6 +114,17 @@ int RunPrint(const std::vector<std::string>& args)
     CHarrisMatrixDoc doc;
     if (!CliOpenDocument(doc, files[0]))
         return CLI_FAILED;
+    // What the page setup sets, for this print only: the file is not changed.
+    CPrintPageInfo& page = doc.m_pageInfo;
+    if (margins && !SetMargins(page, *margins))
+        return CliUsageError("print", "--margins takes one length or four (top,left,bottom,right), such as 2cm or "
+                                      "2.5cm,2cm,2.5cm,2cm");
+    if (header)
+        page.SetHeaderText(Cp1252FromUtf8(*header));
+    if (footer)
+        page.SetFooterText(Cp1252FromUtf8(*footer));
+    if (center)
+        page.SetLayoutAlignment(1 | 4);
 
     std::unique_ptr<CDrawingContext> screen = CliMeasureContext();
     CHarrisMatrixViewCore view(&doc);
@@ -88,8 +154,12 @@ int RunPrint(const std::vector<std::string>& args)
     return CLI_OK;
 }
 
-const CliRegistrar printCommand({"print", "IN.hm OUT.pdf [--paper A4|Letter|...] [--landscape]",
-                                 "prints a diagram into a PDF file: its pages, headers and footers as on paper",
+const CliRegistrar printCommand({"print",
+                                 "IN.hm OUT.pdf [--paper A4|Letter|...] [--landscape] [--margins ALL|TOP,LEFT,BOTTOM,RIGHT] "
+                                 "[--header TEXT] [--footer TEXT] [--center]",
+                                 "prints a diagram into a PDF file: its pages, headers and footers as on paper; the "
+                                 "options set for this print what the page setup sets (margins in cm, mm or in; "
+                                 "header and footer with the codes &F &A &P &N &D &T; the diagram centred)",
                                  RunPrint});
 }  // namespace
 #endif

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/Codepage.h"
+
 IMPLEMENT_DYNAMIC(CDocument, CObject)
 
 CDocument::~CDocument()
@@ -14,7 +16,8 @@ CDocument::~CDocument()
 void CDocument::SetPathName(const std::filesystem::path& path)
 {
     m_strPathName = path;
-    m_strTitle = path.filename().string();
+    // Titles are held in the code page, as every text of a diagram; the name is UTF-8.
+    m_strTitle = Cp1252FromUtf8(path.filename().string());
 }
 
 void CDocument::AddView(CViewBase* view)

@@ -8,6 +8,7 @@
 #include "support/CliRun.h"
 #include "support/FullDisk.h"
 #include "support/ListTestUtil.h"
+#include "support/RunShell.h"
 #include "platform/StringTable.h"
 
 using namespace listtest;
@@ -169,4 +170,52 @@ TEST(CliExport, EveryFormatOnAFullDiskKeepsTheOldFile)
         }
         std::filesystem::remove(target);
     }
+}
+
+// A file name with letters beyond ASCII reaches the printed header (&F) and the PDF's title as
+// itself, not as the bytes of its UTF-8 form read one by one.
+TEST(CliPrintNames, ANonAsciiFileNameIsPrintedAsItIs)
+{
+    ScratchDir dir("cli_print_name");
+    const std::filesystem::path in = dir / "S\xC3\xBC" "d.hm";
+    std::filesystem::copy_file(std::filesystem::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm", in);
+    CHarrisMatrixDoc doc;
+    doc.OnOpenDocument(in);
+    EXPECT_EQ(doc.GetTitle(), "S\xFC" "d.hm");
+    ASSERT_EQ(RunCli("print " + Quote(in.string()) + " " + Quote((dir / "out.pdf").string()) + " --paper A4",
+                     dir.Path()).status, 0);
+    const std::string info = HM_RunShell("pdfinfo " + Quote((dir / "out.pdf").string())).second;
+    EXPECT_NE(info.find("S\xC3\xBC" "d.hm"), std::string::npos) << info;
+    EXPECT_EQ(info.find("S\xC3\x83\xC2\xBC"), std::string::npos) << info;
+    const std::string text = HM_RunShell("pdftotext " + Quote((dir / "out.pdf").string()) + " -").second;
+    EXPECT_NE(text.find("S\xC3\xBC" "d.hm"), std::string::npos) << text;
+}
+
+// What the page setup sets, from the command line: margins, header, footer, centring; a paper
+// it does not know is refused with the list of those it does.
+TEST(CliPrintNames, PageSetupOptions)
+{
+    ScratchDir dir("cli_print_setup");
+    const std::string in =
+        Quote((std::filesystem::path(VELMOR_TEST_DATA) / ".." / ".." / "examples" / "excavation.hm").string());
+    const std::string out = Quote((dir / "out.pdf").string());
+    CliResult r = RunCli("print " + in + " " + out + " --paper A4 --margins 1cm --header \"Trench &F, page &P of &N\"" +
+                             " --footer \"Site record\" --center",
+                         dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = HM_RunShell("pdftotext " + out + " -").second;
+    EXPECT_NE(text.find("Trench excavation.hm, page 1 of 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Site record"), std::string::npos) << text;
+    // Wide margins on every side take room: the same diagram needs more pages.
+    auto pages = [&] { return HM_RunShell("pdfinfo " + out + " | grep Pages:").second; };
+    const std::string narrow = pages();
+    r = RunCli("print " + in + " " + out + " --paper A4 --margins 6cm,6cm,6cm,6cm", dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(pages(), narrow);
+    for (const char* bad : {"--margins 1,2,3", "--margins wide", "--header", "--paper Foolscap"}) {
+        r = RunCli("print " + in + " " + out + " " + bad, dir.Path());
+        EXPECT_EQ(r.status, 2) << bad;
+    }
+    EXPECT_NE(r.err.find("A4, A5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Letter"), std::string::npos) << r.err;
 }
