@@ -8,19 +8,26 @@
 #include <cstdlib>
 #include <cstring>
 
-// Peak resident memory so far, in KiB.
-inline long PeakKiB()
+// A memory figure of /proc/self/status ("VmHWM:", "VmRSS:"), in KiB.
+inline long StatusKiB(const char* field)
 {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     long kib = 0;
     char line[256];
+    const std::size_t n = std::strlen(field);
     while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atol(line + 6);
+        if (std::strncmp(line, field, n) == 0)
+            kib = std::atol(line + n);
     if (f)
         std::fclose(f);
     return kib;
 }
+
+// Peak resident memory so far, in KiB.
+inline long PeakKiB() { return StatusKiB("VmHWM:"); }
+
+// Resident memory now, in KiB.
+inline long ResidentKiB() { return StatusKiB("VmRSS:"); }
 
 // CPU time of this process (user + system): other processes on the machine do not count.
 inline double CpuSeconds()

@@ -16,20 +16,6 @@
 #include "platform/UserServices.h"
 
 namespace {
-// Resident memory now, in KiB.
-long ResidentKiB()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    long kib = 0;
-    char line[256];
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kib = std::atol(line + 6);
-    if (f)
-        std::fclose(f);
-    return kib;
-}
-
 void Step(const char* what, const std::function<void()>& run)
 {
     const double cpu = CpuSeconds();
